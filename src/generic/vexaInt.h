@@ -42,6 +42,8 @@ typedef struct PathCanvasRecord *Tk_PathCanvas;
 #define TK_ITEM_DONT_REDRAW     0x2
 #endif
 #define ITEM_DAMAGE_RECORDED    0x8
+// Set on a group whose header box must be recomputed from its children.
+#define GROUP_BBOX_DIRTY        0x10
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -214,6 +216,12 @@ typedef struct PathCanvasRecord {
     // Unique tags to their single item, so "coords $tag" need not walk the
     // tree; entries are dropped whenever a tag gains a second item.
     Tcl_HashTable tagIndex;
+    // What tagIndex was built from; any difference makes it stale.
+    unsigned long tagIndexEpoch;
+    int tagIndexNextId;
+    int tagIndexItemCount;
+    int tagIndexValid;
+    int tagIndexStaleSearches;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -273,7 +281,7 @@ void CanvasTranslateGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY);
 int VexaCanvasGetDepth(PathItem *itemPtr);
 int CanvasTreeSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        int index, int objc, Tcl_Obj *const objv[]);
+        const char *subcommand, int objc, Tcl_Obj *const objv[]);
 
 // Tag search.
 int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
@@ -288,7 +296,11 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         struct TagSearchState **searchPtrPtr);
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaTagsChanged(void);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
+int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
+int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
+        PathItem *itemPtr);
 
 // Redisplay and scrolling.
 void Vexa_CanvasEventuallyRedraw(Tk_PathCanvas canvas, int x1, int y1, int x2,
