@@ -38,6 +38,8 @@ endif()
 # VEXA_TCLTESTS at CMakeLists.txt:61 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/*.test")
 set(OLD_GLOB
+  "/work/main/tests/canvas.test"
+  "/work/main/tests/init.test"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -47,6 +49,7 @@ endif()
 # VEXA_UNIT_SOURCES at CMakeLists.txt:51 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/unit/*.cpp")
 set(OLD_GLOB
+  "/work/main/tests/unit/canvutil_test.cpp"
   "/work/main/tests/unit/unit_main.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")

@@ -8,6 +8,7 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/tests/unit/canvutil_test.cpp" "CMakeFiles/vexa_unit.dir/tests/unit/canvutil_test.cpp.o" "gcc" "CMakeFiles/vexa_unit.dir/tests/unit/canvutil_test.cpp.o.d"
   "/work/main/tests/unit/unit_main.cpp" "CMakeFiles/vexa_unit.dir/tests/unit/unit_main.cpp.o" "gcc" "CMakeFiles/vexa_unit.dir/tests/unit/unit_main.cpp.o.d"
   )
 

@@ -1,4 +1,6 @@
 file(REMOVE_RECURSE
+  "CMakeFiles/vexa_unit.dir/tests/unit/canvutil_test.cpp.o"
+  "CMakeFiles/vexa_unit.dir/tests/unit/canvutil_test.cpp.o.d"
   "CMakeFiles/vexa_unit.dir/tests/unit/unit_main.cpp.o"
   "CMakeFiles/vexa_unit.dir/tests/unit/unit_main.cpp.o.d"
   "vexa_unit"
