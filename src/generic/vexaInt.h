@@ -6,6 +6,8 @@
 #include <tcl.h>
 #include <tk.h>
 #include <climits>
+#include <cstdint>
+#include <X11/Xatom.h>
 
 #include "vxAlloc.h"
 #include "vxPath.h"
@@ -222,6 +224,9 @@ typedef struct PathCanvasRecord {
     int tagIndexItemCount;
     int tagIndexValid;
     int tagIndexStaleSearches;
+    // -width and -height as given, so that "cget -width" answers "10c".
+    Tcl_Obj *requestedWidthObj;
+    Tcl_Obj *requestedHeightObj;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -311,7 +316,7 @@ void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOrigin, int yOrigin);
 Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2);
 double GridAlign(double coord, double spacing);
 int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        int index, int objc, Tcl_Obj *const objv[]);
+        const char *subcommand, int objc, Tcl_Obj *const objv[]);
 
 // Events, bindings, focus and selection.
 void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);
