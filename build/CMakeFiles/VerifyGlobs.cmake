@@ -15,6 +15,10 @@ endif()
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/src/generic/*.cpp")
 set(OLD_GLOB
   "/work/main/src/generic/vexaInit.cpp"
+  "/work/main/src/generic/vxCanvUtil.cpp"
+  "/work/main/src/generic/vxCanvas.cpp"
+  "/work/main/src/generic/vxCanvasCmd.cpp"
+  "/work/main/src/generic/vxGroup.cpp"
   "/work/main/src/generic/vxPending.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")

@@ -18,6 +18,9 @@ extern "C" {
 // Default hooks; the picking and painting code provide the real ones.
 VX_WEAK void CanvasRepick(PathCanvasRecord *) {}
 VX_WEAK void VexaDrawableRelease(Display *, Drawable) {}
+// Until style inheritance and group boxes are linked in.
+VX_WEAK int VexaCanvasState(Tk_PathCanvas canvas) { return canvas->state; }
+VX_WEAK void VexaCanvasSetGroupDirtyBbox(PathItem *) {}
 
 // Each repaint's pixmap is exactly the damaged rectangle, so X clips every
 // item to it already; restricting the drawable further would be redundant.
@@ -539,25 +542,25 @@ int CanvasScanCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
-// One entry for all view subcommands, dispatched by the subcommand word the
-// caller already resolved (objv[1]); index is not needed.
+// One entry for all view subcommands, by the full subcommand name the
+// dispatcher resolved.
 int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        int, int objc, Tcl_Obj *const objv[])
+        const char *subcommand, int objc, Tcl_Obj *const objv[])
 {
-    static const char *const names[] = {"canvasx", "canvasy", "scan", "xview",
-        "yview", nullptr};
-    int which;
-    if (objc < 2 || Tcl_GetIndexFromObj(interp, objv[1], names, "option", 0,
-                &which) != TCL_OK) {
-        return TCL_ERROR;
+    if (strcmp(subcommand, "canvasx") == 0) {
+        return CanvasCanvasxCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "canvasy") == 0) {
+        return CanvasCanvasyCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "scan") == 0) {
+        return CanvasScanCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "xview") == 0) {
+        return CanvasXviewCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "yview") == 0) {
+        return CanvasYviewCmd(canvasPtr, interp, objc, objv);
     }
-    switch (which) {
-    case 0: return CanvasCanvasxCmd(canvasPtr, interp, objc, objv);
-    case 1: return CanvasCanvasyCmd(canvasPtr, interp, objc, objv);
-    case 2: return CanvasScanCmd(canvasPtr, interp, objc, objv);
-    case 3: return CanvasXviewCmd(canvasPtr, interp, objc, objv);
-    default: return CanvasYviewCmd(canvasPtr, interp, objc, objv);
-    }
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad view subcommand \"%s\"",
+            subcommand));
+    return TCL_ERROR;
 }
 
 } // extern "C"

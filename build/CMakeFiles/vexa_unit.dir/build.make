@@ -90,10 +90,18 @@ vexa_unit_OBJECTS = \
 # External object files for target vexa_unit
 vexa_unit_EXTERNAL_OBJECTS = \
 "/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o" \
 "/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
 
 vexa_unit: CMakeFiles/vexa_unit.dir/tests/unit/unit_main.cpp.o
 vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o
+vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o
+vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o
+vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o
+vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o
 vexa_unit: CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o
 vexa_unit: CMakeFiles/vexa_unit.dir/build.make
 vexa_unit: /usr/lib/x86_64-linux-gnu/libgtest.a
