@@ -137,9 +137,11 @@ PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
     PathItem *foundPtr = nullptr;
 
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr; ) {
-        if (itemPtr->x1 <= sx2 && itemPtr->x2 >= sx1 && itemPtr->y1 <= sy2
-                && itemPtr->y2 >= sy1 && itemPtr->firstChildPtr == nullptr
-                && itemPtr != canvasPtr->rootItem
+        // Most boxes lie anywhere but near the point: one combined test
+        // spares a mispredicted branch per edge.
+        int meets = (itemPtr->x1 <= sx2) & (itemPtr->x2 >= sx1)
+                & (itemPtr->y1 <= sy2) & (itemPtr->y2 >= sy1);
+        if (meets && itemPtr->typePtr != &tkGroupType
                 && !Unpickable(canvasPtr, itemPtr)
                 && itemPtr->typePtr->pointProc != nullptr
                 && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point)
