@@ -399,13 +399,6 @@ void CanvasRepick(PathCanvasRecord *canvasPtr)
     PickCurrentItem(canvasPtr, &canvasPtr->lastEvent);
 }
 
-// Nothing is owed to an item on its way out: deletion clears every pointer
-// to it and asks for a re-pick, which moves "current" on with the usual
-// enter event for the item then under the pointer.
-void CanvasDoItemEventsForDelete(PathCanvasRecord *, PathItem *)
-{
-}
-
 // pathName bind tagOrId ?sequence? ?command?
 int CanvasBindCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
