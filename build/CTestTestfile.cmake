@@ -4,3 +4,9 @@
 # 
 # This file includes the relevant testing commands required for 
 # testing this directory and lists subdirectories to be tested as well.
+add_test(unit "/work/main/tests/with-xvfb" "/work/main/build/vexa_unit")
+set_tests_properties(unit PROPERTIES  _BACKTRACE_TRIPLES "/work/main/CMakeLists.txt;57;add_test;/work/main/CMakeLists.txt;0;")
+add_test(tcl.canvas "/work/main/tests/with-xvfb" "/work/main/tests/run-tcltest" "/work/main/tests/canvas.test" "/work/main/build")
+set_tests_properties(tcl.canvas PROPERTIES  _BACKTRACE_TRIPLES "/work/main/CMakeLists.txt;64;add_test;/work/main/CMakeLists.txt;0;")
+add_test(tcl.init "/work/main/tests/with-xvfb" "/work/main/tests/run-tcltest" "/work/main/tests/init.test" "/work/main/build")
+set_tests_properties(tcl.init PROPERTIES  _BACKTRACE_TRIPLES "/work/main/CMakeLists.txt;64;add_test;/work/main/CMakeLists.txt;0;")

@@ -74,9 +74,19 @@ vexa_OBJECTS =
 
 # External object files for target vexa
 vexa_EXTERNAL_OBJECTS = \
-"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o"
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
 
 libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o
 libvexa0.3.2.so: CMakeFiles/vexa.dir/build.make
 libvexa0.3.2.so: /usr/lib/x86_64-linux-gnu/libtkstub8.6.a
 libvexa0.3.2.so: /usr/lib/x86_64-linux-gnu/libtclstub8.6.a

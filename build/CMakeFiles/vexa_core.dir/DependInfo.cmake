@@ -9,6 +9,11 @@ set(CMAKE_DEPENDS_LANGUAGES
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
   "/work/main/src/generic/vexaInit.cpp" "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o.d"
+  "/work/main/src/generic/vxCanvUtil.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o.d"
+  "/work/main/src/generic/vxCanvas.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o.d"
+  "/work/main/src/generic/vxCanvasCmd.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o.d"
+  "/work/main/src/generic/vxGroup.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o.d"
+  "/work/main/src/generic/vxPending.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o.d"
   )
 
 # Targets to which this target links.

@@ -83,7 +83,82 @@ CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vexaInit.cpp -o CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s
 
+CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o: /work/main/src/generic/vxCanvUtil.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o -c /work/main/src/generic/vxCanvUtil.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxCanvUtil.cpp > CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxCanvUtil.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.s
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o: /work/main/src/generic/vxCanvas.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o -c /work/main/src/generic/vxCanvas.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxCanvas.cpp > CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxCanvas.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.s
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o: /work/main/src/generic/vxCanvasCmd.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o -c /work/main/src/generic/vxCanvasCmd.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxCanvasCmd.cpp > CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxCanvasCmd.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.s
+
+CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o: /work/main/src/generic/vxGroup.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o -c /work/main/src/generic/vxGroup.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxGroup.cpp > CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxGroup.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.s
+
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: /work/main/src/generic/vxPending.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o -c /work/main/src/generic/vxPending.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxPending.cpp > CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxPending.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s
+
 vexa_core: CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o
 vexa_core: CMakeFiles/vexa_core.dir/build.make
 .PHONY : vexa_core
 

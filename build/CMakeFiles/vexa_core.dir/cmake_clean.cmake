@@ -1,6 +1,16 @@
 file(REMOVE_RECURSE
   "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o"
   "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o.d"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvUtil.cpp.o.d"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvas.cpp.o.d"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o"
+  "CMakeFiles/vexa_core.dir/src/generic/vxCanvasCmd.cpp.o.d"
+  "CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o"
+  "CMakeFiles/vexa_core.dir/src/generic/vxGroup.cpp.o.d"
+  "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
+  "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o.d"
 )
 
 # Per-language clean rules from dependency scanning.
