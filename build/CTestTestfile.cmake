@@ -4,3 +4,5 @@
 # 
 # This file includes the relevant testing commands required for 
 # testing this directory and lists subdirectories to be tested as well.
+add_test(unit "/work/main/tests/with-xvfb" "/work/main/build/vexa_unit")
+set_tests_properties(unit PROPERTIES  _BACKTRACE_TRIPLES "/work/main/CMakeLists.txt;57;add_test;/work/main/CMakeLists.txt;0;")

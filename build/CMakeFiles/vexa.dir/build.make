@@ -74,9 +74,11 @@ vexa_OBJECTS =
 
 # External object files for target vexa
 vexa_EXTERNAL_OBJECTS = \
-"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o"
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o" \
+"/work/main/build/CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
 
 libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o
+libvexa0.3.2.so: CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o
 libvexa0.3.2.so: CMakeFiles/vexa.dir/build.make
 libvexa0.3.2.so: /usr/lib/x86_64-linux-gnu/libtkstub8.6.a
 libvexa0.3.2.so: /usr/lib/x86_64-linux-gnu/libtclstub8.6.a

@@ -9,6 +9,7 @@ set(CMAKE_DEPENDS_LANGUAGES
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
   "/work/main/src/generic/vexaInit.cpp" "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o.d"
+  "/work/main/src/generic/vxPending.cpp" "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o" "gcc" "CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o.d"
   )
 
 # Targets to which this target links.

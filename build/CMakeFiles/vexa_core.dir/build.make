@@ -83,7 +83,22 @@ CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vexaInit.cpp -o CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.s
 
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: CMakeFiles/vexa_core.dir/flags.make
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: /work/main/src/generic/vxPending.cpp
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o: CMakeFiles/vexa_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o -MF CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o.d -o CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o -c /work/main/src/generic/vxPending.cpp
+
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/generic/vxPending.cpp > CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.i
+
+CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/generic/vxPending.cpp -o CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.s
+
 vexa_core: CMakeFiles/vexa_core.dir/src/generic/vexaInit.cpp.o
+vexa_core: CMakeFiles/vexa_core.dir/src/generic/vxPending.cpp.o
 vexa_core: CMakeFiles/vexa_core.dir/build.make
 .PHONY : vexa_core
 

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for vexa_unit.
+# This may be replaced when dependencies are built.
