@@ -45,6 +45,9 @@ bool FastDouble(const char *s, int length, double *valuePtr) {
     const char *p = s, *end = s + length;
     if (p < end && *p == '+') {
         p++;
+        if (p < end && *p == '-') {
+            return false;
+        }
     }
     const char *digits = (p < end && *p == '-') ? p + 1 : p;
     if (digits >= end) {
@@ -58,7 +61,15 @@ bool FastDouble(const char *s, int length, double *valuePtr) {
         return false;
     }
     auto result = std::from_chars(p, end, *valuePtr);
-    return result.ec == std::errc() && result.ptr == end;
+    if (result.ec != std::errc() || result.ptr != end) {
+        return false;
+    }
+    // Tcl reads "-0" as the integer zero, which has no sign.
+    if (*valuePtr == 0.0 && memchr(s, '.', length) == nullptr &&
+        memchr(s, 'e', length) == nullptr && memchr(s, 'E', length) == nullptr) {
+        *valuePtr = 0.0;
+    }
+    return true;
 }
 
 class Parser {
