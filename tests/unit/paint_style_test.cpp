@@ -238,6 +238,24 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
     EXPECT_FALSE(isRed(25, 5));
     EXPECT_FALSE(isRed(40, 5));
     XDestroyImage(img);
+
+    // A gradient fill through the window surface (XRender), after the
+    // same drawable was used: dark on the left, light on the right.
+    std::string g = Eval("::vx::gradient create linear -stops {{0 black} {1 white}}");
+    std::string gs = Eval("vx::style create -fill " + g + " -stroke {}");
+    PathStyle gst = *(PathStyle *) Tcl_GetHashValue(Tcl_FindHashEntry(gStyleHashPtr, gs.c_str()));
+    RectAtom r3 = {{PATH_ATOM_RECT, nullptr}, 0, 30, 60, 10};
+    PathRect box3 = {0, 30, 60, 40};
+    VexaDrawPath(tkwin, pm, &r3.atom, &gst, nullptr, &box3);
+    img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    int left = XGetPixel(img, 3, 35) & 255, mid = XGetPixel(img, 30, 35) & 255,
+        right = XGetPixel(img, 56, 35) & 255;
+    EXPECT_LT(left, 30);
+    EXPECT_NEAR(mid, 128, 8);
+    EXPECT_GT(right, 225);
+    XDestroyImage(img);
+    Eval("vx::style delete " + gs + "; ::vx::gradient delete " + g);
     VexaDrawableRelease(pm);
     Tk_FreePixmap(dpy, pm);
     XFreeGC(dpy, gc);
