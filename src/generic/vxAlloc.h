@@ -1,0 +1,71 @@
+// The package's one allocation seam. Every record vexa allocates itself
+// (canvas and item records, path atoms, point and dash arrays, style,
+// gradient and surface records, scratch buffers) goes through vxAlloc,
+// vxAllocZero, vxRealloc and vxFree, and memory from one of them is only
+// released with vxFree.
+//
+// Normally they are Tcl's allocator (ckalloc and friends), as Tk's canvas
+// uses. In the sanitizer build (VEXA_SANITIZE defined) they are the system
+// allocator instead: Tcl's threaded allocator carves small blocks out of
+// large pooled chunks, so an overrun into a neighbour or a use after free
+// would go unseen by AddressSanitizer and valgrind.
+//
+// Memory that Tcl or Tk hand out (Tcl_SplitList, Tcl_Merge, Tk option
+// records, ...) is not the package's: free it with ckfree/Tcl_Free as
+// their documentation says, never with vxFree.
+#ifndef VX_ALLOC_H
+#define VX_ALLOC_H
+
+#include <tcl.h>
+#include <stddef.h>
+#include <string.h>
+#ifdef VEXA_SANITIZE
+#include <stdlib.h>
+#endif
+
+// Like ckalloc: never returns NULL (panics when out of memory).
+static inline void *vxAlloc(size_t size) {
+#ifdef VEXA_SANITIZE
+    void *p = malloc(size ? size : 1);
+    if (p == NULL) {
+        Tcl_Panic("unable to alloc %lu bytes", (unsigned long)size);
+    }
+    return p;
+#else
+    return ckalloc(size);
+#endif
+}
+
+// vxAlloc with every byte cleared.
+static inline void *vxAllocZero(size_t size) {
+    void *p = vxAlloc(size);
+    memset(p, 0, size);
+    return p;
+}
+
+// Like ckrealloc: p may be NULL; never returns NULL.
+static inline void *vxRealloc(void *p, size_t size) {
+#ifdef VEXA_SANITIZE
+    void *q = realloc(p, size ? size : 1);
+    if (q == NULL) {
+        Tcl_Panic("unable to realloc %lu bytes", (unsigned long)size);
+    }
+    return q;
+#else
+    return ckrealloc(p, size);
+#endif
+}
+
+// Releases memory from vxAlloc, vxAllocZero or vxRealloc; NULL is ignored.
+static inline void vxFree(void *p) {
+    if (p == NULL) {
+        return;
+    }
+#ifdef VEXA_SANITIZE
+    free(p);
+#else
+    ckfree(p);
+#endif
+}
+
+#endif // VX_ALLOC_H
