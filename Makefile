@@ -42,9 +42,10 @@ check-sanitize: deps
 
 # Memcheck makes wish 20-50 times slower, hence the long timeout.
 check-valgrind: deps
-	$(CMAKE) -S . -B build-valgrind -DCMAKE_BUILD_TYPE=Debug -DVEXA_TEST_TIMEOUT=3600
+	$(CMAKE) -S . -B build-valgrind -DVEXA_VALGRIND=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DVEXA_TEST_TIMEOUT=3600
 	$(CMAKE) --build build-valgrind -j$(NPROC)
-	cd build-valgrind && VEXA_TEST_MODE=valgrind $(CTEST) $(CTEST_FLAGS) -R '^tcl\.'
+	cd build-valgrind && $(CTEST) $(CTEST_FLAGS) -R '^tcl\.'
 
 bench: build
 	@set -e; found=0; for b in build/bench_*; do \

@@ -5,10 +5,11 @@
 // released with vxFree.
 //
 // Normally they are Tcl's allocator (ckalloc and friends), as Tk's canvas
-// uses. In the sanitizer build (VEXA_SANITIZE defined) they are the system
-// allocator instead: Tcl's threaded allocator carves small blocks out of
-// large pooled chunks, so an overrun into a neighbour or a use after free
-// would go unseen by AddressSanitizer and valgrind.
+// uses. In the sanitizer and valgrind builds (VEXA_SANITIZE or VEXA_VALGRIND
+// defined) they are the system allocator instead: Tcl's threaded allocator
+// carves small blocks out of large pooled chunks and keeps freed ones, so an
+// overrun into a neighbour, a use after free or a leaked record would go
+// unseen by AddressSanitizer and valgrind.
 //
 // Memory that Tcl or Tk hand out (Tcl_SplitList, Tcl_Merge, Tk option
 // records, ...) is not the package's: free it with ckfree/Tcl_Free as
@@ -19,13 +20,14 @@
 #include <tcl.h>
 #include <stddef.h>
 #include <string.h>
-#ifdef VEXA_SANITIZE
+#if defined(VEXA_SANITIZE) || defined(VEXA_VALGRIND)
+#define VX_SYSTEM_ALLOC 1
 #include <stdlib.h>
 #endif
 
 // Like ckalloc: never returns NULL (panics when out of memory).
 static inline void *vxAlloc(size_t size) {
-#ifdef VEXA_SANITIZE
+#ifdef VX_SYSTEM_ALLOC
     void *p = malloc(size ? size : 1);
     if (p == NULL) {
         Tcl_Panic("unable to alloc %lu bytes", (unsigned long)size);
@@ -45,7 +47,7 @@ static inline void *vxAllocZero(size_t size) {
 
 // Like ckrealloc: p may be NULL; never returns NULL.
 static inline void *vxRealloc(void *p, size_t size) {
-#ifdef VEXA_SANITIZE
+#ifdef VX_SYSTEM_ALLOC
     void *q = realloc(p, size ? size : 1);
     if (q == NULL) {
         Tcl_Panic("unable to realloc %lu bytes", (unsigned long)size);
@@ -61,7 +63,7 @@ static inline void vxFree(void *p) {
     if (p == NULL) {
         return;
     }
-#ifdef VEXA_SANITIZE
+#ifdef VX_SYSTEM_ALLOC
     free(p);
 #else
     ckfree(p);
