@@ -1,1 +1,101 @@
-// placeholder
+// Package entry: the ::vx namespace, its top-level commands and the
+// process-wide rendering switches.
+#include "vexaInt.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+extern "C" {
+
+Tcl_Interp *gInterp = nullptr;
+int gAntiAlias = 1;
+int gSurfaceCopyPremultiplyAlpha = 1;
+int gDepixelize = 1;
+int gDebugLevel = 2;
+
+// Answers whether the drawing context snaps to pixels; never fails.
+static int PixelAlignObjCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
+{
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(VexaPixelAlign()));
+    return TCL_OK;
+}
+
+// Prints through the interpreter's stdout when level is within gDebugLevel.
+void DebugPrintf(Tcl_Interp *interp, int level, const char *fmt, ...)
+{
+    if (level > gDebugLevel) {
+        return;
+    }
+    char buf[256];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(buf, sizeof(buf), fmt, args);
+    va_end(args);
+    Tcl_Obj *cmd[2];
+    cmd[0] = Tcl_NewStringObj("puts", -1);
+    cmd[1] = Tcl_NewStringObj(buf, -1);
+    Tcl_IncrRefCount(cmd[0]);
+    Tcl_IncrRefCount(cmd[1]);
+    Tcl_EvalObjv(interp, 2, cmd, TCL_EVAL_GLOBAL);
+    Tcl_DecrRefCount(cmd[0]);
+    Tcl_DecrRefCount(cmd[1]);
+}
+
+// Creates the package in interp; fails only when Tcl or Tk are unusable.
+int Vexa_Init(Tcl_Interp *interp)
+{
+    if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (Tcl_PkgRequire(interp, "Tcl", "8.5", 0) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (Tk_InitStubs(interp, "8.5", 0) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (Tcl_PkgRequire(interp, "Tk", "8.5", 0) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (Tcl_CreateNamespace(interp, "::vx", nullptr, nullptr) == nullptr) {
+        Tcl_ResetResult(interp);
+    }
+    Tcl_CreateObjCommand(interp, "::vx::canvas", Vexa_CanvasObjCmd,
+            (ClientData) Tk_MainWindow(interp), nullptr);
+    gInterp = interp;
+    static const struct { const char *name; int *addr; } links[] = {
+        {"::vx::antialias", &gAntiAlias},
+        {"::vx::premultiplyalpha", &gSurfaceCopyPremultiplyAlpha},
+        {"::vx::depixelize", &gDepixelize},
+    };
+    for (const auto &link : links) {
+        if (Tcl_LinkVar(interp, link.name, (char *) link.addr,
+                TCL_LINK_BOOLEAN) != TCL_OK) {
+            Tcl_ResetResult(interp);
+        }
+    }
+    Tcl_CreateObjCommand(interp, "::vx::pixelalign", PixelAlignObjCmd,
+            nullptr, nullptr);
+    PathGradientInit(interp);
+    SurfaceInit(interp);
+    PathStyleInit(interp);
+    return Tcl_PkgProvide(interp, "vexa", PACKAGE_VERSION);
+}
+
+// Safe interpreters get the same commands.
+int Vexa_SafeInit(Tcl_Interp *interp)
+{
+    return Vexa_Init(interp);
+}
+
+// The package refuses to be unloaded.
+int Vexa_Unload(Tcl_Interp *, int)
+{
+    return TCL_ERROR;
+}
+
+int Vexa_SafeUnload(Tcl_Interp *, int)
+{
+    return TCL_ERROR;
+}
+
+} // extern "C"

@@ -59,14 +59,15 @@ static inline void *vxRealloc(void *p, size_t size) {
 }
 
 // Releases memory from vxAlloc, vxAllocZero or vxRealloc; NULL is ignored.
-static inline void vxFree(void *p) {
+// Takes const pointers too (Tk_Uid arrays, owned strings).
+static inline void vxFree(const void *p) {
     if (p == NULL) {
         return;
     }
 #ifdef VX_SYSTEM_ALLOC
-    free(p);
+    free(const_cast<void *>(p));
 #else
-    ckfree(p);
+    ckfree(static_cast<char *>(const_cast<void *>(p)));
 #endif
 }
 
