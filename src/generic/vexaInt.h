@@ -6,6 +6,8 @@
 #include <tcl.h>
 #include <tk.h>
 #include <climits>
+#include <cstdint>
+#include <X11/Xatom.h>
 
 #include "vxAlloc.h"
 #include "vxPath.h"
@@ -214,6 +216,9 @@ typedef struct PathCanvasRecord {
     // Unique tags to their single item, so "coords $tag" need not walk the
     // tree; entries are dropped whenever a tag gains a second item.
     Tcl_HashTable tagIndex;
+    // -width and -height as given, so that "cget -width" answers "10c".
+    Tcl_Obj *requestedWidthObj;
+    Tcl_Obj *requestedHeightObj;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -273,7 +278,7 @@ void CanvasTranslateGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY);
 int VexaCanvasGetDepth(PathItem *itemPtr);
 int CanvasTreeSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        int index, int objc, Tcl_Obj *const objv[]);
+        const char *subcommand, int objc, Tcl_Obj *const objv[]);
 
 // Tag search.
 int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
@@ -299,7 +304,7 @@ void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOrigin, int yOrigin);
 Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2);
 double GridAlign(double coord, double spacing);
 int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        int index, int objc, Tcl_Obj *const objv[]);
+        const char *subcommand, int objc, Tcl_Obj *const objv[]);
 
 // Events, bindings, focus and selection.
 void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);

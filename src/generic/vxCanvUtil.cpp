@@ -1,0 +1,648 @@
+// Services the canvas offers every item type: coordinate conversion, screen
+// distances, stipple origins, and the tags, dash, offset and pixel options.
+#include "vexaInt.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+
+const Tk_ObjCustomOption vexaTagsCO = {
+    "tags", Vexa_CanvasTagsOptionSetProc, Vexa_CanvasTagsOptionGetProc,
+    Vexa_CanvasTagsOptionRestoreProc, Vexa_CanvasTagsOptionFreeProc,
+    (ClientData) 0
+};
+const Tk_ObjCustomOption vexaDashCO = {
+    "dash", Tk_DashOptionSetProc, Tk_DashOptionGetProc,
+    Tk_DashOptionRestoreProc, Tk_DashOptionFreeProc, (ClientData) 0
+};
+const Tk_ObjCustomOption vexaOffsetCO = {
+    "offset", VexaOffsetOptionSetProc, VexaOffsetOptionGetProc,
+    VexaOffsetOptionRestoreProc, VexaOffsetOptionFreeProc,
+    (ClientData) (TK_OFFSET_RELATIVE | TK_OFFSET_INDEX)
+};
+const Tk_ObjCustomOption vexaPixelCO = {
+    "pixel", Vexa_PixelOptionSetProc, Vexa_PixelOptionGetProc,
+    Vexa_PixelOptionRestoreProc, nullptr, (ClientData) 0
+};
+
+// ---------------------------------------------------------------------------
+// Accessors and coordinates.
+
+Tk_Window Vexa_CanvasTkwin(Tk_PathCanvas canvas)
+{
+    return canvas->window;
+}
+
+PathCanvasTextInfo *Vexa_CanvasGetTextInfo(Tk_PathCanvas canvas)
+{
+    return &canvas->textInfo;
+}
+
+// Rounds half away from zero and clamps to the 16-bit range X uses.
+static short RoundToShort(double d)
+{
+    d = (d > 0) ? d + 0.5 : d - 0.5;
+    if (d > 32767.0) {
+        return 32767;
+    }
+    if (d < -32768.0) {
+        return -32768;
+    }
+    return (short) d;
+}
+
+void Vexa_CanvasDrawableCoords(Tk_PathCanvas canvas, double x, double y,
+        short *drawableXPtr, short *drawableYPtr)
+{
+    *drawableXPtr = RoundToShort(x - canvas->drawableOriginX);
+    *drawableYPtr = RoundToShort(y - canvas->drawableOriginY);
+}
+
+void Vexa_CanvasWindowCoords(Tk_PathCanvas canvas, double x, double y,
+        short *screenXPtr, short *screenYPtr)
+{
+    *screenXPtr = RoundToShort(x - canvas->originX);
+    *screenYPtr = RoundToShort(y - canvas->originY);
+}
+
+// Reads a screen distance in the canvas's pixels (Tk's units allowed).
+int Vexa_CanvasGetCoord(Tcl_Interp *, Tk_PathCanvas canvas,
+        const char *string, double *doublePtr)
+{
+    if (Tk_GetScreenMM(canvas->interp, canvas->window, string, doublePtr)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    *doublePtr *= canvas->pixelsPerMillimetre;
+    return TCL_OK;
+}
+
+int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
+        Tcl_Obj *obj, double *doublePtr)
+{
+    // Plain numbers are by far the common case: skip the unit machinery.
+    const char *s = Tcl_GetString(obj);
+    if (*s != '\0' && !isspace((unsigned char) *s)) {
+        char *end;
+        double d = strtod(s, &end);
+        if (end != s && *end == '\0' && std::isfinite(d)) {
+            *doublePtr = d;
+            return TCL_OK;
+        }
+    }
+    if (Tk_GetMMFromObj(canvas->interp, canvas->window, obj, doublePtr)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    *doublePtr *= canvas->pixelsPerMillimetre;
+    return TCL_OK;
+}
+
+// Keeps stipples fixed to the canvas while the drawable moves.
+void Vexa_CanvasSetStippleOrigin(Tk_PathCanvas canvas, GC gc)
+{
+    XSetTSOrigin(canvas->display, gc, -canvas->drawableOriginX,
+            -canvas->drawableOriginY);
+}
+
+void Vexa_CanvasSetOffset(Tk_PathCanvas canvas, GC gc, Tk_TSOffset *offset)
+{
+    int flags = 0;
+    int x = -canvas->drawableOriginX;
+    int y = -canvas->drawableOriginY;
+    if (offset != nullptr) {
+        flags = offset->flags;
+        x += offset->xoffset;
+        y += offset->yoffset;
+    }
+    if ((flags & TK_OFFSET_RELATIVE) && !(flags & TK_OFFSET_INDEX)) {
+        Tk_SetTSOrigin(canvas->window, gc, x - canvas->originX,
+                y - canvas->originY);
+    } else {
+        XSetTSOrigin(canvas->display, gc, x, y);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tags.
+
+ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr)
+{
+    int objc = 0;
+    Tcl_Obj **objv = nullptr;
+    if (valuePtr != nullptr) {
+        if (Tcl_ListObjGetElements(interp, valuePtr, &objc, &objv)
+                != TCL_OK) {
+            return nullptr;
+        }
+    }
+    ItemTagList *listPtr = (ItemTagList *) vxAlloc(sizeof(ItemTagList));
+    listPtr->space = (objc > 3) ? objc : 3;
+    listPtr->count = objc;
+    listPtr->uids = (Tk_Uid *) vxAlloc(listPtr->space * sizeof(Tk_Uid));
+    for (int i = 0; i < objc; i++) {
+        listPtr->uids[i] = Tk_GetUid(Tcl_GetString(objv[i]));
+    }
+    return listPtr;
+}
+
+void VexaFreeTagList(ItemTagList *listPtr)
+{
+    if (listPtr != nullptr) {
+        vxFree(listPtr->uids);
+        vxFree(listPtr);
+    }
+}
+
+// Appends a tag unless the item has it already; grows by five slots.
+void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr == nullptr) {
+        listPtr = VexaAllocTagsFromObj(nullptr, nullptr);
+        itemPtr->pathTagsPtr = listPtr;
+    }
+    for (int i = 0; i < listPtr->count; i++) {
+        if (listPtr->uids[i] == tag) {
+            return;
+        }
+    }
+    if (listPtr->count == listPtr->space) {
+        listPtr->space += 5;
+        listPtr->uids = (Tk_Uid *) vxRealloc(listPtr->uids,
+                listPtr->space * sizeof(Tk_Uid));
+    }
+    listPtr->uids[listPtr->count++] = tag;
+}
+
+// An empty value with a null-allowed option counts as no value.
+static int IsEmptyValue(Tcl_Obj *valuePtr)
+{
+    if (valuePtr == nullptr) {
+        return 1;
+    }
+    int length;
+    Tcl_GetStringFromObj(valuePtr, &length);
+    return length == 0;
+}
+
+int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
+        Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags)
+{
+    if (internalOffset < 0) {
+        return TCL_OK;
+    }
+    ItemTagList **internalPtr = (ItemTagList **) (recordPtr + internalOffset);
+    ItemTagList *newPtr = nullptr;
+    if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
+        *value = nullptr;
+    } else {
+        newPtr = VexaAllocTagsFromObj(interp, *value);
+        if (newPtr == nullptr) {
+            return TCL_ERROR;
+        }
+    }
+    *(ItemTagList **) oldInternalPtr = *internalPtr;
+    *internalPtr = newPtr;
+    return TCL_OK;
+}
+
+Tcl_Obj *Vexa_CanvasTagsOptionGetProc(ClientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    ItemTagList *listPtr = *(ItemTagList **) (recordPtr + internalOffset);
+    Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+    if (listPtr != nullptr) {
+        for (int i = 0; i < listPtr->count; i++) {
+            Tcl_ListObjAppendElement(nullptr, listObj,
+                    Tcl_NewStringObj(listPtr->uids[i], -1));
+        }
+    }
+    return listObj;
+}
+
+void Vexa_CanvasTagsOptionRestoreProc(ClientData, Tk_Window,
+        char *internalPtr, char *oldInternalPtr)
+{
+    *(ItemTagList **) internalPtr = *(ItemTagList **) oldInternalPtr;
+}
+
+void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
+{
+    ItemTagList **listPtrPtr = (ItemTagList **) internalPtr;
+    VexaFreeTagList(*listPtrPtr);
+    *listPtrPtr = nullptr;
+}
+
+// Tk's older string interface: works on the header's tag storage fields.
+int Vexa_CanvasTagsParseProc(ClientData, Tcl_Interp *interp, Tk_Window,
+        const char *value, char *widgRec, int)
+{
+    PathItem *itemPtr = (PathItem *) widgRec;
+    int argc;
+    const char **argv;
+    if (Tcl_SplitList(interp, value, &argc, &argv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (itemPtr->tagSpace < argc) {
+        Tk_Uid *newPtr = (Tk_Uid *) vxAlloc(argc * sizeof(Tk_Uid));
+        for (int i = 0; i < itemPtr->numTags; i++) {
+            newPtr[i] = itemPtr->tagPtr[i];
+        }
+        if (itemPtr->tagPtr != itemPtr->staticTagSpace) {
+            vxFree(itemPtr->tagPtr);
+        }
+        itemPtr->tagPtr = newPtr;
+        itemPtr->tagSpace = argc;
+    }
+    itemPtr->numTags = argc;
+    for (int i = 0; i < argc; i++) {
+        itemPtr->tagPtr[i] = Tk_GetUid(argv[i]);
+    }
+    Tcl_Free((char *) argv);
+    return TCL_OK;
+}
+
+const char *Vexa_CanvasTagsPrintProc(ClientData, Tk_Window, char *widgRec,
+        int, Tcl_FreeProc **freeProcPtr)
+{
+    PathItem *itemPtr = (PathItem *) widgRec;
+    if (itemPtr->numTags == 0) {
+        *freeProcPtr = nullptr;
+        return "";
+    }
+    if (itemPtr->numTags == 1) {
+        *freeProcPtr = nullptr;
+        return itemPtr->tagPtr[0];
+    }
+    *freeProcPtr = TCL_DYNAMIC;
+    return Tcl_Merge(itemPtr->numTags, (const char *const *) itemPtr->tagPtr);
+}
+
+// ---------------------------------------------------------------------------
+// Dashes of the classic items.
+
+void TkDashFree(Tk_Dash *dashPtr)
+{
+    if (dashPtr == nullptr) {
+        return;
+    }
+    if (std::abs(dashPtr->number) > (int) sizeof(char *)) {
+        vxFree(dashPtr->pattern.pt);
+    }
+    vxFree(dashPtr);
+}
+
+int Tk_DashOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
+        Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags)
+{
+    if (internalOffset < 0) {
+        return TCL_OK;
+    }
+    Tk_Dash **internalPtr = (Tk_Dash **) (recordPtr + internalOffset);
+    Tk_Dash *newPtr = nullptr;
+    if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
+        *value = nullptr;
+    } else {
+        // Tk's parser allocates a separate pattern with Tcl's allocator when
+        // it is longer than the inline space; ours frees with the same.
+        Tk_Dash parsed;
+        parsed.number = 0;
+        if (Tk_GetDash(interp, Tcl_GetString(*value), &parsed) != TCL_OK) {
+            if (std::abs(parsed.number) > (int) sizeof(char *)) {
+                ckfree(parsed.pattern.pt);
+            }
+            return TCL_ERROR;
+        }
+        newPtr = (Tk_Dash *) vxAlloc(sizeof(Tk_Dash));
+        newPtr->number = parsed.number;
+        int n = std::abs(parsed.number);
+        if (n > (int) sizeof(char *)) {
+            newPtr->pattern.pt = (char *) vxAlloc(n);
+            memcpy(newPtr->pattern.pt, parsed.pattern.pt, n);
+            ckfree(parsed.pattern.pt);
+        } else {
+            memcpy(newPtr->pattern.array, parsed.pattern.array,
+                    sizeof(parsed.pattern.array));
+        }
+    }
+    *(Tk_Dash **) oldInternalPtr = *internalPtr;
+    *internalPtr = newPtr;
+    return TCL_OK;
+}
+
+Tcl_Obj *Tk_DashOptionGetProc(ClientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    Tk_Dash *dashPtr = *(Tk_Dash **) (recordPtr + internalOffset);
+    if (dashPtr == nullptr || dashPtr->number == 0) {
+        return dashPtr == nullptr ? nullptr : Tcl_NewObj();
+    }
+    int n = std::abs(dashPtr->number);
+    const char *p = (n > (int) sizeof(char *)) ? dashPtr->pattern.pt
+            : dashPtr->pattern.array;
+    if (dashPtr->number < 0) {
+        return Tcl_NewStringObj(p, n);
+    }
+    Tcl_Obj *result = Tcl_NewObj();
+    for (int i = 0; i < n; i++) {
+        Tcl_AppendPrintfToObj(result, i ? " %d" : "%d",
+                (int) (unsigned char) p[i]);
+    }
+    return result;
+}
+
+void Tk_DashOptionRestoreProc(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(Tk_Dash **) internalPtr = *(Tk_Dash **) oldInternalPtr;
+}
+
+void Tk_DashOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
+{
+    Tk_Dash **dashPtrPtr = (Tk_Dash **) internalPtr;
+    if (*dashPtrPtr != nullptr) {
+        TkDashFree(*dashPtrPtr);
+        *dashPtrPtr = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Offsets.
+
+static void BadOffset(Tcl_Interp *interp, const char *s, int allowed)
+{
+    if (interp == nullptr) {
+        return;
+    }
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "bad offset \"", s, "\": expected \"x,y\"",
+            (char *) nullptr);
+    if (allowed & TK_OFFSET_RELATIVE) {
+        Tcl_AppendResult(interp, ", \"#x,y\"", (char *) nullptr);
+    }
+    if (allowed & TK_OFFSET_INDEX) {
+        Tcl_AppendResult(interp, ", <index>", (char *) nullptr);
+    }
+    Tcl_AppendResult(interp, ", n, ne, e, se, s, sw, w, nw, or center",
+            (char *) nullptr);
+}
+
+// Parses an offset into *offsetPtr; leaves a message on failure.
+static int ParseOffset(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
+        int allowed, Tk_TSOffset *offsetPtr)
+{
+    offsetPtr->xoffset = 0;
+    offsetPtr->yoffset = 0;
+    offsetPtr->flags = 0;
+    if (*s == '\0') {
+        offsetPtr->flags = TK_OFFSET_CENTER | TK_OFFSET_MIDDLE;
+        return TCL_OK;
+    }
+    const char *p = s;
+    switch (*s) {
+    case '#':
+        if (allowed & TK_OFFSET_RELATIVE) {
+            offsetPtr->flags = TK_OFFSET_RELATIVE;
+            p++;
+            goto xyForm;
+        }
+        goto xyForm;
+    case 'e':
+        if (strcmp(s, "e") == 0) {
+            offsetPtr->flags = TK_OFFSET_RIGHT | TK_OFFSET_MIDDLE;
+            return TCL_OK;
+        }
+        if (strcmp(s, "end") == 0) {
+            offsetPtr->flags = INT_MAX;
+            return TCL_OK;
+        }
+        BadOffset(interp, s, allowed);
+        return TCL_ERROR;
+    case 'w':
+        if (strcmp(s, "w") == 0) {
+            offsetPtr->flags = TK_OFFSET_LEFT | TK_OFFSET_MIDDLE;
+            return TCL_OK;
+        }
+        BadOffset(interp, s, allowed);
+        return TCL_ERROR;
+    case 'n':
+    case 's': {
+        int vertical = (*s == 'n') ? TK_OFFSET_TOP : TK_OFFSET_BOTTOM;
+        if (s[1] == '\0') {
+            offsetPtr->flags = TK_OFFSET_CENTER | vertical;
+            return TCL_OK;
+        }
+        if (s[2] == '\0' && s[1] == 'w') {
+            offsetPtr->flags = TK_OFFSET_LEFT | vertical;
+            return TCL_OK;
+        }
+        if (s[2] == '\0' && s[1] == 'e') {
+            offsetPtr->flags = TK_OFFSET_RIGHT | vertical;
+            return TCL_OK;
+        }
+        BadOffset(interp, s, allowed);
+        return TCL_ERROR;
+    }
+    case 'c':
+        if (strlen(s) <= 6 && strncmp(s, "center", strlen(s)) == 0) {
+            offsetPtr->flags = TK_OFFSET_CENTER | TK_OFFSET_MIDDLE;
+            return TCL_OK;
+        }
+        BadOffset(interp, s, allowed);
+        return TCL_ERROR;
+    default:
+        break;
+    }
+xyForm:
+    {
+        const char *comma = strchr(p, ',');
+        if (comma != nullptr) {
+            Tcl_DString ds;
+            Tcl_DStringInit(&ds);
+            Tcl_DStringAppend(&ds, p, (int) (comma - p));
+            int code = Tk_GetPixels(interp, tkwin, Tcl_DStringValue(&ds),
+                    &offsetPtr->xoffset);
+            Tcl_DStringFree(&ds);
+            if (code != TCL_OK || Tk_GetPixels(interp, tkwin, comma + 1,
+                    &offsetPtr->yoffset) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            return TCL_OK;
+        }
+        if (allowed & TK_OFFSET_INDEX) {
+            int value;
+            if (Tcl_GetInt(interp, p, &value) == TCL_OK) {
+                offsetPtr->flags = value | TK_OFFSET_INDEX;
+                return TCL_OK;
+            }
+        }
+        BadOffset(interp, s, allowed);
+        return TCL_ERROR;
+    }
+}
+
+int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags)
+{
+    if (internalOffset < 0) {
+        return TCL_OK;
+    }
+    Tk_TSOffset **internalPtr = (Tk_TSOffset **) (recordPtr + internalOffset);
+    Tk_TSOffset *newPtr = nullptr;
+    if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
+        *value = nullptr;
+    } else {
+        Tk_TSOffset parsed;
+        if (ParseOffset(interp, tkwin, Tcl_GetString(*value),
+                (int) (intptr_t) clientData, &parsed) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        newPtr = (Tk_TSOffset *) vxAlloc(sizeof(Tk_TSOffset));
+        *newPtr = parsed;
+    }
+    *(Tk_TSOffset **) oldInternalPtr = *internalPtr;
+    *internalPtr = newPtr;
+    return TCL_OK;
+}
+
+Tcl_Obj *VexaOffsetOptionGetProc(ClientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    Tk_TSOffset *offsetPtr = *(Tk_TSOffset **) (recordPtr + internalOffset);
+    if (offsetPtr == nullptr) {
+        return Tcl_NewObj();
+    }
+    int flags = offsetPtr->flags;
+    if (flags & TK_OFFSET_INDEX) {
+        if (flags == INT_MAX) {
+            return Tcl_NewStringObj("end", -1);
+        }
+        return Tcl_ObjPrintf("%d", flags & ~TK_OFFSET_INDEX);
+    }
+    static const struct { int vertical; const char *names[3]; } rows[] = {
+        {TK_OFFSET_TOP, {"nw", "n", "ne"}},
+        {TK_OFFSET_MIDDLE, {"w", "center", "e"}},
+        {TK_OFFSET_BOTTOM, {"sw", "s", "se"}},
+    };
+    for (const auto &row : rows) {
+        if (flags & row.vertical) {
+            if (flags & TK_OFFSET_LEFT) {
+                return Tcl_NewStringObj(row.names[0], -1);
+            }
+            if (flags & TK_OFFSET_CENTER) {
+                return Tcl_NewStringObj(row.names[1], -1);
+            }
+            if (flags & TK_OFFSET_RIGHT) {
+                return Tcl_NewStringObj(row.names[2], -1);
+            }
+            break;
+        }
+    }
+    return Tcl_ObjPrintf("%s%d,%d", (flags & TK_OFFSET_RELATIVE) ? "#" : "",
+            offsetPtr->xoffset, offsetPtr->yoffset);
+}
+
+void VexaOffsetOptionRestoreProc(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(Tk_TSOffset **) internalPtr = *(Tk_TSOffset **) oldInternalPtr;
+}
+
+void VexaOffsetOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
+{
+    Tk_TSOffset **offsetPtrPtr = (Tk_TSOffset **) internalPtr;
+    if (*offsetPtrPtr != nullptr) {
+        vxFree(*offsetPtrPtr);
+        *offsetPtrPtr = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pixel distances.
+
+// Reads a non-negative distance with an optional unit; keeps fractions.
+static int ParsePixels(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
+        double *resultPtr)
+{
+    char *end;
+    double d = strtod(s, &end);
+    if (end == s) {
+        goto bad;
+    }
+    while (*end != '\0' && isspace((unsigned char) *end)) {
+        end++;
+    }
+    if (*end != '\0') {
+        Screen *screen = Tk_Screen(tkwin);
+        double perMM = (double) WidthOfScreen(screen)
+                / (double) WidthMMOfScreen(screen);
+        switch (*end) {
+        case 'c': d *= perMM * 10.0; break;
+        case 'i': d *= perMM * 25.4; break;
+        case 'm': d *= perMM; break;
+        case 'p': d *= perMM * 0.35277777777777775; break;
+        default: goto bad;
+        }
+        end++;
+        while (*end != '\0' && isspace((unsigned char) *end)) {
+            end++;
+        }
+        if (*end != '\0') {
+            goto bad;
+        }
+    }
+    if (d < 0) {
+        goto bad;
+    }
+    *resultPtr = d;
+    return TCL_OK;
+bad:
+    if (interp != nullptr) {
+        Tcl_ResetResult(interp);
+        Tcl_AppendResult(interp, "bad screen distance \"", s, "\"",
+                (char *) nullptr);
+    }
+    return TCL_ERROR;
+}
+
+int Vexa_PixelOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window tkwin,
+        Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags)
+{
+    if (internalOffset < 0) {
+        return TCL_OK;
+    }
+    double *internalPtr = (double *) (recordPtr + internalOffset);
+    double newValue = 0.0;
+    if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
+        *value = nullptr;
+    } else if (ParsePixels(interp, tkwin, Tcl_GetString(*value), &newValue)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    memcpy(oldInternalPtr, internalPtr, sizeof(double));
+    *internalPtr = newValue;
+    return TCL_OK;
+}
+
+Tcl_Obj *Vexa_PixelOptionGetProc(ClientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    return Tcl_NewDoubleObj(*(double *) (recordPtr + internalOffset));
+}
+
+void Vexa_PixelOptionRestoreProc(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    memcpy(internalPtr, oldInternalPtr, sizeof(double));
+}
+
+} // extern "C"

@@ -1,0 +1,649 @@
+// The canvas widget: its record and option table, the process-wide registry
+// of item types, creation, configuration, window events and destruction.
+#include "vexaInt.h"
+
+#include <cstddef>
+#include <cstring>
+
+// Colours that Tk's own canvas uses on X11.
+#define VX_NORMAL_BG "#d9d9d9"
+#define VX_SELECT_BG "#c3c3c3"
+
+static const char *const stateStrings[] = {
+    "active", "disabled", "normal", "hidden", nullptr
+};
+static const char *const tagStyleStrings[] = {
+    "exact", "expr", "glob", nullptr
+};
+
+#define CANVAS_OFFSET(field) offsetof(PathCanvasRecord, field)
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_BORDER, "-background", "background", "Background",
+        VX_NORMAL_BG, -1, CANVAS_OFFSET(background), 0, (ClientData) "White", 0},
+    {TK_OPTION_SYNONYM, "-bd", nullptr, nullptr, nullptr, 0, -1, 0,
+        (ClientData) "-borderwidth", 0},
+    {TK_OPTION_SYNONYM, "-bg", nullptr, nullptr, nullptr, 0, -1, 0,
+        (ClientData) "-background", 0},
+    {TK_OPTION_PIXELS, "-borderwidth", "borderWidth", "BorderWidth", "0",
+        CANVAS_OFFSET(borderWidthObj), CANVAS_OFFSET(borderWidth), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-closeenough", "closeEnough", "CloseEnough", "1",
+        -1, CANVAS_OFFSET(closeEnough), 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-confine", "confine", "Confine", "1",
+        -1, CANVAS_OFFSET(confine), 0, nullptr, 0},
+    {TK_OPTION_CURSOR, "-cursor", "cursor", "Cursor", "",
+        -1, CANVAS_OFFSET(cursor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_PIXELS, "-height", "height", "Height", "7c",
+        CANVAS_OFFSET(requestedHeightObj), CANVAS_OFFSET(requestedHeight), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-highlightbackground", "highlightBackground",
+        "HighlightBackground", VX_NORMAL_BG, -1,
+        CANVAS_OFFSET(highlightBackground), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-highlightcolor", "highlightColor", "HighlightColor",
+        "Black", -1, CANVAS_OFFSET(highlightColor), 0, nullptr, 0},
+    {TK_OPTION_PIXELS, "-highlightthickness", "highlightThickness",
+        "HighlightThickness", "3", CANVAS_OFFSET(highlightThicknessObj),
+        CANVAS_OFFSET(highlightThickness), 0, nullptr, 0},
+    {TK_OPTION_BORDER, "-insertbackground", "insertBackground", "Foreground",
+        "Black", -1, CANVAS_OFFSET(textInfo.insertBorder), 0, nullptr, 0},
+    {TK_OPTION_PIXELS, "-insertborderwidth", "insertBorderWidth",
+        "BorderWidth", "0", -1, CANVAS_OFFSET(textInfo.insertBorderWidth), 0,
+        nullptr, 0},
+    {TK_OPTION_INT, "-insertofftime", "insertOffTime", "OffTime", "300",
+        -1, CANVAS_OFFSET(insertOffTime), 0, nullptr, 0},
+    {TK_OPTION_INT, "-insertontime", "insertOnTime", "OnTime", "600",
+        -1, CANVAS_OFFSET(insertOnTime), 0, nullptr, 0},
+    {TK_OPTION_PIXELS, "-insertwidth", "insertWidth", "InsertWidth", "2",
+        -1, CANVAS_OFFSET(textInfo.insertWidth), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-offset", "offset", "Offset", "0,0",
+        -1, CANVAS_OFFSET(offset), 0, (ClientData) &vexaOffsetCO, 0},
+    {TK_OPTION_RELIEF, "-relief", "relief", "Relief", "flat",
+        -1, CANVAS_OFFSET(relief), 0, nullptr, 0},
+    {TK_OPTION_STRING, "-scrollregion", "scrollRegion", "ScrollRegion", "",
+        -1, CANVAS_OFFSET(scrollRegion), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BORDER, "-selectbackground", "selectBackground", "Foreground",
+        VX_SELECT_BG, -1, CANVAS_OFFSET(textInfo.selBorder), 0,
+        (ClientData) "Black", 0},
+    {TK_OPTION_PIXELS, "-selectborderwidth", "selectBorderWidth",
+        "BorderWidth", "1", -1, CANVAS_OFFSET(textInfo.selBorderWidth), 0,
+        nullptr, 0},
+    {TK_OPTION_COLOR, "-selectforeground", "selectForeground", "Background",
+        nullptr, -1, CANVAS_OFFSET(textInfo.selFgColorPtr), TK_OPTION_NULL_OK,
+        (ClientData) "White", 0},
+    {TK_OPTION_STRING_TABLE, "-state", "state", "State", "normal",
+        -1, CANVAS_OFFSET(state), 0, (ClientData) stateStrings, 0},
+    {TK_OPTION_STRING_TABLE, "-tagstyle", nullptr, nullptr, "expr",
+        -1, CANVAS_OFFSET(tagStyle), 0, (ClientData) tagStyleStrings, 0},
+    {TK_OPTION_STRING, "-takefocus", "takeFocus", "TakeFocus", nullptr,
+        -1, CANVAS_OFFSET(takeFocus), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_PIXELS, "-width", "width", "Width", "10c",
+        CANVAS_OFFSET(requestedWidthObj), CANVAS_OFFSET(requestedWidth), 0, nullptr, 0},
+    {TK_OPTION_STRING, "-xscrollcommand", "xScrollCommand", "ScrollCommand",
+        "", -1, CANVAS_OFFSET(xScrollCommand), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_PIXELS, "-xscrollincrement", "xScrollIncrement",
+        "ScrollIncrement", "0", -1, CANVAS_OFFSET(xScrollIncrement), 0,
+        nullptr, 0},
+    {TK_OPTION_STRING, "-yscrollcommand", "yScrollCommand", "ScrollCommand",
+        "", -1, CANVAS_OFFSET(yScrollCommand), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_PIXELS, "-yscrollincrement", "yScrollIncrement",
+        "ScrollIncrement", "0", -1, CANVAS_OFFSET(yScrollIncrement), 0,
+        nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static void CanvasEventProc(ClientData clientData, XEvent *eventPtr);
+static void CanvasCmdDeletedProc(ClientData clientData);
+static void PathCanvasWorldChanged(ClientData clientData);
+static void DestroyCanvas(char *memPtr);
+
+static const Tk_ClassProcs canvasClass = {
+    sizeof(Tk_ClassProcs),
+    PathCanvasWorldChanged,
+    nullptr,
+    nullptr
+};
+
+// ---------------------------------------------------------------------------
+// The registry of item types.
+
+extern "C" {
+Tcl_Mutex typeListMutex;
+}
+static PathItemType *typeList = nullptr;
+
+// The built-in types, in the order that "types" reports them. A type that
+// this build does not include is a weak null and is skipped.
+#define VX_WEAK_TYPE(t) extern "C" __attribute__((weak)) PathItemType t
+VX_WEAK_TYPE(tkRectangleType);
+VX_WEAK_TYPE(tkTextType);
+VX_WEAK_TYPE(tkLineType);
+VX_WEAK_TYPE(tkPolygonType);
+VX_WEAK_TYPE(tkImageType);
+VX_WEAK_TYPE(tkOvalType);
+VX_WEAK_TYPE(tkBitmapType);
+VX_WEAK_TYPE(tkArcType);
+VX_WEAK_TYPE(tkWindowType);
+VX_WEAK_TYPE(tkPathType);
+VX_WEAK_TYPE(tkPrectType);
+VX_WEAK_TYPE(tkPlineType);
+VX_WEAK_TYPE(tkPolylineType);
+VX_WEAK_TYPE(tkPpolygonType);
+VX_WEAK_TYPE(tkCircleType);
+VX_WEAK_TYPE(tkEllipseType);
+VX_WEAK_TYPE(tkPimageType);
+VX_WEAK_TYPE(tkPtextType);
+VX_WEAK_TYPE(tkGroupType);
+
+// Links the built-in types once per process.
+void InitCanvas(void)
+{
+    Tcl_MutexLock(&typeListMutex);
+    if (typeList == nullptr) {
+        PathItemType *builtins[] = {
+            &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
+            &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType,
+            &tkWindowType, &tkPathType, &tkPrectType, &tkPlineType,
+            &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
+            &tkPimageType, &tkPtextType, &tkGroupType
+        };
+        PathItemType **tailPtr = &typeList;
+        for (PathItemType *typePtr : builtins) {
+            if (typePtr == nullptr) {
+                continue;
+            }
+            typePtr->nextPtr = nullptr;
+            *tailPtr = typePtr;
+            tailPtr = &typePtr->nextPtr;
+        }
+    }
+    Tcl_MutexUnlock(&typeListMutex);
+}
+
+// Registers a type; one of the same name is replaced for every canvas.
+void Tk_CreatePathItemType(PathItemType *typePtr)
+{
+    if (typeList == nullptr) {
+        InitCanvas();
+    }
+    Tcl_MutexLock(&typeListMutex);
+    PathItemType *prevPtr = nullptr;
+    for (PathItemType *walkPtr = typeList; walkPtr != nullptr;
+            prevPtr = walkPtr, walkPtr = walkPtr->nextPtr) {
+        if (strcmp(walkPtr->name, typePtr->name) == 0) {
+            if (prevPtr == nullptr) {
+                typeList = walkPtr->nextPtr;
+            } else {
+                prevPtr->nextPtr = walkPtr->nextPtr;
+            }
+            break;
+        }
+    }
+    typePtr->nextPtr = typeList;
+    typeList = typePtr;
+    Tcl_MutexUnlock(&typeListMutex);
+}
+
+// The head of the registry; callers must not modify the list.
+PathItemType *Vexa_GetItemTypes(void)
+{
+    if (typeList == nullptr) {
+        InitCanvas();
+    }
+    return typeList;
+}
+
+// Finds the one type whose name begins with name; null when none or several.
+PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
+{
+    size_t length = strlen(name);
+    PathItemType *matchPtr = nullptr;
+    int count = 0;
+    if (typeList == nullptr) {
+        InitCanvas();
+    }
+    Tcl_MutexLock(&typeListMutex);
+    for (PathItemType *typePtr = typeList; typePtr != nullptr;
+            typePtr = typePtr->nextPtr) {
+        if (name[0] == typePtr->name[0]
+                && strncmp(name, typePtr->name, length) == 0) {
+            matchPtr = typePtr;
+            count++;
+        }
+    }
+    Tcl_MutexUnlock(&typeListMutex);
+    if (ambiguousPtr != nullptr) {
+        *ambiguousPtr = (count > 1);
+    }
+    return (count == 1) ? matchPtr : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Per-thread interned search words.
+
+static Tcl_ThreadDataKey dataKey;
+
+// The calling thread's interned words, filled on first use.
+StaticUids *GetStaticUids(void)
+{
+    StaticUids *uids = (StaticUids *) Tcl_GetThreadData(&dataKey,
+            sizeof(StaticUids));
+    if (uids->all == nullptr) {
+        uids->all = Tk_GetUid("all");
+        uids->current = Tk_GetUid("current");
+        uids->root = Tk_GetUid("root");
+        uids->opAnd = Tk_GetUid("&&");
+        uids->opOr = Tk_GetUid("||");
+        uids->opXor = Tk_GetUid("^");
+        uids->openParen = Tk_GetUid("(");
+        uids->openNegParen = Tk_GetUid("!(");
+        uids->closeParen = Tk_GetUid(")");
+        uids->tagValue = Tk_GetUid("!!");
+        uids->negTagValue = Tk_GetUid("!");
+    }
+    return uids;
+}
+
+// ---------------------------------------------------------------------------
+// Creation.
+
+// "::vx::canvas pathName ?options?": a configured canvas holding its root.
+int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    Tk_Window mainWin = (Tk_Window) clientData;
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "pathName ?options?");
+        return TCL_ERROR;
+    }
+    if (typeList == nullptr) {
+        InitCanvas();
+    }
+    if (mainWin == nullptr) {
+        mainWin = Tk_MainWindow(interp);
+        if (mainWin == nullptr) {
+            return TCL_ERROR;
+        }
+    }
+    Tk_Window newWin = Tk_CreateWindowFromPath(interp, mainWin,
+            Tcl_GetString(objv[1]), nullptr);
+    if (newWin == nullptr) {
+        return TCL_ERROR;
+    }
+
+    Tk_OptionTable optionTable = Tk_CreateOptionTable(interp, optionSpecs);
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *)
+            vxAlloc(sizeof(PathCanvasRecord));
+    memset(canvasPtr, 0, sizeof(PathCanvasRecord));
+    canvasPtr->window = newWin;
+    canvasPtr->display = Tk_Display(newWin);
+    canvasPtr->interp = interp;
+    canvasPtr->optionTable = optionTable;
+    canvasPtr->widgetCommand = Tcl_CreateObjCommand(interp,
+            Tk_PathName(newWin), CanvasWidgetCmd, (ClientData) canvasPtr,
+            CanvasCmdDeletedProc);
+    canvasPtr->textInfo.selectFirst = -1;
+    canvasPtr->textInfo.selectLast = -1;
+    canvasPtr->lastEvent.type = LeaveNotify;
+    canvasPtr->lastEvent.xcrossing.x = 0;
+    canvasPtr->lastEvent.xcrossing.y = 0;
+    Screen *screen = Tk_Screen(newWin);
+    canvasPtr->pixelsPerMillimetre = (double) WidthOfScreen(screen)
+            / (double) WidthMMOfScreen(screen);
+    canvasPtr->nextItemId = 1;
+    canvasPtr->state = TK_STATE_NORMAL;
+    Tcl_InitHashTable(&canvasPtr->itemsById, TCL_ONE_WORD_KEYS);
+    Tcl_InitHashTable(&canvasPtr->styleTable, TCL_STRING_KEYS);
+    Tcl_InitHashTable(&canvasPtr->gradientTable, TCL_STRING_KEYS);
+    Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
+
+    Tk_SetClass(newWin, "PathCanvas");
+    Tk_SetClassProcs(newWin, &canvasClass, (ClientData) canvasPtr);
+    Tk_CreateEventHandler(newWin,
+            ExposureMask | StructureNotifyMask | FocusChangeMask,
+            CanvasEventProc, (ClientData) canvasPtr);
+    Tk_CreateEventHandler(newWin, KeyPressMask | KeyReleaseMask
+            | ButtonPressMask | ButtonReleaseMask | EnterWindowMask
+            | LeaveWindowMask | PointerMotionMask | VirtualEventMask,
+            CanvasBindProc, (ClientData) canvasPtr);
+    Tk_CreateSelHandler(newWin, XA_PRIMARY, XA_STRING, CanvasFetchSelection,
+            (ClientData) canvasPtr, XA_STRING);
+
+    if (Tk_InitOptions(interp, (char *) canvasPtr, optionTable, newWin)
+            != TCL_OK
+            || ConfigureCanvas(interp, canvasPtr, objc - 2, objv + 2)
+            != TCL_OK) {
+        // The message survives the window's destruction.
+        Tcl_Obj *errObj = Tcl_GetObjResult(interp);
+        Tcl_IncrRefCount(errObj);
+        Tk_DestroyWindow(newWin);
+        Tcl_SetObjResult(interp, errObj);
+        Tcl_DecrRefCount(errObj);
+        return TCL_ERROR;
+    }
+
+    PathItem *rootPtr = nullptr;
+    if (&tkGroupType == nullptr || ItemCreate(interp, canvasPtr,
+            &tkGroupType, 1, &rootPtr, 0, nullptr) != TCL_OK) {
+        Tcl_Panic("vexa: the root group item could not be created");
+    }
+    Tcl_Obj *rootTag = Tcl_NewStringObj("root", -1);
+    Tcl_IncrRefCount(rootTag);
+    if (rootPtr->pathTagsPtr != nullptr) {
+        VexaFreeTagList(rootPtr->pathTagsPtr);
+    }
+    rootPtr->pathTagsPtr = VexaAllocTagsFromObj(nullptr, rootTag);
+    Tcl_DecrRefCount(rootTag);
+    canvasPtr->rootItem = rootPtr;
+
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(Tk_PathName(newWin), -1));
+    return TCL_OK;
+}
+
+// Applies options; on any failure every option of the call is restored.
+int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+        Tcl_Obj *const objv[])
+{
+    Tk_SavedOptions savedOptions;
+    Tcl_Obj *errorResult = nullptr;
+    int error;
+
+    for (error = 0; error <= 1; error++) {
+        if (!error) {
+            if (Tk_SetOptions(interp, (char *) canvasPtr,
+                    canvasPtr->optionTable, objc, objv, canvasPtr->window,
+                    &savedOptions, nullptr) != TCL_OK) {
+                continue;
+            }
+        } else {
+            errorResult = Tcl_GetObjResult(interp);
+            Tcl_IncrRefCount(errorResult);
+            Tk_RestoreSavedOptions(&savedOptions);
+        }
+        if (canvasPtr->flags & CANVAS_DESTROYED) {
+            if (errorResult != nullptr) {
+                Tcl_DecrRefCount(errorResult);
+            }
+            return TCL_ERROR;
+        }
+
+        canvasPtr->regionX1 = canvasPtr->regionY1 = 0;
+        canvasPtr->regionX2 = canvasPtr->regionY2 = 0;
+        int regionOk = 1;
+        if (canvasPtr->scrollRegion != nullptr) {
+            int argc2;
+            const char **argv2;
+            if (Tcl_SplitList(canvasPtr->interp, canvasPtr->scrollRegion,
+                    &argc2, &argv2) != TCL_OK) {
+                regionOk = 0;
+            } else {
+                if (argc2 != 4) {
+                    Tcl_AppendResult(canvasPtr->interp, "bad scrollRegion \"",
+                            canvasPtr->scrollRegion, "\"", (char *) nullptr);
+                    regionOk = 0;
+                } else {
+                    int *targets[4] = {&canvasPtr->regionX1,
+                        &canvasPtr->regionY1, &canvasPtr->regionX2,
+                        &canvasPtr->regionY2};
+                    for (int i = 0; i < 4 && regionOk; i++) {
+                        if (Tk_GetPixels(canvasPtr->interp, canvasPtr->window,
+                                argv2[i], targets[i]) != TCL_OK) {
+                            regionOk = 0;
+                        }
+                    }
+                }
+                Tcl_Free((char *) argv2);
+            }
+        }
+        if (!regionOk) {
+            canvasPtr->regionX1 = canvasPtr->regionY1 = 0;
+            canvasPtr->regionX2 = canvasPtr->regionY2 = 0;
+            if (!error) {
+                continue;
+            }
+            break;
+        }
+
+        Tk_SetBackgroundFromBorder(canvasPtr->window, canvasPtr->background);
+        if (canvasPtr->highlightThickness < 0) {
+            canvasPtr->highlightThickness = 0;
+        }
+        canvasPtr->inset = canvasPtr->borderWidth
+                + canvasPtr->highlightThickness;
+        XGCValues gcValues;
+        gcValues.function = GXcopy;
+        gcValues.graphics_exposures = False;
+        gcValues.foreground = Tk_3DBorderColor(canvasPtr->background)->pixel;
+        GC newGC = Tk_GetGC(canvasPtr->window,
+                GCFunction | GCGraphicsExposures | GCForeground, &gcValues);
+        if (canvasPtr->backgroundGC != None) {
+            Tk_FreeGC(canvasPtr->display, canvasPtr->backgroundGC);
+        }
+        canvasPtr->backgroundGC = newGC;
+        Tk_GeometryRequest(canvasPtr->window,
+                canvasPtr->requestedWidth + 2 * canvasPtr->inset,
+                canvasPtr->requestedHeight + 2 * canvasPtr->inset);
+        if (canvasPtr->textInfo.gotFocus) {
+            CanvasFocusProc(canvasPtr, 1);
+        }
+
+        Tk_TSOffset *offsetPtr = canvasPtr->offset;
+        if (offsetPtr != nullptr && offsetPtr->flags != INT_MAX
+                && !(offsetPtr->flags & TK_OFFSET_INDEX)) {
+            int flags = offsetPtr->flags;
+            if (flags & TK_OFFSET_LEFT) {
+                offsetPtr->xoffset = 0;
+            } else if (flags & TK_OFFSET_CENTER) {
+                offsetPtr->xoffset = canvasPtr->requestedWidth / 2;
+            } else if (flags & TK_OFFSET_RIGHT) {
+                offsetPtr->xoffset = canvasPtr->requestedWidth;
+            }
+            if (flags & TK_OFFSET_TOP) {
+                offsetPtr->yoffset = 0;
+            } else if (flags & TK_OFFSET_MIDDLE) {
+                offsetPtr->yoffset = canvasPtr->requestedHeight / 2;
+            } else if (flags & TK_OFFSET_BOTTOM) {
+                offsetPtr->yoffset = canvasPtr->requestedHeight;
+            }
+        }
+        break;
+    }
+    if (!error) {
+        Tk_FreeSavedOptions(&savedOptions);
+    }
+
+    CanvasSetOrigin(canvasPtr, canvasPtr->originX, canvasPtr->originY);
+    canvasPtr->flags |= SCROLLBARS_STALE | FRAME_DAMAGED;
+    Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+            canvasPtr->originY,
+            canvasPtr->originX + Tk_Width(canvasPtr->window),
+            canvasPtr->originY + Tk_Height(canvasPtr->window));
+
+    if (error) {
+        Tcl_SetObjResult(interp, errorResult);
+        Tcl_DecrRefCount(errorResult);
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Allocates one item, lets its type fill it, and enters it in the tree.
+int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        PathItemType *typePtr, int isRoot, PathItem **itemPtrPtr, int objc,
+        Tcl_Obj *const objv[])
+{
+    PathItem *itemPtr = (PathItem *) vxAlloc(typePtr->itemSize);
+    memset(itemPtr, 0, typePtr->itemSize);
+    if (isRoot) {
+        itemPtr->id = 0;
+    } else {
+        itemPtr->id = canvasPtr->nextItemId++;
+    }
+    itemPtr->typePtr = typePtr;
+    itemPtr->state = TK_STATE_NULL;
+    itemPtr->redraw_flags = 0;
+    itemPtr->tagPtr = itemPtr->staticTagSpace;
+    itemPtr->tagSpace = 3;
+    itemPtr->numTags = 0;
+
+    if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
+            != TCL_OK) {
+        vxFree(itemPtr);
+        return TCL_ERROR;
+    }
+    int isNew;
+    Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(&canvasPtr->itemsById,
+            (char *) (intptr_t) itemPtr->id, &isNew);
+    Tcl_SetHashValue(entryPtr, itemPtr);
+    if (!isRoot && itemPtr->parentPtr == nullptr) {
+        VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);
+    }
+    itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
+    *itemPtrPtr = itemPtr;
+    return TCL_OK;
+}
+
+// Walks every item and changes nothing: a hook kept for item types.
+void PathCanvasGradientChanged(PathCanvasRecord *canvasPtr)
+{
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Events and destruction.
+
+// Exposure, structure and focus events of the canvas window.
+static void CanvasEventProc(ClientData clientData, XEvent *eventPtr)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    switch (eventPtr->type) {
+    case Expose: {
+        int x = eventPtr->xexpose.x, y = eventPtr->xexpose.y;
+        int w = eventPtr->xexpose.width, h = eventPtr->xexpose.height;
+        Vexa_CanvasEventuallyRedraw(canvasPtr, x + canvasPtr->originX,
+                y + canvasPtr->originY, x + w + canvasPtr->originX,
+                y + h + canvasPtr->originY);
+        if (x < canvasPtr->inset || y < canvasPtr->inset
+                || x + w > Tk_Width(canvasPtr->window) - canvasPtr->inset
+                || y + h > Tk_Height(canvasPtr->window) - canvasPtr->inset) {
+            canvasPtr->flags |= FRAME_DAMAGED;
+        }
+        break;
+    }
+    case DestroyNotify:
+        if (canvasPtr->flags & CANVAS_DESTROYED) {
+            break;
+        }
+        canvasPtr->flags |= CANVAS_DESTROYED;
+        Tcl_DeleteCommandFromToken(canvasPtr->interp,
+                canvasPtr->widgetCommand);
+        if (canvasPtr->flags & DISPLAY_PENDING) {
+            Tcl_CancelIdleCall(DisplayCanvas, (ClientData) canvasPtr);
+            canvasPtr->flags &= ~DISPLAY_PENDING;
+        }
+        Tcl_EventuallyFree((ClientData) canvasPtr, DestroyCanvas);
+        break;
+    case ConfigureNotify:
+        canvasPtr->flags |= SCROLLBARS_STALE;
+        CanvasSetOrigin(canvasPtr, canvasPtr->originX, canvasPtr->originY);
+        Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+                canvasPtr->originY,
+                canvasPtr->originX + Tk_Width(canvasPtr->window),
+                canvasPtr->originY + Tk_Height(canvasPtr->window));
+        canvasPtr->flags |= FRAME_DAMAGED;
+        break;
+    case FocusIn:
+        if (eventPtr->xfocus.detail != NotifyInferior) {
+            CanvasFocusProc(canvasPtr, 1);
+        }
+        break;
+    case FocusOut:
+        if (eventPtr->xfocus.detail != NotifyInferior) {
+            CanvasFocusProc(canvasPtr, 0);
+        }
+        break;
+    case UnmapNotify:
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            if (itemPtr->typePtr->alwaysRedraw & 1) {
+                itemPtr->typePtr->displayProc(canvasPtr, itemPtr,
+                        canvasPtr->display, None, 0, 0, 0, 0);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A script deleted the command: the window goes too.
+static void CanvasCmdDeletedProc(ClientData clientData)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    if (!(canvasPtr->flags & CANVAS_DESTROYED)) {
+        Tk_DestroyWindow(canvasPtr->window);
+    }
+}
+
+// Fonts or other shared resources changed: every item re-evaluates itself.
+static void PathCanvasWorldChanged(ClientData clientData)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (itemPtr->typePtr->configProc(canvasPtr->interp, canvasPtr,
+                itemPtr, 0, nullptr, 1) != TCL_OK) {
+            Tcl_ResetResult(canvasPtr->interp);
+        }
+    }
+    canvasPtr->flags |= REPICK_PENDING;
+    Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+            canvasPtr->originY,
+            canvasPtr->originX + Tk_Width(canvasPtr->window),
+            canvasPtr->originY + Tk_Height(canvasPtr->window));
+}
+
+// Releases the record once nobody holds it: items last-first, then tables.
+static void DestroyCanvas(char *memPtr)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) memPtr;
+
+    if (canvasPtr->rootItem != nullptr) {
+        PathItem *lastPtr = canvasPtr->rootItem;
+        while (lastPtr->lastChildPtr != nullptr) {
+            lastPtr = lastPtr->lastChildPtr;
+        }
+        for (PathItem *itemPtr = lastPtr; itemPtr != nullptr; ) {
+            PathItem *prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
+            itemPtr->typePtr->deleteProc(canvasPtr, itemPtr,
+                    canvasPtr->display);
+            vxFree(itemPtr);
+            itemPtr = prevPtr;
+        }
+        canvasPtr->rootItem = nullptr;
+    }
+    Tcl_DeleteHashTable(&canvasPtr->itemsById);
+    Tcl_DeleteHashTable(&canvasPtr->tagIndex);
+    PathStylesFree(canvasPtr->window, &canvasPtr->styleTable);
+    Tcl_DeleteHashTable(&canvasPtr->styleTable);
+    CanvasGradientsFree(canvasPtr);
+    Tcl_DeleteHashTable(&canvasPtr->gradientTable);
+
+    if (canvasPtr->backgroundGC != None) {
+        Tk_FreeGC(canvasPtr->display, canvasPtr->backgroundGC);
+    }
+    for (BindExpr *exprPtr = canvasPtr->bindExpressions; exprPtr != nullptr; ) {
+        BindExpr *nextPtr = exprPtr->nextPtr;
+        TagSearchExprDestroy(exprPtr->expr);
+        vxFree(exprPtr);
+        exprPtr = nextPtr;
+    }
+    Tcl_DeleteTimerHandler(canvasPtr->blinkTimer);
+    if (canvasPtr->bindingTable != nullptr) {
+        Tk_DeleteBindingTable(canvasPtr->bindingTable);
+    }
+    Tk_FreeConfigOptions((char *) canvasPtr, canvasPtr->optionTable,
+            canvasPtr->window);
+    canvasPtr->window = nullptr;
+    vxFree(canvasPtr);
+}

@@ -1,0 +1,791 @@
+// The widget command of every canvas: dispatch of its subcommands and the
+// item subcommands that belong to no other subsystem.
+#include "vexaInt.h"
+
+#include <cstring>
+#include <vector>
+
+static const char *const canvasSubcommands[] = {
+    "addtag", "ancestors", "bbox", "bind", "canvasx", "canvasy", "cget",
+    "children", "configure", "coords", "create", "dchars", "delete", "depth",
+    "distance", "dtag", "find", "firstchild", "focus", "gettags", "gradient",
+    "icursor", "index", "insert", "itemcget", "itemconfigure", "lastchild",
+    "lower", "move", "nextsibling", "parent", "prevsibling", "postscript",
+    "raise", "scale", "scan", "select", "style", "type", "types", "xview",
+    "yview", "debugtree", nullptr
+};
+
+enum CanvasSubcommand {
+    CANV_ADDTAG, CANV_ANCESTORS, CANV_BBOX, CANV_BIND, CANV_CANVASX,
+    CANV_CANVASY, CANV_CGET, CANV_CHILDREN, CANV_CONFIGURE, CANV_COORDS,
+    CANV_CREATE, CANV_DCHARS, CANV_DELETE, CANV_DEPTH, CANV_DISTANCE,
+    CANV_DTAG, CANV_FIND, CANV_FIRSTCHILD, CANV_FOCUS, CANV_GETTAGS,
+    CANV_GRADIENT, CANV_ICURSOR, CANV_INDEX, CANV_INSERT, CANV_ITEMCGET,
+    CANV_ITEMCONFIGURE, CANV_LASTCHILD, CANV_LOWER, CANV_MOVE,
+    CANV_NEXTSIBLING, CANV_PARENT, CANV_PREVSIBLING, CANV_POSTSCRIPT,
+    CANV_RAISE, CANV_SCALE, CANV_SCAN, CANV_SELECT, CANV_STYLE, CANV_TYPE,
+    CANV_TYPES, CANV_XVIEW, CANV_YVIEW, CANV_DEBUGTREE
+};
+
+// A marker in redraw_flags for the items one move or scale matched.
+#define ITEM_MATCHED 0x1000
+
+namespace {
+
+// Owns a compiled search for the length of one subcommand.
+class Search {
+public:
+    Search() = default;
+    Search(const Search &) = delete;
+    Search &operator=(const Search &) = delete;
+    ~Search() { TagSearchDestroy(state_); }
+    int Scan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj)
+    {
+        return TagSearchScan(canvasPtr, tagObj, &state_);
+    }
+    PathItem *First() { return TagSearchFirst(state_); }
+    PathItem *Next() { return TagSearchNext(state_); }
+    TagSearchState **Ptr() { return &state_; }
+private:
+    TagSearchState *state_ = nullptr;
+};
+
+// Rounds a distance to whole pixels, half away from zero.
+double RoundPixels(double d)
+{
+    d = (d > 0) ? d + 0.5 : d - 0.5;
+    return (double) (long) d;
+}
+
+// Collects every match of tagObj; ids, so that deletions in between are safe.
+int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        std::vector<int> &ids)
+{
+    Search search;
+    if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        ids.push_back(itemPtr->id);
+    }
+    return TCL_OK;
+}
+
+PathItem *ItemById(PathCanvasRecord *canvasPtr, int id)
+{
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+            (char *) (intptr_t) id);
+    return entryPtr ? (PathItem *) Tcl_GetHashValue(entryPtr) : nullptr;
+}
+
+// The matched items that no matched ancestor group already covers.
+int OutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        std::vector<PathItem *> &items)
+{
+    std::vector<PathItem *> all;
+    {
+        Search search;
+        if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+                itemPtr = search.Next()) {
+            if (!(itemPtr->redraw_flags & ITEM_MATCHED)) {
+                itemPtr->redraw_flags |= ITEM_MATCHED;
+                all.push_back(itemPtr);
+            }
+        }
+    }
+    for (PathItem *itemPtr : all) {
+        int covered = 0;
+        for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+            if (p->redraw_flags & ITEM_MATCHED) {
+                covered = 1;
+                break;
+            }
+        }
+        if (!covered) {
+            items.push_back(itemPtr);
+        }
+    }
+    for (PathItem *itemPtr : all) {
+        itemPtr->redraw_flags &= ~ITEM_MATCHED;
+    }
+    return TCL_OK;
+}
+
+// The whole subtree's boxes are damaged, since a group has no box of its own.
+void DamageSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    EventuallyRedrawItem(canvasPtr, itemPtr);
+    if (itemPtr->firstChildPtr == nullptr) {
+        return;
+    }
+    PathItem *stopPtr = itemPtr;
+    for (PathItem *p = itemPtr->firstChildPtr; p != nullptr; ) {
+        EventuallyRedrawItem(canvasPtr, p);
+        if (p->firstChildPtr != nullptr) {
+            p = p->firstChildPtr;
+            continue;
+        }
+        while (p != stopPtr && p->nextPtr == nullptr) {
+            p = p->parentPtr;
+        }
+        if (p == stopPtr) {
+            break;
+        }
+        p = p->nextPtr;
+    }
+}
+
+int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "type coords ?arg arg ...?");
+        return TCL_ERROR;
+    }
+    const char *typeName = Tcl_GetString(objv[2]);
+    PathItemType *typePtr = VexaLookupItemType(typeName, nullptr);
+    if (typePtr == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "unknown or ambiguous item type \"%s\"", typeName));
+        return TCL_ERROR;
+    }
+    if (objc < 4 && strcmp(typePtr->name, "group") != 0) {
+        Tcl_WrongNumArgs(interp, 3, objv, "coords ?arg arg ...?");
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr;
+    if (ItemCreate(interp, canvasPtr, typePtr, 0, &itemPtr, objc - 3,
+            objv + 3) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    canvasPtr->lastFoundItem = itemPtr;
+    canvasPtr->lastFoundPrev = itemPtr->prevPtr;
+    EventuallyRedrawItem(canvasPtr, itemPtr);
+    canvasPtr->flags |= REPICK_PENDING;
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(itemPtr->id));
+    return TCL_OK;
+}
+
+// Deletes every match; the root is refused only when named alone.
+int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    for (int i = 2; i < objc; i++) {
+        const char *arg = Tcl_GetString(objv[i]);
+        std::vector<int> ids;
+        if (CollectIds(canvasPtr, objv[i], ids) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        for (int id : ids) {
+            if (id == 0) {
+                int n;
+                if (strcmp(arg, "root") == 0
+                        || (Tcl_GetIntFromObj(nullptr, objv[i], &n) == TCL_OK
+                        && n == 0)) {
+                    Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                            "the root item cannot be deleted", -1));
+                    return TCL_ERROR;
+                }
+                continue;
+            }
+            PathItem *itemPtr = ItemById(canvasPtr, id);
+            if (itemPtr != nullptr) {
+                ItemDelete(canvasPtr, itemPtr);
+            }
+        }
+    }
+    return TCL_OK;
+}
+
+int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?option value ...?");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        if (objc <= 4) {
+            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) itemPtr,
+                    itemPtr->optionTable, (objc == 4) ? objv[3] : nullptr,
+                    canvasPtr->window);
+            if (resultObj == nullptr) {
+                return TCL_ERROR;
+            }
+            Tcl_SetObjResult(interp, resultObj);
+            return TCL_OK;
+        }
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+        int code = itemPtr->typePtr->configProc(interp, canvasPtr, itemPtr,
+                objc - 3, objv + 3, 1);
+        if (canvasPtr->flags & CANVAS_DESTROYED) {
+            return code;
+        }
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+        canvasPtr->flags |= REPICK_PENDING;
+        if (code != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
+}
+
+int CoordsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?x y x y ...?");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr = search.First();
+    if (itemPtr == nullptr) {
+        return TCL_OK;
+    }
+    if (objc != 3) {
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+    }
+    int code = TCL_OK;
+    if (itemPtr->typePtr->coordProc != nullptr) {
+        code = itemPtr->typePtr->coordProc(interp, canvasPtr, itemPtr,
+                objc - 3, objv + 3);
+    }
+    if (objc != 3 && !(canvasPtr->flags & CANVAS_DESTROYED)) {
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+    }
+    return code;
+}
+
+// Moves every match exactly once; a group carries its children along.
+int MoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId xAmount yAmount");
+        return TCL_ERROR;
+    }
+    double dx, dy;
+    if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[3], &dx) != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[4], &dy)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    dx = RoundPixels(dx);
+    dy = RoundPixels(dy);
+    std::vector<PathItem *> items;
+    if (OutermostMatches(canvasPtr, objv[2], items) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr : items) {
+        DamageSubtree(canvasPtr, itemPtr);
+        itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
+        DamageSubtree(canvasPtr, itemPtr);
+        canvasPtr->flags |= REPICK_PENDING;
+    }
+    return TCL_OK;
+}
+
+int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 7) {
+        Tcl_WrongNumArgs(interp, 2, objv,
+                "tagOrId xOrigin yOrigin xScale yScale");
+        return TCL_ERROR;
+    }
+    double xOrigin, yOrigin, xScale, yScale;
+    if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[3], &xOrigin)
+            != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[4],
+            &yOrigin) != TCL_OK
+            || Tcl_GetDoubleFromObj(interp, objv[5], &xScale) != TCL_OK
+            || Tcl_GetDoubleFromObj(interp, objv[6], &yScale) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (xScale == 0.0 || yScale == 0.0) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "scale factor cannot be zero", -1));
+        return TCL_ERROR;
+    }
+    std::vector<PathItem *> items;
+    if (OutermostMatches(canvasPtr, objv[2], items) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr : items) {
+        DamageSubtree(canvasPtr, itemPtr);
+        itemPtr->typePtr->scaleProc(canvasPtr, itemPtr, xOrigin, yOrigin,
+                xScale, yScale);
+        DamageSubtree(canvasPtr, itemPtr);
+        canvasPtr->flags |= REPICK_PENDING;
+    }
+    return TCL_OK;
+}
+
+int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?tagOrId ...?");
+        return TCL_ERROR;
+    }
+    int gotAny = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (int i = 2; i < objc; i++) {
+        Search search;
+        if (search.Scan(canvasPtr, objv[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+                itemPtr = search.Next()) {
+            if (itemPtr->firstChildPtr != nullptr) {
+                VexaCanvasGroupBbox(canvasPtr, itemPtr, &itemPtr->x1,
+                        &itemPtr->y1, &itemPtr->x2, &itemPtr->y2);
+            }
+            if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
+                continue;
+            }
+            if (!gotAny) {
+                x1 = itemPtr->x1; y1 = itemPtr->y1;
+                x2 = itemPtr->x2; y2 = itemPtr->y2;
+                gotAny = 1;
+            } else {
+                if (itemPtr->x1 < x1) x1 = itemPtr->x1;
+                if (itemPtr->y1 < y1) y1 = itemPtr->y1;
+                if (itemPtr->x2 > x2) x2 = itemPtr->x2;
+                if (itemPtr->y2 > y2) y2 = itemPtr->y2;
+            }
+        }
+    }
+    if (gotAny) {
+        Tcl_Obj *values[4] = {Tcl_NewIntObj(x1), Tcl_NewIntObj(y1),
+            Tcl_NewIntObj(x2), Tcl_NewIntObj(y2)};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(4, values));
+    }
+    return TCL_OK;
+}
+
+int DistanceCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId x y");
+        return TCL_ERROR;
+    }
+    double point[2];
+    if (Tcl_GetDoubleFromObj(interp, objv[3], &point[0]) != TCL_OK
+            || Tcl_GetDoubleFromObj(interp, objv[4], &point[1]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr = search.First();
+    if (itemPtr == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "tag \"%s\" doesn't match any items", Tcl_GetString(objv[2])));
+        return TCL_ERROR;
+    }
+    double dist = itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point);
+    Tcl_SetObjResult(interp, Tcl_NewDoubleObj(dist));
+    return TCL_OK;
+}
+
+// Removes every occurrence of a tag; the last tag fills each removed slot.
+int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 3 && objc != 4) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?tagToDelete?");
+        return TCL_ERROR;
+    }
+    Tk_Uid tag = Tk_GetUid(Tcl_GetString(objv[objc == 4 ? 3 : 2]));
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        ItemTagList *listPtr = itemPtr->pathTagsPtr;
+        if (listPtr == nullptr) {
+            continue;
+        }
+        int removed = 0;
+        for (int i = listPtr->count - 1; i >= 0; i--) {
+            if (listPtr->uids[i] == tag) {
+                listPtr->uids[i] = listPtr->uids[listPtr->count - 1];
+                listPtr->count--;
+                removed = 1;
+            }
+        }
+        if (removed) {
+            VexaTagIndexForget(canvasPtr, itemPtr);
+        }
+    }
+    return TCL_OK;
+}
+
+int GettagsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr = search.First();
+    if (itemPtr != nullptr && itemPtr->pathTagsPtr != nullptr) {
+        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+        for (int i = 0; i < itemPtr->pathTagsPtr->count; i++) {
+            Tcl_ListObjAppendElement(nullptr, listObj,
+                    Tcl_NewStringObj(itemPtr->pathTagsPtr->uids[i], -1));
+        }
+        Tcl_SetObjResult(interp, listObj);
+    }
+    return TCL_OK;
+}
+
+int TypeCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tag");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr = search.First();
+    if (itemPtr != nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(itemPtr->typePtr->name, -1));
+    }
+    return TCL_OK;
+}
+
+int TypesCmd(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 2) {
+        Tcl_WrongNumArgs(interp, 2, objv, "");
+        return TCL_ERROR;
+    }
+    Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+    PathItemType *headPtr = Vexa_GetItemTypes();
+    Tcl_MutexLock(&typeListMutex);
+    for (PathItemType *typePtr = headPtr; typePtr != nullptr;
+            typePtr = typePtr->nextPtr) {
+        Tcl_ListObjAppendElement(nullptr, listObj,
+                Tcl_NewStringObj(typePtr->name, -1));
+    }
+    Tcl_MutexUnlock(&typeListMutex);
+    Tcl_SetObjResult(interp, listObj);
+    return TCL_OK;
+}
+
+// dchars and insert share their bookkeeping of the item's old and new box.
+template <typename Edit>
+void EditItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr, Edit edit)
+{
+    int x1 = itemPtr->x1, y1 = itemPtr->y1;
+    int x2 = itemPtr->x2, y2 = itemPtr->y2;
+    itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
+    edit();
+    if (!(itemPtr->redraw_flags & TK_ITEM_DONT_REDRAW)) {
+        Vexa_CanvasEventuallyRedraw(canvasPtr, x1, y1, x2, y2);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+    }
+    itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
+}
+
+int DcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 4 && objc != 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId first ?last?");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->indexProc == nullptr || typePtr->dCharsProc == nullptr) {
+            continue;
+        }
+        int first, last;
+        if (typePtr->indexProc(interp, canvasPtr, itemPtr, objv[3], &first)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        last = first;
+        if (objc == 5 && typePtr->indexProc(interp, canvasPtr, itemPtr,
+                objv[4], &last) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        EditItem(canvasPtr, itemPtr, [&] {
+            typePtr->dCharsProc(canvasPtr, itemPtr, first, last);
+        });
+    }
+    return TCL_OK;
+}
+
+int InsertCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId beforeThis string");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->indexProc == nullptr || typePtr->insertProc == nullptr) {
+            continue;
+        }
+        int index;
+        if (typePtr->indexProc(interp, canvasPtr, itemPtr, objv[3], &index)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        EditItem(canvasPtr, itemPtr, [&] {
+            typePtr->insertProc(canvasPtr, itemPtr, index, objv[4]);
+        });
+    }
+    return TCL_OK;
+}
+
+int IcursorCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 4) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId index");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->indexProc == nullptr || typePtr->icursorProc == nullptr) {
+            return TCL_OK;
+        }
+        int index;
+        if (typePtr->indexProc(interp, canvasPtr, itemPtr, objv[3], &index)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        typePtr->icursorProc(canvasPtr, itemPtr, index);
+        if (itemPtr == canvasPtr->textInfo.focusItemPtr
+                && canvasPtr->textInfo.cursorOn) {
+            EventuallyRedrawItem(canvasPtr, itemPtr);
+        }
+    }
+    return TCL_OK;
+}
+
+int IndexCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 4) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId string");
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        if (itemPtr->typePtr->indexProc != nullptr) {
+            int index;
+            if (itemPtr->typePtr->indexProc(interp, canvasPtr, itemPtr,
+                    objv[3], &index) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            Tcl_SetObjResult(interp, Tcl_NewIntObj(index));
+            return TCL_OK;
+        }
+    }
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+            "can't find an indexable item \"%s\"", Tcl_GetString(objv[2])));
+    return TCL_ERROR;
+}
+
+int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
+        int objc, Tcl_Obj *const objv[])
+{
+    switch ((CanvasSubcommand) index) {
+    case CANV_ADDTAG: {
+        if (objc < 4) {
+            Tcl_WrongNumArgs(interp, 2, objv,
+                    "tag searchCommand ?arg arg ...?");
+            return TCL_ERROR;
+        }
+        Search search;
+        return FindItems(interp, canvasPtr, objc, objv, objv[2], 3,
+                search.Ptr());
+    }
+    case CANV_FIND: {
+        if (objc < 3) {
+            Tcl_WrongNumArgs(interp, 2, objv, "searchCommand ?arg arg ...?");
+            return TCL_ERROR;
+        }
+        Search search;
+        return FindItems(interp, canvasPtr, objc, objv, nullptr, 2,
+                search.Ptr());
+    }
+    case CANV_ANCESTORS: case CANV_CHILDREN: case CANV_DEPTH:
+    case CANV_FIRSTCHILD: case CANV_LASTCHILD: case CANV_NEXTSIBLING:
+    case CANV_PREVSIBLING: case CANV_PARENT: case CANV_RAISE:
+    case CANV_LOWER: case CANV_DEBUGTREE:
+        return CanvasTreeSubcommand(canvasPtr, interp,
+                canvasSubcommands[index], objc, objv);
+    case CANV_CANVASX: case CANV_CANVASY: case CANV_SCAN:
+    case CANV_XVIEW: case CANV_YVIEW:
+        return CanvasViewSubcommand(canvasPtr, interp,
+                canvasSubcommands[index], objc, objv);
+    case CANV_BBOX:
+        return BboxCmd(canvasPtr, interp, objc, objv);
+    case CANV_BIND:
+        return CanvasBindCmd(canvasPtr, interp, objc, objv);
+    case CANV_FOCUS:
+        return CanvasFocusCmd(canvasPtr, interp, objc, objv);
+    case CANV_SELECT:
+        return CanvasSelectCmd(canvasPtr, interp, objc, objv);
+    case CANV_GRADIENT:
+        return CanvasGradientObjCmd(interp, canvasPtr, objc, objv);
+    case CANV_STYLE:
+        return CanvasStyleObjCmd(interp, canvasPtr, objc, objv);
+    case CANV_POSTSCRIPT:
+        return TkCanvPostscriptCmd(canvasPtr, interp, objc, objv);
+    case CANV_CGET: {
+        if (objc != 3) {
+            Tcl_WrongNumArgs(interp, 2, objv, "option");
+            return TCL_ERROR;
+        }
+        Tcl_Obj *resultObj = Tk_GetOptionValue(interp, (char *) canvasPtr,
+                canvasPtr->optionTable, objv[2], canvasPtr->window);
+        if (resultObj == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_SetObjResult(interp, resultObj);
+        return TCL_OK;
+    }
+    case CANV_CONFIGURE: {
+        if (objc <= 3) {
+            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) canvasPtr,
+                    canvasPtr->optionTable, (objc == 3) ? objv[2] : nullptr,
+                    canvasPtr->window);
+            if (resultObj == nullptr) {
+                return TCL_ERROR;
+            }
+            Tcl_SetObjResult(interp, resultObj);
+            return TCL_OK;
+        }
+        return ConfigureCanvas(interp, canvasPtr, objc - 2, objv + 2);
+    }
+    case CANV_ITEMCGET: {
+        if (objc != 4) {
+            Tcl_WrongNumArgs(interp, 2, objv, "tagOrId option");
+            return TCL_ERROR;
+        }
+        Search search;
+        if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *itemPtr = search.First();
+        if (itemPtr != nullptr) {
+            Tcl_Obj *resultObj = Tk_GetOptionValue(canvasPtr->interp,
+                    (char *) itemPtr, itemPtr->optionTable, objv[3],
+                    canvasPtr->window);
+            if (resultObj == nullptr) {
+                return TCL_ERROR;
+            }
+            Tcl_SetObjResult(interp, resultObj);
+        }
+        return TCL_OK;
+    }
+    case CANV_ITEMCONFIGURE:
+        return ItemConfigureCmd(canvasPtr, interp, objc, objv);
+    case CANV_COORDS:
+        return CoordsCmd(canvasPtr, interp, objc, objv);
+    case CANV_CREATE:
+        return CreateCmd(canvasPtr, interp, objc, objv);
+    case CANV_DCHARS:
+        return DcharsCmd(canvasPtr, interp, objc, objv);
+    case CANV_DELETE:
+        return DeleteCmd(canvasPtr, interp, objc, objv);
+    case CANV_DISTANCE:
+        return DistanceCmd(canvasPtr, interp, objc, objv);
+    case CANV_DTAG:
+        return DtagCmd(canvasPtr, interp, objc, objv);
+    case CANV_GETTAGS:
+        return GettagsCmd(canvasPtr, interp, objc, objv);
+    case CANV_ICURSOR:
+        return IcursorCmd(canvasPtr, interp, objc, objv);
+    case CANV_INDEX:
+        return IndexCmd(canvasPtr, interp, objc, objv);
+    case CANV_INSERT:
+        return InsertCmd(canvasPtr, interp, objc, objv);
+    case CANV_MOVE:
+        return MoveCmd(canvasPtr, interp, objc, objv);
+    case CANV_SCALE:
+        return ScaleCmd(canvasPtr, interp, objc, objv);
+    case CANV_TYPE:
+        return TypeCmd(canvasPtr, interp, objc, objv);
+    case CANV_TYPES:
+        return TypesCmd(interp, objc, objv);
+    }
+    return TCL_OK;
+}
+
+} // namespace
+
+// The canvas's widget command; the record is held for the whole call.
+int CanvasWidgetCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "option ?arg arg ...?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[1], canvasSubcommands, "option", 0,
+            &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_Preserve((ClientData) canvasPtr);
+    int code;
+    try {
+        code = Dispatch(canvasPtr, interp, index, objc, objv);
+    } catch (...) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("out of memory", -1));
+        code = TCL_ERROR;
+    }
+    Tcl_Release((ClientData) canvasPtr);
+    return code;
+}
