@@ -324,6 +324,9 @@ TEST_F(Paint, PaintedGradientFollowsEvaluation)
             EXPECT_TRUE(Near(got, wantPre, 1)) << "x=" << x;
         }
         Eval("::vx::gradient delete " + g);
+        for (PathColor *c : colors) {
+            VexaFreePathColor(c);
+        }
         colors.clear();
     }
 }
