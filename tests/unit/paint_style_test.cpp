@@ -18,6 +18,7 @@
 
 extern Tcl_Interp *gTestInterp;
 extern "C" int Vexa_Init(Tcl_Interp *interp);
+extern "C" int gAntiAlias;
 
 namespace {
 
@@ -258,6 +259,32 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
     EXPECT_GT(right, 225);
     XDestroyImage(img);
     Eval("vx::style delete " + gs + "; ::vx::gradient delete " + g);
+
+    // With ::vx::antialias off the window context draws hard edges.
+    for (int aa : {1, 0}) {
+        SCOPED_TRACE(aa);
+        XFillRectangle(dpy, pm, gc, 0, 0, 60, 40);
+        int saved = gAntiAlias;
+        gAntiAlias = aa;
+        EllipseAtom e = {{PATH_ATOM_ELLIPSE, nullptr}, 20.3, 20.3, 15.2, 11.7};
+        PathRect ebox = {5.1, 8.6, 35.5, 32.0};
+        VexaDrawPath(tkwin, pm, &e.atom, &s, nullptr, &ebox);
+        gAntiAlias = saved;
+        img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
+        int partial = 0;
+        for (int y = 0; y < 40; y++) {
+            for (int x = 0; x < 60; x++) {
+                unsigned long g8 = (XGetPixel(img, x, y) >> 8) & 255;
+                partial += g8 != 0 && g8 != 255;
+            }
+        }
+        XDestroyImage(img);
+        if (aa) {
+            EXPECT_GT(partial, 10);
+        } else {
+            EXPECT_EQ(partial, 0);
+        }
+    }
     VexaDrawableRelease(pm);
     Tk_FreePixmap(dpy, pm);
     XFreeGC(dpy, gc);
