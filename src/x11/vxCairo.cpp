@@ -409,8 +409,8 @@ void VexaBeginPath(PathContext ctx, PathStyle *style)
     c->snapMode = 0;
     if (c->hasStroke) {
         double w = style->strokeWidth;
-        int n = (int) (w + 0.5);
-        if (std::fabs(w - n) <= 0.01) {
+        int n = (w >= 0.0 && w < 1e6) ? (int) (w + 0.5) : -1;
+        if (n >= 0 && std::fabs(w - n) <= 0.01) {
             c->snapMode = (n % 2 == 1) ? 1 : 2;
         }
     }
