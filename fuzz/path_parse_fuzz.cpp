@@ -19,11 +19,6 @@ static Tcl_Interp *interp;
 
 extern "C" int gAntiAlias;
 
-// The package entry refers to the canvas command; the parser needs none.
-extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
-        Tcl_Interp *, int, Tcl_Obj *const[]) {
-    return TCL_ERROR;
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     Tcl_FindExecutable((*argv)[0]);

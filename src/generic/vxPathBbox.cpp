@@ -8,10 +8,6 @@
 #include <climits>
 #include <cmath>
 
-// The coordinate reader belongs to the item support code; the reference is
-// weak so that the geometry links on its own (the unit tests) as well.
-#pragma weak Vexa_CanvasGetCoordFromObj
-
 #if __has_include("vxStyle.h")
 #include "vxStyle.h"
 #define VX_HAVE_STYLE 1

@@ -235,11 +235,3 @@ TEST(PathAtoms, Constructors) {
 }
 
 }  // namespace
-
-// Until the canvas widget is linked into this branch the package entry's
-// reference to its command is met here; the real definition replaces it.
-extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
-        Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("no canvas in this build", -1));
-    return TCL_ERROR;
-}
