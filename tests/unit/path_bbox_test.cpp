@@ -9,6 +9,7 @@
 
 #include "vexaInt.h"
 #include "vxPath.h"
+#include "vxStyle.h"
 
 extern Tcl_Interp *gTestInterp;
 extern "C" int Vexa_Init(Tcl_Interp *interp);
@@ -277,6 +278,38 @@ TEST(PathBbox, CoordsReaders) {
         Tcl_DecrRefCount(o);
     }
     Tcl_Eval(gTestInterp, "destroy .geomcoords");
+}
+
+}  // namespace
+
+namespace {
+
+// The style's stroke colour, width, join and miter limit drive the total
+// box; no stroke colour means no growth beyond the margin.
+TEST(PathBbox, TotalFromStyle) {
+    int saved = gAntiAlias;
+    gAntiAlias = 1;
+    PathStyle style;
+    VexaInitStyle(&style);
+    style.miterLimit = 4;
+    PathAtom *atoms = Atoms("M 0 0 L 100 0 L 13.397459621556135 50");
+    PathRect bare = GetGenericBarePathBbox(atoms);
+    ExpectBox(GetGenericPathTotalBboxFromBare(atoms, &style, &bare),
+              {-2, -2, 102, 52}, "no stroke");
+    XColor black = {};
+    style.strokeColor = &black;
+    style.strokeWidth = 10;
+    style.joinStyle = JoinRound;
+    ExpectBox(VexaGetTotalBbox(atoms, &style), {-12, -12, 112, 62}, "round");
+    style.joinStyle = JoinMiter;
+    EXPECT_NEAR(VexaGetTotalBbox(atoms, &style).x2,
+                100 + 10 * (1 + std::sqrt(3.0) / 2) + 2, 1e-6);
+    // Boxes of items without atoms (rectangles, ellipses) grow as well.
+    PathRect rect = {0, 0, 10, 10};
+    ExpectBox(GetGenericPathTotalBboxFromBare(nullptr, &style, &rect),
+              {-12, -12, 22, 22}, "no atoms");
+    VexaFreeAtoms(atoms);
+    gAntiAlias = saved;
 }
 
 }  // namespace
