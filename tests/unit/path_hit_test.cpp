@@ -260,6 +260,17 @@ TEST(PathHit, EllipseAndLargePaths) {
     double rin[2] = {40, 50};
     EXPECT_EQ(VexaPathAtomsToPoint(&e.atom, &rot, kEvenOdd, 0, 1, 0, 0, 49,
                                    rin), 0);
+    // Area tests of a lone (rotated) ellipse atom, as circle items make.
+    double around[4] = {20, 0, 80, 100}, across[4] = {45, 0, 55, 50},
+           beside[4] = {0, 0, 20, 20};
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  across), 0);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  beside), -1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, nullptr, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 0);
 
     std::string data = "M 0 0";
     for (int i = 1; i <= 5000; i++) {
