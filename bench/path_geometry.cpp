@@ -184,13 +184,6 @@ BENCHMARK(BM_Bbox)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_PointDistance)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_PointDistanceThin)->Arg(10)->Arg(1000)->Arg(100000);
 
-extern "C" int Vexa_CanvasObjCmd(ClientData, Tcl_Interp *, int,
-                                 Tcl_Obj *const[]) __attribute__((weak));
-extern "C" int Vexa_CanvasObjCmd(ClientData, Tcl_Interp *, int,
-                                 Tcl_Obj *const[]) {
-    return TCL_ERROR;
-}
-
 int main(int argc, char **argv) {
     Tcl_FindExecutable(argv[0]);
     interp = Tcl_CreateInterp();
