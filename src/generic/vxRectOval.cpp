@@ -226,8 +226,8 @@ error:
     return TCL_ERROR;
 }
 
-// Applies options and rebuilds both GCs for the current variant; on a
-// failure of Tk's option package the GCs and box stay as they were.
+// Applies options and rebuilds both GCs for the current variant; a failed
+// call changes nothing.
 static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
@@ -235,10 +235,15 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     ItemOutline *o = &roPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     int mask = 0;
+    // A failed call restores every option it touched, so the values always
+    // match the GCs built from them.
+    Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) roPtr, itemPtr->optionTable, objc, objv,
-                tkwin, nullptr, &mask) != TCL_OK) {
+                tkwin, &saved, &mask) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
         return TCL_ERROR;
     }
+    Tk_FreeSavedOptions(&saved);
     if (mask & 0x20000) {
         // A changed tag list invalidates the unique-tag lookup for us.
         VexaTagIndexForget(canvas, itemPtr);
