@@ -11,12 +11,13 @@ extern "C" int Vexa_Init(Tcl_Interp *interp);
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Tcl_FindExecutable(argv[0]);
-    gTestInterp = Tcl_CreateInterp();
+    // The parentheses reach the real library; the stub tables are not set yet.
+    (Tcl_FindExecutable)(argv[0]);
+    gTestInterp = (Tcl_CreateInterp)();
     if (Tcl_InitStubs(gTestInterp, "8.5", 0) == nullptr) return 2;
-    Tcl_Init(gTestInterp);
+    (Tcl_Init)(gTestInterp);
     if (std::getenv("DISPLAY") != nullptr) {
-        if (Tk_Init(gTestInterp) != TCL_OK) {
+        if ((Tk_Init)(gTestInterp) != TCL_OK) {
             std::fprintf(stderr, "Tk_Init: %s\n", Tcl_GetStringResult(gTestInterp));
             return 2;
         }
