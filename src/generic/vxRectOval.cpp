@@ -183,6 +183,63 @@ static void AnchorOffset(Tk_TSOffset *offset, const double *bbox)
     }
 }
 
+// Every new item first takes the default outline colour and then, usually,
+// gives it up for the one its options name. When nothing else holds that
+// colour Tk frees it and the next item allocates it again, a server round
+// trip per item; each canvas window therefore keeps one reference to it
+// until the window goes away.
+struct DefaultColorHold {
+    Tk_Window tkwin;
+    XColor *color;
+};
+
+static Tcl_ThreadDataKey holdKey;
+
+static Tcl_HashTable *HoldTable(void)
+{
+    struct ThreadData { int init; Tcl_HashTable table; };
+    ThreadData *tsd = (ThreadData *) Tcl_GetThreadData(&holdKey,
+            sizeof(ThreadData));
+    if (!tsd->init) {
+        Tcl_InitHashTable(&tsd->table, TCL_ONE_WORD_KEYS);
+        tsd->init = 1;
+    }
+    return &tsd->table;
+}
+
+static void ReleaseDefaultColor(ClientData clientData, XEvent *eventPtr)
+{
+    if (eventPtr->type != DestroyNotify) {
+        return;
+    }
+    DefaultColorHold *hold = (DefaultColorHold *) clientData;
+    Tcl_HashEntry *entry = Tcl_FindHashEntry(HoldTable(), (char *) hold->tkwin);
+    if (entry != nullptr) {
+        Tcl_DeleteHashEntry(entry);
+    }
+    Tk_DeleteEventHandler(hold->tkwin, StructureNotifyMask, ReleaseDefaultColor,
+            hold);
+    if (hold->color != nullptr) {
+        Tk_FreeColor(hold->color);
+    }
+    ckfree((char *) hold);
+}
+
+static void HoldDefaultColor(Tcl_Interp *interp, Tk_Window tkwin)
+{
+    int isNew;
+    Tcl_HashEntry *entry = Tcl_CreateHashEntry(HoldTable(), (char *) tkwin,
+            &isNew);
+    if (!isNew) {
+        return;
+    }
+    DefaultColorHold *hold = (DefaultColorHold *) ckalloc(sizeof(*hold));
+    hold->tkwin = tkwin;
+    hold->color = Tk_GetColor(interp, tkwin, Tk_GetUid("black"));
+    Tcl_SetHashValue(entry, hold);
+    Tk_CreateEventHandler(tkwin, StructureNotifyMask, ReleaseDefaultColor, hold);
+}
+
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -201,6 +258,7 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     roPtr->fillGC = None;
     int i;
 
+    HoldDefaultColor(canvas->interp, Vexa_CanvasTkwin(canvas));
     // Tk caches the table per interpreter, so this is a lookup after the
     // first item.
     itemPtr->optionTable = Tk_CreateOptionTable(canvas->interp, optionSpecs);
