@@ -87,6 +87,8 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore);
 static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
@@ -240,6 +242,40 @@ static void HoldDefaultColor(Tcl_Interp *interp, Tk_Window tkwin)
     Tk_CreateEventHandler(tkwin, StructureNotifyMask, ReleaseDefaultColor, hold);
 }
 
+// Option tables belong to one interpreter; remember the last one looked up
+// in this thread (Tk would find the same table again, only slower).
+struct OptionTableCache {
+    Tcl_Interp *interp;
+    Tk_OptionTable table;
+};
+static Tcl_ThreadDataKey cacheKey;
+
+static void ForgetOptionTable(ClientData, Tcl_Interp *interp)
+{
+    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
+            sizeof(OptionTableCache));
+    if (cache->interp == interp) {
+        cache->interp = nullptr;
+        cache->table = nullptr;
+    }
+}
+
+static Tk_OptionTable OptionTable(Tcl_Interp *interp)
+{
+    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
+            sizeof(OptionTableCache));
+    if (cache->interp != interp) {
+        if (cache->interp != nullptr) {
+            Tcl_DontCallWhenDeleted(cache->interp, ForgetOptionTable, nullptr);
+        }
+        cache->table = Tk_CreateOptionTable(interp, optionSpecs);
+        cache->interp = interp;
+        // A later interpreter may reuse this one's address.
+        Tcl_CallWhenDeleted(interp, ForgetOptionTable, nullptr);
+    }
+    return cache->table;
+}
+
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -259,9 +295,7 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     int i;
 
     HoldDefaultColor(canvas->interp, Vexa_CanvasTkwin(canvas));
-    // Tk caches the table per interpreter, so this is a lookup after the
-    // first item.
-    itemPtr->optionTable = Tk_CreateOptionTable(canvas->interp, optionSpecs);
+    itemPtr->optionTable = OptionTable(canvas->interp);
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;
@@ -273,7 +307,7 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         }
     }
     if (RectOvalCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
-            || ConfigureRectOval(interp, canvas, itemPtr, objc - i, objv + i, 0)
+            || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i, false)
                     != TCL_OK) {
         goto error;
     }
@@ -289,6 +323,14 @@ error:
 static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+}
+
+// The body of configure. A new item needs no saved values: a failure
+// deletes it.
+static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore)
+{
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     ItemOutline *o = &roPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
@@ -297,11 +339,15 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     // match the GCs built from them.
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) roPtr, itemPtr->optionTable, objc, objv,
-                tkwin, &saved, &mask) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
+                tkwin, restore ? &saved : nullptr, &mask) != TCL_OK) {
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
         return TCL_ERROR;
     }
-    Tk_FreeSavedOptions(&saved);
+    if (restore) {
+        Tk_FreeSavedOptions(&saved);
+    }
     if (mask & 0x20000) {
         // A changed tag list invalidates the unique-tag lookup for us.
         VexaTagIndexForget(canvas, itemPtr);
