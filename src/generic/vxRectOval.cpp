@@ -11,10 +11,21 @@
 
 extern "C" {
 
+typedef struct GCKey {
+    int mask;
+    int lineWidth;
+    int dashOffset;
+    int dashes;
+    unsigned long foreground;
+    Pixmap stipple;
+} GCKey;
+
+// The box sits next to the header: move, scale and redisplay touch both
+// for every item, and sharing a cache line makes them markedly faster.
 typedef struct RectOvalItem {
     PathItem header;
-    ItemOutline outline;
     double bbox[4];                // x1, y1, x2, y2, ordered unless hidden
+    ItemOutline outline;
     Tk_TSOffset *fillTsOffset;     // -offset: origin of the fill stipple
     XColor *fillColor;
     XColor *activeFillColor;
@@ -23,6 +34,8 @@ typedef struct RectOvalItem {
     Pixmap activeFillStipple;
     Pixmap disabledFillStipple;
     GC fillGC;                     // None: nothing to fill
+    GCKey outlineKey;              // values of outline.gc
+    GCKey fillKey;                 // values of fillGC
 } RectOvalItem;
 
 static const char *const stateStrings[] = {
@@ -292,6 +305,8 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     roPtr->fillStipple = roPtr->activeFillStipple = None;
     roPtr->disabledFillStipple = None;
     roPtr->fillGC = None;
+    memset(&roPtr->outlineKey, 0, sizeof(GCKey));
+    memset(&roPtr->fillKey, 0, sizeof(GCKey));
     int i;
 
     HoldDefaultColor(canvas->interp, Vexa_CanvasTkwin(canvas));
@@ -316,6 +331,50 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
 error:
     DeleteRectOval(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
     return TCL_ERROR;
+}
+
+// The values a GC of this file was made from. Configure keeps a GC whose
+// values did not change instead of trading it for an identical one:
+// Tk_GetGC and Tk_FreeGC hash all of XGCValues and dominated reconfiguring
+// many items.
+static GCKey MakeKey(int mask, const XGCValues *v)
+{
+    GCKey key = {mask, 0, 0, 0, 0, None};
+    if (mask == 0) {
+        return key;
+    }
+    key.lineWidth = v->line_width;
+    key.foreground = v->foreground;
+    if (mask & GCStipple) key.stipple = v->stipple;
+    if (mask & GCDashList) {
+        key.dashOffset = v->dash_offset;
+        key.dashes = (unsigned char) v->dashes;
+    }
+    return key;
+}
+
+static inline bool SameKey(const GCKey &a, const GCKey &b)
+{
+    return a.mask == b.mask && a.lineWidth == b.lineWidth
+            && a.dashOffset == b.dashOffset && a.dashes == b.dashes
+            && a.foreground == b.foreground && a.stipple == b.stipple;
+}
+
+// Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
+// old one only when it really changes.
+static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
+        XGCValues *values)
+{
+    GCKey key = MakeKey(mask, values);
+    if (*gcPtr != None && SameKey(key, *keyPtr)) {
+        return;
+    }
+    GC newGC = mask != 0 ? Tk_GetGC(tkwin, mask, values) : None;
+    if (*gcPtr != None) {
+        Tk_FreeGC(Tk_Display(tkwin), *gcPtr);
+    }
+    *gcPtr = newGC;
+    *keyPtr = key;
 }
 
 // Applies options and rebuilds both GCs for the current variant; a failed
@@ -363,23 +422,21 @@ static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
     AnchorOffset(o->tsoffset, roPtr->bbox);
 
     XGCValues values;
-    GC newGC = None;
     int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
     if (gcMask != 0 && o->width != 0.0 && o->color != nullptr) {
         values.cap_style = CapProjecting;
-        newGC = Tk_GetGC(tkwin, gcMask | GCCapStyle, &values);
+        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, gcMask | GCCapStyle,
+                &values);
+    } else {
+        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, 0, &values);
     }
-    int lineWidth = newGC != None ? values.line_width : 0;
-    if (o->gc != None) {
-        Tk_FreeGC(Tk_Display(tkwin), o->gc);
-    }
-    o->gc = newGC;
+    int lineWidth = o->gc != None ? values.line_width : 0;
 
     if (EffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
         XColor *color;
         Pixmap stipple;
         FillVariant(canvas, roPtr, &color, &stipple);
-        newGC = None;
+        gcMask = 0;
         if (color != nullptr) {
             values.foreground = color->pixel;
             values.line_width = lineWidth;
@@ -389,12 +446,8 @@ static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 values.fill_style = FillStippled;
                 gcMask |= GCStipple | GCFillStyle;
             }
-            newGC = Tk_GetGC(tkwin, gcMask, &values);
         }
-        if (roPtr->fillGC != None) {
-            Tk_FreeGC(Tk_Display(tkwin), roPtr->fillGC);
-        }
-        roPtr->fillGC = newGC;
+        ReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
         AnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
     }
     ComputeRectOvalBbox(canvas, roPtr);
