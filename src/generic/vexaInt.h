@@ -215,8 +215,10 @@ typedef struct PathCanvasRecord {
     int state;
     Tk_TSOffset *offset;
     BindExpr *bindExpressions;
-    // Unique tags to their single item, so "coords $tag" need not walk the
-    // tree; entries are dropped whenever a tag gains a second item.
+    // Every tag to the id of its only item (or a mark for tags on several
+    // items), so "coords $tag" need not walk the tree. Built by the tag search
+    // from one walk; stale once tags are added anywhere (VexaTagsChanged) or
+    // items are created or deleted. Owned by vxTagSearch.cpp.
     Tcl_HashTable tagIndex;
     // What tagIndex was built from; any difference makes it stale.
     unsigned long tagIndexEpoch;
@@ -224,6 +226,9 @@ typedef struct PathCanvasRecord {
     int tagIndexItemCount;
     int tagIndexValid;
     int tagIndexStaleSearches;
+    // Items in tree order as an array, for the area and closest searches;
+    // owned by the tag search, freed by VexaCanvasSearchFree.
+    struct VexaTreeOrder *treeOrderPtr;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
@@ -302,6 +307,8 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagsChanged(void);
+void VexaTreeChanged(void);
+void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
 int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
 int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
