@@ -233,7 +233,8 @@ typedef struct PathCanvasRecord {
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
     // The items in tree order as the last pick saw them (owned by the
-    // picking code, freed when the window goes).
+    // picking code, freed when the window goes; not to be read once
+    // CANVAS_DESTROYED is set).
     struct VexaPickOrder *pickOrderPtr;
 } PathCanvasRecord;
 

@@ -182,22 +182,20 @@ inline PathItem *TreeNext(PathItem *itemPtr)
     return (itemPtr != nullptr) ? itemPtr->nextPtr : nullptr;
 }
 
+// Frees the pick order with the window. The record may already be gone
+// (the canvas frees it on the same event), so only the order is touched; a
+// destroyed canvas never looks at its pick order again.
 void PickOrderEventProc(ClientData clientData, XEvent *eventPtr)
 {
-    if (eventPtr->type != DestroyNotify) {
-        return;
-    }
-    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
-    VexaPickOrder *orderPtr = canvasPtr->pickOrderPtr;
-    if (orderPtr != nullptr) {
+    if (eventPtr->type == DestroyNotify) {
+        VexaPickOrder *orderPtr = (VexaPickOrder *) clientData;
         vxFree(orderPtr->items);
         vxFree(orderPtr);
-        canvasPtr->pickOrderPtr = nullptr;
     }
 }
 
-// The canvas's pick order, made on first use; none once the canvas is
-// going, so nothing is left to free after its window.
+// The canvas's pick order, made on first use; none once the canvas is being
+// destroyed.
 VexaPickOrder *PickOrder(PathCanvasRecord *canvasPtr)
 {
     if (Destroyed(canvasPtr)) {
@@ -212,7 +210,7 @@ VexaPickOrder *PickOrder(PathCanvasRecord *canvasPtr)
                 vxAlloc(orderPtr->space * sizeof(PathItem *));
         canvasPtr->pickOrderPtr = orderPtr;
         Tk_CreateEventHandler(canvasPtr->window, StructureNotifyMask,
-                PickOrderEventProc, (ClientData) canvasPtr);
+                PickOrderEventProc, (ClientData) orderPtr);
     }
     return canvasPtr->pickOrderPtr;
 }
