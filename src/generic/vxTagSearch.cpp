@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
