@@ -414,6 +414,7 @@ int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     searchPtr->type = SEARCH_TYPE_EMPTY;
     searchPtr->currentItem = nullptr;
     searchPtr->previousItem = nullptr;
+    searchPtr->orderPtr = nullptr;
     searchPtr->string = tag;
     searchPtr->stringIndex = 0;
     searchPtr->stringLength = length;
@@ -627,28 +628,59 @@ static PathItem *Exhausted(TagSearchState *searchPtr)
 }
 
 // Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
-static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
-        PathItem *prevPtr)
+static inline int ItemMatches(TagSearchState *searchPtr,
+        const StaticUids *uids, PathItem *itemPtr)
 {
     TagExpression *exprPtr = searchPtr->expression;
     if (searchPtr->type == SEARCH_TYPE_TAG) {
-        Tk_Uid uid = exprPtr->uid;
-        for (; itemPtr != nullptr;
-                prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
-            if (HasTag(itemPtr, uid)) {
-                return Found(searchPtr, itemPtr, prevPtr);
-            }
-        }
-        return Exhausted(searchPtr);
+        return HasTag(itemPtr, exprPtr->uid);
     }
-    const StaticUids *uids = GetStaticUids();
+    exprPtr->index = 0;
+    return EvalExpr(uids, exprPtr, itemPtr);
+}
+
+// Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
+static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
     for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
-        exprPtr->index = 0;
-        if (EvalExpr(uids, exprPtr, itemPtr)) {
+        if (ItemMatches(searchPtr, uids, itemPtr)) {
             return Found(searchPtr, itemPtr, prevPtr);
         }
     }
     return Exhausted(searchPtr);
+}
+
+// The same walk over the tree-order array, from position index on.
+static PathItem *WalkArray(TagSearchState *searchPtr, int index)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
+    VexaTreeOrder *orderPtr = searchPtr->orderPtr;
+    PathItem **items = orderPtr->items;
+    for (int n = orderPtr->count; index < n; index++) {
+        if (ItemMatches(searchPtr, uids, items[index])) {
+            searchPtr->orderIndex = index;
+            return Found(searchPtr, items[index],
+                    (index > 0) ? items[index - 1] : nullptr);
+        }
+    }
+    return Exhausted(searchPtr);
+}
+
+// Starts a tag or expression walk at the root, from the array if it is
+// current.
+static PathItem *WalkAll(TagSearchState *searchPtr)
+{
+    PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    searchPtr->orderPtr = TreeOrder(canvasPtr);
+    if (searchPtr->orderPtr != nullptr) {
+        searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
+        return WalkArray(searchPtr, 0);
+    }
+    return WalkFrom(searchPtr, canvasPtr->rootItem, nullptr);
 }
 
 PathItem *TagSearchFirst(TagSearchState *searchPtr)
@@ -698,10 +730,10 @@ PathItem *TagSearchFirst(TagSearchState *searchPtr)
             return Found(searchPtr, itemPtr,
                     VexaCanvasItemIteratorPrev(itemPtr));
         }
-        return WalkFrom(searchPtr, rootPtr, nullptr);
+        return WalkAll(searchPtr);
     }
     case SEARCH_TYPE_EXPR:
-        return WalkFrom(searchPtr, rootPtr, nullptr);
+        return WalkAll(searchPtr);
     default:
         return Exhausted(searchPtr);
     }
@@ -714,6 +746,14 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
 {
     if (searchPtr->searchOver) {
         return nullptr;
+    }
+    if (searchPtr->orderPtr != nullptr) {
+        if (searchPtr->orderEpoch
+                == gTreeEpoch.load(std::memory_order_relaxed)) {
+            return WalkArray(searchPtr, searchPtr->orderIndex + 1);
+        }
+        // The caller unlinked or restacked something: follow the links.
+        searchPtr->orderPtr = nullptr;
     }
     PathItem *prevPtr = searchPtr->previousItem;
     PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
