@@ -166,7 +166,7 @@ static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
     Tcl_DeleteHashTable(&canvasPtr->tagIndex);
     Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            itemPtr = TreeNext(itemPtr)) {
         ItemTagList *listPtr = itemPtr->pathTagsPtr;
         if (listPtr == nullptr) {
             continue;
