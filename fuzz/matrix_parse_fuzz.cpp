@@ -22,10 +22,6 @@ static bool Near(double a, double b) {
     return std::fabs(a - b) <= std::fabs(a) * 1e-15;
 }
 
-extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
-        Tcl_Interp *, int, Tcl_Obj *const[]) {
-    return TCL_ERROR;
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     Tcl_FindExecutable((*argv)[0]);

@@ -1,10 +1,16 @@
 // libFuzzer target: path data from arbitrary bytes through the parser, the
-// normalized printing and the bare and total boxes.
+// normalized printing, the bare and total boxes and the atom transforms;
+// with a display (run it under tests/with-xvfb) also the hit tests, whose
+// geometry routines come from Tk.
 // The package code goes through the stub tables; set them up as it would be.
 #ifndef USE_TCL_STUBS
 #define USE_TCL_STUBS
 #endif
 #include <tcl.h>
+#ifndef USE_TK_STUBS
+#define USE_TK_STUBS
+#endif
+#include <tk.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,22 +20,25 @@
 
 #undef Tcl_FindExecutable
 #undef Tcl_CreateInterp
+#undef Tk_Init
+
+static bool haveTk;
 
 static Tcl_Interp *interp;
 
 extern "C" int gAntiAlias;
 
-// The package entry refers to the canvas command; the parser needs none.
-extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
-        Tcl_Interp *, int, Tcl_Obj *const[]) {
-    return TCL_ERROR;
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     Tcl_FindExecutable((*argv)[0]);
     interp = Tcl_CreateInterp();
     if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
         abort();
+    }
+    if (getenv("DISPLAY") != nullptr && Tcl_Init(interp) == TCL_OK &&
+        Tk_Init(interp) == TCL_OK &&
+        Tk_InitStubs(interp, "8.5", 0) != nullptr) {
+        haveTk = true;
     }
     (void) argc;
     return 0;
@@ -74,6 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         PathRect bare = GetGenericBarePathBbox(atoms);
         PathRect total = VexaPathTotalBbox(atoms, &bare, 1, 7.0, 0, 10.0);
         (void) total;
+        if (haveTk) {
+            // A small bound makes the flattening outgrow the buffer.
+            double pt[2] = {bare.x1 + 1, bare.y2 - 1};
+            double area[4] = {bare.x1, bare.y1, bare.x1 + 5, bare.y1 + 5};
+            TMatrix m = {0.5, 0.3, -0.3, 0.5, 10, 10};
+            VexaPathAtomsToPoint(atoms, nullptr, 1, 1, 1.0, JoinMiter,
+                                 CapRound, 4, pt);
+            VexaPathAtomsToPoint(atoms, &m, 2, 1, 8.0, data[0] % 3,
+                                 1 + data[0] % 3, 4, pt);
+            VexaPathAtomsToArea(atoms, nullptr, 1, 1, 1.0, JoinMiter,
+                                CapButt, 4, area);
+            VexaPathAtomsToArea(atoms, &m, 2, 1, 8.0, JoinBevel,
+                                CapProjecting, 3000, area);
+        }
         TranslatePathAtoms(atoms, 1.5, -2.5);
         ScalePathAtoms(atoms, 3, 4, 2, 0.5);
         VexaFreeAtoms(atoms);

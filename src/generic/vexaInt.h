@@ -44,6 +44,8 @@ typedef struct PathCanvasRecord *Tk_PathCanvas;
 #define TK_ITEM_DONT_REDRAW     0x2
 #endif
 #define ITEM_DAMAGE_RECORDED    0x8
+// Set on a group whose header box must be recomputed from its children.
+#define GROUP_BBOX_DIRTY        0x10
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -213,9 +215,20 @@ typedef struct PathCanvasRecord {
     int state;
     Tk_TSOffset *offset;
     BindExpr *bindExpressions;
-    // Unique tags to their single item, so "coords $tag" need not walk the
-    // tree; entries are dropped whenever a tag gains a second item.
+    // Every tag to the id of its only item (or a mark for tags on several
+    // items), so "coords $tag" need not walk the tree. Built by the tag search
+    // from one walk; stale once tags are added anywhere (VexaTagsChanged) or
+    // items are created or deleted. Owned by vxTagSearch.cpp.
     Tcl_HashTable tagIndex;
+    // What tagIndex was built from; any difference makes it stale.
+    unsigned long tagIndexEpoch;
+    int tagIndexNextId;
+    int tagIndexItemCount;
+    int tagIndexValid;
+    int tagIndexStaleSearches;
+    // Items in tree order as an array, for the area and closest searches;
+    // owned by the tag search, freed by VexaCanvasSearchFree.
+    struct VexaTreeOrder *treeOrderPtr;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
@@ -293,7 +306,13 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         struct TagSearchState **searchPtrPtr);
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaTagsChanged(void);
+void VexaTreeChanged(void);
+void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
+int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
+int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
+        PathItem *itemPtr);
 
 // Redisplay and scrolling.
 void Vexa_CanvasEventuallyRedraw(Tk_PathCanvas canvas, int x1, int y1, int x2,
@@ -305,6 +324,28 @@ Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2);
 double GridAlign(double coord, double spacing);
 int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         const char *subcommand, int objc, Tcl_Obj *const objv[]);
+// One procedure per view subcommand; objv[0] is the widget, objv[1] the
+// subcommand word.
+int CanvasXviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasYviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasScanCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasCanvasxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
+int CanvasCanvasyCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
+const char **TkGetStringsFromObjs(int objc, Tcl_Obj *const objv[]);
+// Restricts drawing on a drawable to a rectangle; both sizes negative lift
+// it. A no-op on X11, where each repaint's pixmap is the rectangle itself.
+void VxClipDrawableToRect(Display *display, Drawable d, int x, int y,
+        int width, int height);
+// Hooks with weak empty defaults in the redisplay code: the picker provides
+// the real re-pick; the painting code learns that a repaint is done with its
+// pixmap (called just before the pixmap is freed).
+void CanvasRepick(PathCanvasRecord *canvasPtr);
+void VexaDrawableRelease(Drawable d);
 
 // Events, bindings, focus and selection.
 void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);

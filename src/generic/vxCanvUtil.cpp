@@ -85,6 +85,11 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
         Tcl_Obj *obj, double *doublePtr)
 {
     // Plain numbers are by far the common case: skip the unit machinery.
+    // A pure number (no string form yet) is read without printing it.
+    if (obj->bytes == nullptr
+            && Tcl_GetDoubleFromObj(nullptr, obj, doublePtr) == TCL_OK) {
+        return TCL_OK;
+    }
     const char *s = Tcl_GetString(obj);
     if (*s != '\0' && !isspace((unsigned char) *s)) {
         char *end;
@@ -209,6 +214,7 @@ int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
     }
     *(ItemTagList **) oldInternalPtr = *internalPtr;
     *internalPtr = newPtr;
+    VexaTagsChanged();
     return TCL_OK;
 }
 
@@ -230,6 +236,7 @@ void Vexa_CanvasTagsOptionRestoreProc(ClientData, Tk_Window,
         char *internalPtr, char *oldInternalPtr)
 {
     *(ItemTagList **) internalPtr = *(ItemTagList **) oldInternalPtr;
+    VexaTagsChanged();
 }
 
 void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)

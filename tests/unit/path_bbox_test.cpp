@@ -9,8 +9,10 @@
 
 #include "vexaInt.h"
 #include "vxPath.h"
+#include "vxStyle.h"
 
 extern Tcl_Interp *gTestInterp;
+extern "C" int Vexa_Init(Tcl_Interp *interp);
 
 namespace {
 
@@ -212,30 +214,102 @@ TEST(PathBbox, CanvasMatrix) {
     free(canvas);
 }
 
-// The coords readers need the canvas's coordinate reader; they are checked
-// once it is linked in.
+// The coords readers on a real canvas: values are screen distances, and
+// nothing is stored unless every value reads.
 TEST(PathBbox, CoordsReaders) {
-    if (&Vexa_CanvasGetCoordFromObj == nullptr) {
-        GTEST_SKIP() << "no coordinate reader in this build";
+    if (Tk_MainWindow(gTestInterp) == nullptr) {
+        GTEST_SKIP() << "needs a display";
     }
+    if (Tcl_FindCommand(gTestInterp, "::vx::canvas", nullptr, 0) == nullptr) {
+        Vexa_Init(gTestInterp);
+    }
+    ASSERT_EQ(Tcl_Eval(gTestInterp, "::vx::canvas .geomcoords"), TCL_OK)
+            << Tcl_GetStringResult(gTestInterp);
+    Tcl_CmdInfo info;
+    ASSERT_TRUE(Tcl_GetCommandInfo(gTestInterp, ".geomcoords", &info));
+    PathCanvasRecord *canvas =
+            static_cast<PathCanvasRecord *>(info.objClientData);
+
+    auto objs = [](const char *list) {
+        Tcl_Obj *o = Tcl_NewStringObj(list, -1);
+        Tcl_IncrRefCount(o);
+        return o;
+    };
     double pt[2] = {1, 2};
-    Tcl_Obj *three = Tcl_NewStringObj("1 2 3", -1);
-    Tcl_IncrRefCount(three);
-    EXPECT_EQ(CoordsForPointItems(gTestInterp, nullptr, pt, 1, &three),
+    EXPECT_EQ(CoordsForPointItems(gTestInterp, canvas, pt, 0, nullptr),
+              TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), "1.0 2.0");
+    Tcl_Obj *three = objs("1 2 3");
+    EXPECT_EQ(CoordsForPointItems(gTestInterp, canvas, pt, 1, &three),
               TCL_ERROR);
     EXPECT_STREQ(Tcl_GetStringResult(gTestInterp),
                  "wrong # coordinates: expected 0 or 2");
+    Tcl_Obj *two = objs("5 6");
+    EXPECT_EQ(CoordsForPointItems(gTestInterp, canvas, pt, 1, &two), TCL_OK);
+    EXPECT_EQ(pt[0], 5);
+    EXPECT_EQ(pt[1], 6);
+    Tcl_Obj *bad[2] = {objs("7"), objs("bogus")};
+    EXPECT_EQ(CoordsForPointItems(gTestInterp, canvas, pt, 2, bad),
+              TCL_ERROR);
+    EXPECT_STREQ(Tcl_GetStringResult(gTestInterp),
+                 "bad screen distance \"bogus\"");
+    EXPECT_EQ(pt[0], 5);  // unchanged
+
     PathRect r = {0, 0, 0, 0};
-    Tcl_Obj *objv[3] = {three, three, three};
-    EXPECT_EQ(CoordsForRectangularItems(gTestInterp, nullptr, &r, 3, objv),
+    Tcl_Obj *rv[4] = {objs("10"), objs("0"), objs("0"), objs("10")};
+    EXPECT_EQ(CoordsForRectangularItems(gTestInterp, canvas, &r, 4, rv),
+              TCL_OK);
+    EXPECT_EQ(r.x1, 0);
+    EXPECT_EQ(r.y1, 0);
+    EXPECT_EQ(r.x2, 10);
+    EXPECT_EQ(r.y2, 10);
+    EXPECT_EQ(CoordsForRectangularItems(gTestInterp, canvas, &r, 3, rv),
               TCL_ERROR);
     EXPECT_STREQ(Tcl_GetStringResult(gTestInterp),
                  "wrong # coordinates: expected 0 or 4");
-    Tcl_DecrRefCount(three);
+    EXPECT_EQ(CoordsForRectangularItems(gTestInterp, canvas, &r, 1, &two),
+              TCL_ERROR);
+    EXPECT_STREQ(Tcl_GetStringResult(gTestInterp),
+                 "wrong # coordinates: expected 0 or 4");
+    EXPECT_EQ(CoordsForRectangularItems(gTestInterp, canvas, &r, 0, nullptr),
+              TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), "0.0 0.0 10.0 10.0");
+    for (Tcl_Obj *o : {three, two, bad[0], bad[1], rv[0], rv[1], rv[2], rv[3]}) {
+        Tcl_DecrRefCount(o);
+    }
+    Tcl_Eval(gTestInterp, "destroy .geomcoords");
 }
 
 }  // namespace
 
-extern "C" int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas,
-                                          Tcl_Obj *, double *)
-        __attribute__((weak));
+namespace {
+
+// The style's stroke colour, width, join and miter limit drive the total
+// box; no stroke colour means no growth beyond the margin.
+TEST(PathBbox, TotalFromStyle) {
+    int saved = gAntiAlias;
+    gAntiAlias = 1;
+    PathStyle style;
+    VexaInitStyle(&style);
+    style.miterLimit = 4;
+    PathAtom *atoms = Atoms("M 0 0 L 100 0 L 13.397459621556135 50");
+    PathRect bare = GetGenericBarePathBbox(atoms);
+    ExpectBox(GetGenericPathTotalBboxFromBare(atoms, &style, &bare),
+              {-2, -2, 102, 52}, "no stroke");
+    XColor black = {};
+    style.strokeColor = &black;
+    style.strokeWidth = 10;
+    style.joinStyle = JoinRound;
+    ExpectBox(VexaGetTotalBbox(atoms, &style), {-12, -12, 112, 62}, "round");
+    style.joinStyle = JoinMiter;
+    EXPECT_NEAR(VexaGetTotalBbox(atoms, &style).x2,
+                100 + 10 * (1 + std::sqrt(3.0) / 2) + 2, 1e-6);
+    // Boxes of items without atoms (rectangles, ellipses) grow as well.
+    PathRect rect = {0, 0, 10, 10};
+    ExpectBox(GetGenericPathTotalBboxFromBare(nullptr, &style, &rect),
+              {-12, -12, 22, 22}, "no atoms");
+    VexaFreeAtoms(atoms);
+    gAntiAlias = saved;
+}
+
+}  // namespace

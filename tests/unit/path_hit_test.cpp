@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "vexaInt.h"
 #include "vxPath.h"
+#include "vxStyle.h"
 
 extern Tcl_Interp *gTestInterp;
 
@@ -257,6 +260,17 @@ TEST(PathHit, EllipseAndLargePaths) {
     double rin[2] = {40, 50};
     EXPECT_EQ(VexaPathAtomsToPoint(&e.atom, &rot, kEvenOdd, 0, 1, 0, 0, 49,
                                    rin), 0);
+    // Area tests of a lone (rotated) ellipse atom, as circle items make.
+    double around[4] = {20, 0, 80, 100}, across[4] = {45, 0, 55, 50},
+           beside[4] = {0, 0, 20, 20};
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  across), 0);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  beside), -1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, nullptr, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 0);
 
     std::string data = "M 0 0";
     for (int i = 1; i <= 5000; i++) {
@@ -314,6 +328,11 @@ TEST(PathAtoms, TranslateAndScale) {
 }
 
 TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
+#ifdef VEXA_SANITIZE
+    // ASan's regcomp interceptor misreads glibc's regex_t inside gtest's
+    // death-test matcher; the panics are checked by the plain build.
+    GTEST_SKIP() << "death tests run in the plain build";
+#endif
     PathRect r = {0, 0, 1, 1};
     PathAtom *rect = NewRectAtom(&r);
     EXPECT_DEATH(TranslatePathAtoms(rect, 1, 1),
@@ -329,3 +348,60 @@ TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
 }
 
 }  // namespace
+
+// The style-driven entry points read fill, fill rule, stroke and matrix
+// from the style and the state from the item or, when unset, the canvas.
+TEST(PathHit, StyleAndState) {
+    REQUIRE_TK();
+    PathStyle style;
+    VexaInitStyle(&style);
+    XColor black = {};
+    PathColor fill = {&black, nullptr};
+    PathCanvasRecord canvas;
+    memset(&canvas, 0, sizeof canvas);
+    canvas.state = TK_STATE_NORMAL;
+    PathItem item;
+    memset(&item, 0, sizeof item);
+    item.state = TK_STATE_NULL;
+
+    PathAtom *atoms = Atoms("M 0 0 L 30 0 L 30 30 L 0 30 Z "
+                            "M 10 10 L 20 10 L 20 20 L 10 20 Z");
+    double inner[2] = {15, 15}, ring[2] = {5, 15};
+    double area[4] = {12, 12, 18, 18};
+    // Neither fill nor stroke: nothing to hit.
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+              1e36);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    style.fill = &fill;
+    style.fillRule = WindingRule;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner), 0);
+    style.fillRule = EvenOddRule;
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+                5, 1e-9);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    style.strokeColor = &black;
+    style.strokeWidth = 2;
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+                4, 1e-9);
+    TMatrix shift = {1, 0, 0, 1, 100, 0};
+    style.matrix = &shift;
+    double moved[2] = {105, 15};
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, moved), 0);
+    double shiftedArea[4] = {99, -1, 131, 31};
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20,
+                                shiftedArea), 1);
+    style.matrix = nullptr;
+
+    // Hidden by the item, or by the canvas when the item's state is unset.
+    canvas.state = TK_STATE_HIDDEN;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+              1e36);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    item.state = TK_STATE_NORMAL;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    item.state = TK_STATE_HIDDEN;
+    canvas.state = TK_STATE_NORMAL;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+              1e36);
+    VexaFreeAtoms(atoms);
+}

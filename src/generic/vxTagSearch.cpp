@@ -1,0 +1,1156 @@
+// Tag searches: classification and compilation of tagOrId arguments, the
+// walk over the item tree, evaluation of tag expressions, the unique-tag
+// index, and the search commands of "find" and "addtag".
+#include "vxTagSearch.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+// Bumped whenever any item anywhere may have gained a tag. Tag option
+// procedures do not know their canvas, so the counter is process-wide; a
+// canvas's tag index is only trusted while the counter is unchanged.
+static std::atomic<unsigned long> gTagEpoch{1};
+
+// Bumped whenever any item is linked, unlinked or restacked; the tree-order
+// array of a canvas is only trusted while the counter is unchanged.
+static std::atomic<unsigned long> gTreeEpoch{1};
+
+// A stale index is rebuilt only on the third stale lookup, so scripts that
+// alternate tag changes and lookups cost no more than plain walks.
+static const int kStaleSearchesBeforeRebuild = 3;
+
+// Value stored in tagIndex for a tag that more than one item carries.
+static const intptr_t kTagOnSeveralItems = -1;
+
+static int HasTag(PathItem *itemPtr, Tk_Uid uid)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < listPtr->count; i++) {
+        if (listPtr->uids[i] == uid) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The next item in tree order; the hot loops of this file use this copy.
+static inline PathItem *TreeNext(PathItem *itemPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
+        if (itemPtr->nextPtr != nullptr) {
+            return itemPtr->nextPtr;
+        }
+    }
+    return nullptr;
+}
+
+static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    return itemPtr->state == TK_STATE_HIDDEN
+            || (itemPtr->state == TK_STATE_NULL
+                && canvasPtr->state == TK_STATE_HIDDEN);
+}
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// The tree-order array: the area and closest searches visit every item, and
+// reading the items from an array instead of chasing their links lets the
+// processor fetch many of them at once.
+
+struct VexaTreeOrder {
+    PathItem **items;
+    int count;
+    int space;
+    unsigned long epoch;
+    int valid;
+    int staleUses;
+};
+
+void VexaTreeChanged(void)
+{
+    gTreeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr)
+{
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr != nullptr) {
+        if (orderPtr->items != nullptr) {
+            vxFree(orderPtr->items);
+        }
+        vxFree(orderPtr);
+        canvasPtr->treeOrderPtr = nullptr;
+    }
+}
+
+// The canvas's items in tree order, or null when the caller should walk the
+// tree itself (the array is stale and not yet worth rebuilding).
+static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
+{
+    if ((canvasPtr->flags & CANVAS_DESTROYED)
+            || canvasPtr->rootItem == nullptr) {
+        return nullptr;
+    }
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    if (orderPtr == nullptr) {
+        orderPtr = (VexaTreeOrder *) vxAlloc(sizeof(VexaTreeOrder));
+        memset(orderPtr, 0, sizeof(VexaTreeOrder));
+        canvasPtr->treeOrderPtr = orderPtr;
+    }
+    if (orderPtr->valid && orderPtr->epoch == epoch) {
+        return orderPtr;
+    }
+    orderPtr->valid = 0;
+    if (++orderPtr->staleUses < kStaleSearchesBeforeRebuild) {
+        return nullptr;
+    }
+    int n = 0;
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = TreeNext(itemPtr)) {
+        if (n == orderPtr->space) {
+            orderPtr->space = (n < 64) ? 64 : 2 * n;
+            orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                    orderPtr->space * sizeof(PathItem *));
+        }
+        orderPtr->items[n++] = itemPtr;
+    }
+    orderPtr->count = n;
+    orderPtr->epoch = epoch;
+    orderPtr->valid = 1;
+    orderPtr->staleUses = 0;
+    return orderPtr;
+}
+
+// ---------------------------------------------------------------------------
+// The unique-tag index.
+
+void VexaTagsChanged(void)
+{
+    gTagEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Drops the whole index of a canvas; it is rebuilt on demand.
+void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *)
+{
+    canvasPtr->tagIndexValid = 0;
+}
+
+static int TagIndexCurrent(PathCanvasRecord *canvasPtr)
+{
+    return canvasPtr->tagIndexValid
+            && canvasPtr->tagIndexEpoch
+                == gTagEpoch.load(std::memory_order_relaxed)
+            && canvasPtr->tagIndexNextId == canvasPtr->nextItemId
+            && canvasPtr->tagIndexItemCount
+                == canvasPtr->itemsById.numEntries;
+}
+
+// One walk over the tree records, for every tag, the id of its only item or
+// the mark of a tag that several items carry. Ids rather than pointers are
+// kept, so a deleted item can never be reached through the index.
+static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
+{
+    Tcl_DeleteHashTable(&canvasPtr->tagIndex);
+    Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = TreeNext(itemPtr)) {
+        ItemTagList *listPtr = itemPtr->pathTagsPtr;
+        if (listPtr == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < listPtr->count; i++) {
+            int isNew;
+            Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(
+                    &canvasPtr->tagIndex, (const char *) listPtr->uids[i],
+                    &isNew);
+            if (isNew) {
+                Tcl_SetHashValue(entryPtr, (ClientData)(intptr_t) itemPtr->id);
+            } else if ((intptr_t) Tcl_GetHashValue(entryPtr) != itemPtr->id) {
+                Tcl_SetHashValue(entryPtr, (ClientData) kTagOnSeveralItems);
+            }
+        }
+    }
+    canvasPtr->tagIndexEpoch = gTagEpoch.load(std::memory_order_relaxed);
+    canvasPtr->tagIndexNextId = canvasPtr->nextItemId;
+    canvasPtr->tagIndexItemCount = canvasPtr->itemsById.numEntries;
+    canvasPtr->tagIndexValid = 1;
+    canvasPtr->tagIndexStaleSearches = 0;
+}
+
+// Answers a plain-tag search from the index when it can: returns 1 with
+// *itemPtrPtr set (null for "no item has the tag") when the tag has at most
+// one item, 0 when the tree must be walked.
+static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
+        PathItem **itemPtrPtr)
+{
+    if (uid == GetStaticUids()->current || canvasPtr->rootItem == nullptr) {
+        // "current" moves with the pointer; it is never indexed.
+        return 0;
+    }
+    if (!TagIndexCurrent(canvasPtr)) {
+        canvasPtr->tagIndexValid = 0;
+        if (++canvasPtr->tagIndexStaleSearches < kStaleSearchesBeforeRebuild) {
+            return 0;
+        }
+        TagIndexRebuild(canvasPtr);
+    }
+    *itemPtrPtr = nullptr;
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
+            (const char *) uid);
+    if (entryPtr == nullptr) {
+        return 1;
+    }
+    intptr_t id = (intptr_t) Tcl_GetHashValue(entryPtr);
+    if (id == kTagOnSeveralItems) {
+        return 0;
+    }
+    entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById, (const char *) id);
+    if (entryPtr != nullptr) {
+        PathItem *itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
+        // Tags may have been removed since; removal needs no rebuild.
+        if (HasTag(itemPtr, uid)) {
+            *itemPtrPtr = itemPtr;
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Classification and compilation.
+
+static void ExprAppend(TagExpression *exprPtr, Tk_Uid uid)
+{
+    if (exprPtr->length >= exprPtr->allocated) {
+        exprPtr->allocated += 15;
+        exprPtr->uids = (Tk_Uid *) vxRealloc(exprPtr->uids,
+                exprPtr->allocated * sizeof(Tk_Uid));
+    }
+    exprPtr->uids[exprPtr->length++] = uid;
+}
+
+static int ExprError(Tcl_Interp *interp, const char *message)
+{
+    Tcl_AppendResult(interp, message, (char *) nullptr);
+    return TCL_ERROR;
+}
+
+// Compiles one level of parentheses from searchPtr->stringIndex on.
+int TagSearchScanExpr(Tcl_Interp *interp, TagSearchState *searchPtr,
+        TagExpression *exprPtr)
+{
+    StaticUids *uids = GetStaticUids();
+    const char *string = searchPtr->string;
+    int length = searchPtr->stringLength;
+    int lookingForTag = 1;
+    int negate = 0;
+    int foundTag = 0;
+
+    while (searchPtr->stringIndex < length) {
+        char c = string[searchPtr->stringIndex++];
+        if (lookingForTag) {
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\r':
+                break;
+            case '!':
+                if (negate) {
+                    return ExprError(interp,
+                            "Too many '!' in tag search expression");
+                }
+                negate = 1;
+                break;
+            case '(':
+                ExprAppend(exprPtr,
+                        negate ? uids->openNegParen : uids->openParen);
+                negate = 0;
+                if (TagSearchScanExpr(interp, searchPtr, exprPtr) != TCL_OK) {
+                    return TCL_ERROR;
+                }
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            case '"': {
+                ExprAppend(exprPtr,
+                        negate ? uids->negTagValue : uids->tagValue);
+                negate = 0;
+                char *out = searchPtr->rewriteBuffer;
+                int foundEndQuote = 0;
+                while (searchPtr->stringIndex < length) {
+                    c = string[searchPtr->stringIndex++];
+                    if (c == '\\') {
+                        if (searchPtr->stringIndex >= length) {
+                            break;
+                        }
+                        c = string[searchPtr->stringIndex++];
+                    } else if (c == '"') {
+                        foundEndQuote = 1;
+                        break;
+                    }
+                    *out++ = c;
+                }
+                if (!foundEndQuote) {
+                    return ExprError(interp,
+                            "Missing endquote in tag search expression");
+                }
+                if (out == searchPtr->rewriteBuffer) {
+                    return ExprError(interp,
+                            "Null quoted tag string in tag search expression");
+                }
+                *out = '\0';
+                ExprAppend(exprPtr, Tk_GetUid(searchPtr->rewriteBuffer));
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            }
+            case '&': case '|': case '^': case ')':
+                return ExprError(interp,
+                        "Unexpected operator in tag search expression");
+            default: {
+                ExprAppend(exprPtr,
+                        negate ? uids->negTagValue : uids->tagValue);
+                negate = 0;
+                char *out = searchPtr->rewriteBuffer;
+                *out++ = c;
+                while (searchPtr->stringIndex < length) {
+                    c = string[searchPtr->stringIndex];
+                    if (c == '!' || c == '&' || c == '|' || c == '^'
+                            || c == '(' || c == ')' || c == '"') {
+                        break;
+                    }
+                    *out++ = c;
+                    searchPtr->stringIndex++;
+                }
+                while (out > searchPtr->rewriteBuffer
+                        && (out[-1] == ' ' || out[-1] == '\t'
+                            || out[-1] == '\n' || out[-1] == '\r')) {
+                    out--;
+                }
+                *out = '\0';
+                ExprAppend(exprPtr, Tk_GetUid(searchPtr->rewriteBuffer));
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            }
+            }
+        } else {
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\r':
+                break;
+            case '&':
+                if (searchPtr->stringIndex >= length
+                        || string[searchPtr->stringIndex++] != '&') {
+                    return ExprError(interp,
+                            "Singleton '&' in tag search expression");
+                }
+                ExprAppend(exprPtr, uids->opAnd);
+                lookingForTag = 1;
+                break;
+            case '|':
+                if (searchPtr->stringIndex >= length
+                        || string[searchPtr->stringIndex++] != '|') {
+                    return ExprError(interp,
+                            "Singleton '|' in tag search expression");
+                }
+                ExprAppend(exprPtr, uids->opOr);
+                lookingForTag = 1;
+                break;
+            case '^':
+                ExprAppend(exprPtr, uids->opXor);
+                lookingForTag = 1;
+                break;
+            case ')':
+                ExprAppend(exprPtr, uids->closeParen);
+                goto levelDone;
+            default:
+                return ExprError(interp,
+                        "Invalid boolean operator in tag search expression");
+            }
+        }
+    }
+levelDone:
+    if (foundTag && !lookingForTag) {
+        return TCL_OK;
+    }
+    return ExprError(interp, "Missing tag in tag search expression");
+}
+
+int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        TagSearchState **searchPtrPtr)
+{
+    TagSearchState *searchPtr = *searchPtrPtr;
+    if (searchPtr == nullptr) {
+        searchPtr = (TagSearchState *) vxAlloc(sizeof(TagSearchState));
+        memset(searchPtr, 0, sizeof(TagSearchState));
+        searchPtr->rewriteBufferSize = 100;
+        searchPtr->rewriteBuffer = (char *) vxAlloc(100);
+        *searchPtrPtr = searchPtr;
+    }
+    if (searchPtr->expression == nullptr) {
+        searchPtr->expression =
+                (TagExpression *) vxAlloc(sizeof(TagExpression));
+        memset(searchPtr->expression, 0, sizeof(TagExpression));
+    }
+    TagExpression *exprPtr = searchPtr->expression;
+    exprPtr->uid = nullptr;
+    exprPtr->length = 0;
+    exprPtr->index = 0;
+
+    int length;
+    const char *tag = Tcl_GetStringFromObj(tagObj, &length);
+    searchPtr->canvas = canvasPtr;
+    searchPtr->searchOver = 0;
+    searchPtr->type = SEARCH_TYPE_EMPTY;
+    searchPtr->currentItem = nullptr;
+    searchPtr->previousItem = nullptr;
+    searchPtr->orderPtr = nullptr;
+    searchPtr->string = tag;
+    searchPtr->stringIndex = 0;
+    searchPtr->stringLength = length;
+    if (length >= searchPtr->rewriteBufferSize) {
+        searchPtr->rewriteBufferSize = length + 100;
+        vxFree(searchPtr->rewriteBuffer);
+        searchPtr->rewriteBuffer = (char *) vxAlloc(
+                searchPtr->rewriteBufferSize);
+    }
+
+    if (length > 0 && isdigit((unsigned char) tag[0])) {
+        char *end;
+        errno = 0;
+        unsigned long id = strtoul(tag, &end, 0);
+        if (end == tag + length) {
+            searchPtr->type = SEARCH_TYPE_ID;
+            // An id beyond the range of ids names no item (and not the root
+            // by wrapping around).
+            searchPtr->id = (errno == ERANGE || id > (unsigned long) INT_MAX)
+                    ? -1 : (int) id;
+            return TCL_OK;
+        }
+    }
+
+    exprPtr->uid = Tk_GetUid(tag);
+    if (length == 0) {
+        return TCL_OK;
+    }
+
+    int isExpression = 0;
+    for (int i = 0; i < length && !isExpression; i++) {
+        char c = tag[i];
+        if (c == '"') {
+            for (i++; i < length; i++) {
+                if (tag[i] == '\\') {
+                    i++;
+                } else if (tag[i] == '"') {
+                    break;
+                }
+            }
+        } else if ((c == '&' && tag[i + 1] == '&')
+                || (c == '|' && tag[i + 1] == '|') || c == '^' || c == '!') {
+            isExpression = 1;
+        }
+    }
+
+    StaticUids *uids = GetStaticUids();
+    if (isExpression) {
+        searchPtr->type = SEARCH_TYPE_EXPR;
+        searchPtr->stringIndex = 0;
+        if (TagSearchScanExpr(canvasPtr->interp, searchPtr, exprPtr)
+                != TCL_OK) {
+            // Leave nothing that a later walk could act on.
+            searchPtr->type = SEARCH_TYPE_EMPTY;
+            searchPtr->searchOver = 1;
+            return TCL_ERROR;
+        }
+    } else if (exprPtr->uid == uids->all) {
+        searchPtr->type = SEARCH_TYPE_ALL;
+    } else if (exprPtr->uid == uids->root) {
+        searchPtr->type = SEARCH_TYPE_ROOT;
+    } else {
+        searchPtr->type = SEARCH_TYPE_TAG;
+    }
+    return TCL_OK;
+}
+
+void TagSearchExprDestroy(TagExpression *exprPtr)
+{
+    if (exprPtr != nullptr) {
+        if (exprPtr->uids != nullptr) {
+            vxFree(exprPtr->uids);
+        }
+        vxFree(exprPtr);
+    }
+}
+
+void TagSearchDestroy(TagSearchState *searchPtr)
+{
+    if (searchPtr != nullptr) {
+        TagSearchExprDestroy(searchPtr->expression);
+        vxFree(searchPtr->rewriteBuffer);
+        vxFree(searchPtr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Evaluation.
+
+// Left to right, without precedence: a false left side of "&&" (or a true
+// one of "||") settles the whole level.
+static int EvalExpr(const StaticUids *uids, TagExpression *exprPtr,
+        PathItem *itemPtr)
+{
+    int lookingForTag = 1;
+    int negate = 0;
+    int result = 0;
+
+    while (exprPtr->index < exprPtr->length) {
+        Tk_Uid uid = exprPtr->uids[exprPtr->index++];
+        if (lookingForTag) {
+            if (uid == uids->tagValue) {
+                result = HasTag(itemPtr, exprPtr->uids[exprPtr->index++]);
+            } else if (uid == uids->negTagValue) {
+                negate = !negate;
+                result = HasTag(itemPtr, exprPtr->uids[exprPtr->index++]);
+            } else if (uid == uids->openParen) {
+                result = EvalExpr(uids, exprPtr, itemPtr);
+            } else if (uid == uids->openNegParen) {
+                negate = !negate;
+                result = EvalExpr(uids, exprPtr, itemPtr);
+            } else {
+                Tcl_Panic("malformed tag search expression");
+            }
+            if (negate) {
+                result = !result;
+                negate = 0;
+            }
+            lookingForTag = 0;
+        } else {
+            if ((uid == uids->opAnd && !result)
+                    || (uid == uids->opOr && result)) {
+                int depth = 0;
+                while (exprPtr->index < exprPtr->length) {
+                    uid = exprPtr->uids[exprPtr->index++];
+                    if (uid == uids->tagValue || uid == uids->negTagValue) {
+                        exprPtr->index++;
+                    } else if (uid == uids->openParen
+                            || uid == uids->openNegParen) {
+                        depth++;
+                    } else if (uid == uids->closeParen) {
+                        if (--depth < 0) {
+                            break;
+                        }
+                    }
+                }
+                return result;
+            } else if (uid == uids->opXor) {
+                negate = result;
+            } else if (uid == uids->closeParen) {
+                return result;
+            }
+            lookingForTag = 1;
+        }
+    }
+    return result;
+}
+
+int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
+{
+    return EvalExpr(GetStaticUids(), exprPtr, itemPtr);
+}
+
+// Whether one item satisfies the search, whatever its place in the tree.
+int TagSearchMatches(TagSearchState *searchPtr, PathItem *itemPtr)
+{
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ID:
+        return itemPtr->id == searchPtr->id;
+    case SEARCH_TYPE_ALL:
+        return 1;
+    case SEARCH_TYPE_ROOT:
+        return itemPtr == searchPtr->canvas->rootItem;
+    case SEARCH_TYPE_TAG:
+        return HasTag(itemPtr, searchPtr->expression->uid);
+    case SEARCH_TYPE_EXPR:
+        searchPtr->expression->index = 0;
+        return TagSearchEvalExpr(searchPtr->expression, itemPtr);
+    default:
+        return 0;
+    }
+}
+
+// For move and scale: an item whose ancestor group also matches is reached
+// through that group and must not be acted on a second time.
+int VexaItemHasMatchedAncestor(TagSearchState *searchPtr, PathItem *itemPtr)
+{
+    if (searchPtr->type == SEARCH_TYPE_ALL) {
+        return itemPtr->parentPtr != nullptr;
+    }
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+        if (TagSearchMatches(searchPtr, p)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The search names the root alone: its id 0 or the word "root".
+int TagSearchIsRootOnly(TagSearchState *searchPtr)
+{
+    return searchPtr->type == SEARCH_TYPE_ROOT
+            || (searchPtr->type == SEARCH_TYPE_ID && searchPtr->id == 0);
+}
+
+// ---------------------------------------------------------------------------
+// Walking.
+
+static PathItem *Found(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    searchPtr->currentItem = itemPtr;
+    searchPtr->previousItem = prevPtr;
+    return itemPtr;
+}
+
+static PathItem *Exhausted(TagSearchState *searchPtr)
+{
+    searchPtr->searchOver = 1;
+    return nullptr;
+}
+
+// Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
+static inline int ItemMatches(TagSearchState *searchPtr,
+        const StaticUids *uids, PathItem *itemPtr)
+{
+    TagExpression *exprPtr = searchPtr->expression;
+    if (searchPtr->type == SEARCH_TYPE_TAG) {
+        return HasTag(itemPtr, exprPtr->uid);
+    }
+    if (searchPtr->type == SEARCH_TYPE_ALL) {
+        return 1;
+    }
+    exprPtr->index = 0;
+    return EvalExpr(uids, exprPtr, itemPtr);
+}
+
+// Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
+static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
+    for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
+        if (ItemMatches(searchPtr, uids, itemPtr)) {
+            return Found(searchPtr, itemPtr, prevPtr);
+        }
+    }
+    return Exhausted(searchPtr);
+}
+
+// The same walk over the tree-order array, from position index on.
+static PathItem *WalkArray(TagSearchState *searchPtr, int index)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
+    VexaTreeOrder *orderPtr = searchPtr->orderPtr;
+    PathItem **items = orderPtr->items;
+    for (int n = orderPtr->count; index < n; index++) {
+        if (ItemMatches(searchPtr, uids, items[index])) {
+            searchPtr->orderIndex = index;
+            return Found(searchPtr, items[index],
+                    (index > 0) ? items[index - 1] : nullptr);
+        }
+    }
+    return Exhausted(searchPtr);
+}
+
+// Starts a tag or expression walk at the root, from the array if it is
+// current.
+static PathItem *WalkAll(TagSearchState *searchPtr)
+{
+    PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    searchPtr->orderPtr = TreeOrder(canvasPtr);
+    if (searchPtr->orderPtr != nullptr) {
+        searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
+        return WalkArray(searchPtr, 0);
+    }
+    return WalkFrom(searchPtr, canvasPtr->rootItem, nullptr);
+}
+
+PathItem *TagSearchFirst(TagSearchState *searchPtr)
+{
+    PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    PathItem *rootPtr = canvasPtr->rootItem;
+
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ID: {
+        PathItem *itemPtr = nullptr, *prevPtr = nullptr;
+        PathItem *lastPtr = canvasPtr->lastFoundItem;
+        if (lastPtr != nullptr && lastPtr->id == searchPtr->id
+                && canvasPtr->lastFoundPrev != nullptr
+                && VexaCanvasItemIteratorNext(canvasPtr->lastFoundPrev)
+                    == lastPtr) {
+            itemPtr = lastPtr;
+            prevPtr = canvasPtr->lastFoundPrev;
+        } else if (searchPtr->id >= 0) {
+            Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+                    (const char *)(intptr_t) searchPtr->id);
+            if (entryPtr != nullptr) {
+                itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
+                prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
+            }
+        }
+        searchPtr->searchOver = 1;
+        canvasPtr->lastFoundItem = itemPtr;
+        canvasPtr->lastFoundPrev = prevPtr;
+        return Found(searchPtr, itemPtr, prevPtr);
+    }
+    case SEARCH_TYPE_ALL:
+        if (rootPtr == nullptr) {
+            return Exhausted(searchPtr);
+        }
+        searchPtr->orderPtr = TreeOrder(canvasPtr);
+        if (searchPtr->orderPtr != nullptr) {
+            searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
+            searchPtr->orderIndex = 0;
+        }
+        return Found(searchPtr, rootPtr, nullptr);
+    case SEARCH_TYPE_ROOT:
+        searchPtr->searchOver = 1;
+        return Found(searchPtr, rootPtr, nullptr);
+    case SEARCH_TYPE_TAG: {
+        PathItem *itemPtr;
+        if (TagIndexLookup(canvasPtr, searchPtr->expression->uid, &itemPtr)) {
+            if (itemPtr == nullptr) {
+                return Exhausted(searchPtr);
+            }
+            // The only item with the tag: nothing can follow it.
+            searchPtr->searchOver = 1;
+            return Found(searchPtr, itemPtr,
+                    VexaCanvasItemIteratorPrev(itemPtr));
+        }
+        return WalkAll(searchPtr);
+    }
+    case SEARCH_TYPE_EXPR:
+        return WalkAll(searchPtr);
+    default:
+        return Exhausted(searchPtr);
+    }
+}
+
+// Continues after the item returned last. If that item has been unlinked or
+// deleted meanwhile, the walk resumes at whatever now follows its
+// predecessor, so callers may delete or restack what they were given.
+PathItem *TagSearchNext(TagSearchState *searchPtr)
+{
+    if (searchPtr->searchOver) {
+        return nullptr;
+    }
+    if (searchPtr->orderPtr != nullptr) {
+        if (searchPtr->orderEpoch
+                == gTreeEpoch.load(std::memory_order_relaxed)) {
+            return WalkArray(searchPtr, searchPtr->orderIndex + 1);
+        }
+        // The caller unlinked or restacked something: follow the links.
+        searchPtr->orderPtr = nullptr;
+    }
+    PathItem *prevPtr = searchPtr->previousItem;
+    PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
+            : TreeNext(prevPtr);
+    if (itemPtr == nullptr) {
+        return Exhausted(searchPtr);
+    }
+    if (itemPtr == searchPtr->currentItem) {
+        prevPtr = itemPtr;
+        itemPtr = TreeNext(itemPtr);
+    }
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ALL:
+        if (itemPtr == nullptr) {
+            return Exhausted(searchPtr);
+        }
+        return Found(searchPtr, itemPtr, prevPtr);
+    case SEARCH_TYPE_TAG:
+    case SEARCH_TYPE_EXPR:
+        return WalkFrom(searchPtr, itemPtr, prevPtr);
+    default:
+        return Exhausted(searchPtr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Search commands.
+
+// With no tag, appends the item's id to the result (find); otherwise adds
+// the tag to the item once (addtag).
+void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
+{
+    if (tag == nullptr) {
+        Tcl_Obj *resultObj = Tcl_GetObjResult(interp);
+        if (Tcl_IsShared(resultObj)) {
+            resultObj = Tcl_DuplicateObj(resultObj);
+            Tcl_SetObjResult(interp, resultObj);
+        }
+        Tcl_ListObjAppendElement(interp, resultObj,
+                Tcl_NewIntObj(itemPtr->id));
+        return;
+    }
+    if (HasTag(itemPtr, tag)) {
+        return;
+    }
+    VexaAddTagToItem(itemPtr, tag);
+    VexaTagsChanged();
+}
+
+// What a search command does with each item found: find collects the ids
+// and makes them the result at the end (one list, built once); addtag adds
+// the tag at once.
+struct ItemSink {
+    Tk_Uid tag;
+    int *ids = nullptr;
+    int count = 0;
+    int space = 0;
+
+    explicit ItemSink(Tk_Uid t) : tag(t) {}
+    ~ItemSink()
+    {
+        if (ids != nullptr) {
+            vxFree(ids);
+        }
+    }
+    void Act(PathItem *itemPtr)
+    {
+        if (tag != nullptr) {
+            DoItem(nullptr, itemPtr, tag);
+            return;
+        }
+        if (count == space) {
+            space = (space == 0) ? 64 : 2 * space;
+            ids = (int *) vxRealloc(ids, space * sizeof(int));
+        }
+        ids[count++] = itemPtr->id;
+    }
+    void Finish(Tcl_Interp *interp)
+    {
+        if (tag != nullptr || count == 0) {
+            return;
+        }
+        Tcl_Obj **objv = (Tcl_Obj **) vxAlloc(count * sizeof(Tcl_Obj *));
+        for (int i = 0; i < count; i++) {
+            objv[i] = Tcl_NewIntObj(ids[i]);
+        }
+        Tcl_SetObjResult(interp, Tcl_NewListObj(count, objv));
+        vxFree(objv);
+    }
+};
+
+static int ClampToInt(double v)
+{
+    if (v >= (double) INT_MAX) {
+        return INT_MAX;
+    }
+    if (v <= (double) INT_MIN) {
+        return INT_MIN;
+    }
+    return (int) v;
+}
+
+static int BoxMeets(PathItem *itemPtr, int x1, int y1, int x2, int y2)
+{
+    return itemPtr->x1 < x2 && itemPtr->x2 > x1 && itemPtr->y1 < y2
+            && itemPtr->y2 > y1;
+}
+
+static inline int IsGroup(PathItem *itemPtr)
+{
+    const char *name = itemPtr->typePtr->name;
+    return name[0] == 'g' && strcmp(name, "group") == 0;
+}
+
+static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        double point[2], double halo)
+{
+    double d = itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point) - halo;
+    return (d < 0.0) ? 0.0 : d;
+}
+
+// Steps through the items cyclically in tree order, from the array when the
+// canvas has a current one.
+struct CyclicWalk {
+    PathCanvasRecord *canvasPtr;
+    VexaTreeOrder *orderPtr;
+    int index;
+    PathItem *itemPtr;
+
+    CyclicWalk(PathCanvasRecord *c, PathItem *startPtr)
+        : canvasPtr(c), orderPtr(TreeOrder(c)), index(0), itemPtr(startPtr)
+    {
+        if (orderPtr != nullptr) {
+            while (index < orderPtr->count
+                    && orderPtr->items[index] != startPtr) {
+                index++;
+            }
+            if (index == orderPtr->count) {
+                orderPtr = nullptr;
+            }
+        }
+    }
+    PathItem *Next()
+    {
+        if (orderPtr != nullptr) {
+            if (++index == orderPtr->count) {
+                index = 0;
+            }
+            itemPtr = orderPtr->items[index];
+        } else {
+            itemPtr = TreeNext(itemPtr);
+            if (itemPtr == nullptr) {
+                itemPtr = canvasPtr->rootItem;
+            }
+        }
+        return itemPtr;
+    }
+};
+
+// The topmost of the nearest items. Groups have no geometry of their own
+// and are never candidates, so an empty canvas or one holding only groups
+// yields no item.
+static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        int objc, Tcl_Obj *const objv[], ItemSink &sink, int first,
+        TagSearchState **searchPtrPtr)
+{
+    double point[2], halo = 0.0;
+    if (objc < first + 3 || objc > first + 5) {
+        Tcl_WrongNumArgs(interp, first + 1, objv, "x y ?halo? ?start?");
+        return TCL_ERROR;
+    }
+    if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 1],
+                &point[0]) != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 2],
+                &point[1]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > first + 3) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 3],
+                &halo) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (halo < 0.0) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "can't have negative halo value \"%s\"",
+                    Tcl_GetString(objv[first + 3])));
+            return TCL_ERROR;
+        }
+    }
+    PathItem *startPtr = canvasPtr->rootItem;
+    if (objc > first + 4) {
+        if (TagSearchScan(canvasPtr, objv[first + 4], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+        if (itemPtr != nullptr) {
+            startPtr = itemPtr;
+        }
+    }
+    if (startPtr == nullptr) {
+        return TCL_OK;
+    }
+
+    // The first candidate: the first visible item from the start on.
+    CyclicWalk walk(canvasPtr, startPtr);
+    PathItem *itemPtr = startPtr;
+    while (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
+        itemPtr = walk.Next();
+        if (itemPtr == startPtr) {
+            return TCL_OK;
+        }
+    }
+    PathItem *closestPtr = itemPtr;
+    double closestDist = ItemDistance(canvasPtr, itemPtr, point, halo);
+
+    for (;;) {
+        int x1 = ClampToInt(point[0] - closestDist - halo - 1);
+        int y1 = ClampToInt(point[1] - closestDist - halo - 1);
+        int x2 = ClampToInt(point[0] + closestDist + halo + 1);
+        int y2 = ClampToInt(point[1] + closestDist + halo + 1);
+        for (;;) {
+            itemPtr = walk.Next();
+            if (itemPtr == startPtr) {
+                sink.Act(closestPtr);
+                return TCL_OK;
+            }
+            if (!BoxMeets(itemPtr, x1, y1, x2, y2)
+                    || IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
+                continue;
+            }
+            break;
+        }
+        double d = ItemDistance(canvasPtr, itemPtr, point, halo);
+        if (d <= closestDist) {
+            closestDist = d;
+            closestPtr = itemPtr;
+        }
+    }
+}
+
+static void AreaVisit(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        double rect[4], const int box[4], ItemSink &sink, int enclosed)
+{
+    if (!BoxMeets(itemPtr, box[0], box[1], box[2], box[3])
+            || IsHidden(canvasPtr, itemPtr)) {
+        return;
+    }
+    if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {
+        sink.Act(itemPtr);
+    }
+}
+
+static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        Tcl_Obj *const coords[4], ItemSink &sink, int enclosed)
+{
+    double rect[4];
+    for (int i = 0; i < 4; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, coords[i], &rect[i])
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    if (rect[0] > rect[2]) {
+        double t = rect[0]; rect[0] = rect[2]; rect[2] = t;
+    }
+    if (rect[1] > rect[3]) {
+        double t = rect[1]; rect[1] = rect[3]; rect[3] = t;
+    }
+    const int box[4] = {(int) (rect[0] - 1.0), (int) (rect[1] - 1.0),
+        (int) (rect[2] + 1.0), (int) (rect[3] + 1.0)};
+    VexaTreeOrder *orderPtr = TreeOrder(canvasPtr);
+    if (orderPtr != nullptr) {
+        PathItem **items = orderPtr->items;
+        for (int i = 0, n = orderPtr->count; i < n; i++) {
+            AreaVisit(canvasPtr, items[i], rect, box, sink, enclosed);
+        }
+    } else {
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = TreeNext(itemPtr)) {
+            AreaVisit(canvasPtr, itemPtr, rect, box, sink, enclosed);
+        }
+    }
+    return TCL_OK;
+}
+
+enum { FIND_ABOVE, FIND_ALL, FIND_BELOW, FIND_CLOSEST, FIND_ENCLOSED,
+    FIND_OVERLAPPING, FIND_WITHTAG };
+
+// Runs one search command, handing every item found to the sink.
+static int FindInto(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        int objc, Tcl_Obj *const objv[], int index, int first, ItemSink &sink,
+        TagSearchState **searchPtrPtr)
+{
+    switch (index) {
+    case FIND_ABOVE: {
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *lastPtr = nullptr;
+        for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+                itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
+            lastPtr = itemPtr;
+        }
+        if (lastPtr != nullptr && lastPtr->nextPtr != nullptr) {
+            sink.Act(lastPtr->nextPtr);
+        }
+        return TCL_OK;
+    }
+    case FIND_ALL:
+        if (objc != first + 1) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, nullptr);
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            sink.Act(itemPtr);
+        }
+        return TCL_OK;
+    case FIND_BELOW: {
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+        if (itemPtr != nullptr && itemPtr->prevPtr != nullptr) {
+            sink.Act(itemPtr->prevPtr);
+        }
+        return TCL_OK;
+    }
+    case FIND_CLOSEST:
+        return FindClosest(interp, canvasPtr, objc, objv, sink, first,
+                searchPtrPtr);
+    case FIND_ENCLOSED:
+    case FIND_OVERLAPPING:
+        if (objc != first + 5) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "x1 y1 x2 y2");
+            return TCL_ERROR;
+        }
+        return FindArea(interp, canvasPtr, objv + first + 1, sink,
+                index == FIND_ENCLOSED);
+    case FIND_WITHTAG:
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+                itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
+            sink.Act(itemPtr);
+        }
+        return TCL_OK;
+    }
+    return TCL_OK;
+}
+
+int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+        Tcl_Obj *const objv[], Tcl_Obj *newTagObj, int first,
+        TagSearchState **searchPtrPtr)
+{
+    static const char *const optionStrings[] = {
+        "above", "all", "below", "closest", "enclosed", "overlapping",
+        "withtag", nullptr
+    };
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[first], optionStrings,
+            "search command", 0, &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    ItemSink sink((newTagObj != nullptr)
+            ? Tk_GetUid(Tcl_GetString(newTagObj)) : nullptr);
+    int code = FindInto(interp, canvasPtr, objc, objv, index, first, sink,
+            searchPtrPtr);
+    if (code == TCL_OK) {
+        sink.Finish(interp);
+    }
+    return code;
+}
+
+} // extern "C"
