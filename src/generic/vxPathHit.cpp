@@ -7,6 +7,8 @@
 
 #include <tkInt.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -21,18 +23,15 @@ const int kScratchPoints = 2000;
 const int kMaxArcPoints = 10000;
 
 // Room for the points of one subpath. The static block serves ordinary
-// paths without allocating; a larger bound, or a subpath that outgrows
-// the bound it was given, gets a heap block that lives for one call. The
-// static block makes the tests non-reentrant (Tk's thread only).
+// paths without allocating; a subpath that outgrows it gets a heap block
+// that lives for one call. It grows as the points come, so a caller's
+// bound that is too small (or absurdly large) costs nothing. The static
+// block makes the tests non-reentrant (Tk's thread only).
 double gScratch[2 * kScratchPoints];
 
 class PointBuffer {
 public:
-    explicit PointBuffer(int bound) {
-        if (bound > kScratchPoints) {
-            Grow(bound);
-        }
-    }
+    PointBuffer() = default;
     ~PointBuffer() {
         if (pts_ != gScratch) {
             Tcl_Free((char *) pts_);
@@ -43,22 +42,26 @@ public:
 
     // Makes room for n more points after the first count.
     double *Reserve(int count, int n) {
-        if (count + n > cap_) {
-            Grow(count + n > 2 * cap_ ? count + n : 2 * cap_);
+        if ((size_t) count + n > (size_t) cap_) {
+            Grow(std::max((size_t) count + n, 2 * (size_t) cap_));
         }
         return pts_ + 2 * count;
     }
     double *Points() { return pts_; }
 
 private:
-    void Grow(int cap) {
-        double *p = (double *) Tcl_Alloc(sizeof(double) * 2 * (size_t) cap);
+    void Grow(size_t cap) {
+        if (cap > UINT_MAX / (2 * sizeof(double))) {
+            Tcl_Panic("path too large for hit testing");
+        }
+        double *p = (double *) Tcl_Alloc(
+                (unsigned) (sizeof(double) * 2 * cap));
         memcpy(p, pts_, sizeof(double) * 2 * (size_t) cap_);
         if (pts_ != gScratch) {
             Tcl_Free((char *) pts_);
         }
         pts_ = p;
-        cap_ = cap;
+        cap_ = (int) cap;
     }
 
     double *pts_ = gScratch;
@@ -539,7 +542,8 @@ double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
     double half = w / 2.0;
     double best = 1.0e36;
     int intersections = 0, winding = 0;
-    PointBuffer buf(maxNumSegments);
+    PointBuffer buf;
+    (void) maxNumSegments;  // the buffer grows as needed
     PathAtom *a = atomPtr;
     while (a != NULL) {
         int numPoints, numStrokes;
@@ -590,7 +594,8 @@ int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
          atomPtr->type != PATH_ATOM_RECT)) {
         return -1;
     }
-    PointBuffer buf(maxNumSegments);
+    PointBuffer buf;
+    (void) maxNumSegments;  // the buffer grows as needed
     PathAtom *a = atomPtr;
     int inside = 0;
     for (bool first = true; a != NULL; first = false) {
