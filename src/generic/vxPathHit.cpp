@@ -21,17 +21,19 @@ namespace {
 
 const int kScratchPoints = 2000;
 const int kMaxArcPoints = 10000;
+const int kMaxHintPoints = 1 << 24;
 
 // Room for the points of one subpath. The static block serves ordinary
 // paths without allocating; a subpath that outgrows it gets a heap block
-// that lives for one call. It grows as the points come, so a caller's
-// bound that is too small (or absurdly large) costs nothing. The static
-// block makes the tests non-reentrant (Tk's thread only).
+// that lives for one call, sized at once for the caller's bound on points
+// per subpath. A bound that is too small only costs regrowth, and an
+// absurd one is not trusted beyond kMaxHintPoints. The static block makes
+// the tests non-reentrant (Tk's thread only).
 double gScratch[2 * kScratchPoints];
 
 class PointBuffer {
 public:
-    PointBuffer() = default;
+    explicit PointBuffer(int bound) : bound_(bound) {}
     ~PointBuffer() {
         if (pts_ != gScratch) {
             Tcl_Free((char *) pts_);
@@ -43,7 +45,12 @@ public:
     // Makes room for n more points after the first count.
     double *Reserve(int count, int n) {
         if ((size_t) count + n > (size_t) cap_) {
-            Grow(std::max((size_t) count + n, 2 * (size_t) cap_));
+            size_t want = std::max((size_t) count + n, 2 * (size_t) cap_);
+            if (bound_ > 0 && (size_t) bound_ > want) {
+                want = std::min((size_t) bound_, (size_t) kMaxHintPoints);
+                want = std::max(want, (size_t) count + n);
+            }
+            Grow(want);
         }
         return pts_ + 2 * count;
     }
@@ -66,6 +73,7 @@ private:
 
     double *pts_ = gScratch;
     int cap_ = kScratchPoints;
+    int bound_;
 };
 
 void Put(PointBuffer &buf, int *countPtr, TMatrix *m, double x, double y) {
@@ -542,8 +550,7 @@ double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
     double half = w / 2.0;
     double best = 1.0e36;
     int intersections = 0, winding = 0;
-    PointBuffer buf;
-    (void) maxNumSegments;  // the buffer grows as needed
+    PointBuffer buf(maxNumSegments);
     PathAtom *a = atomPtr;
     while (a != NULL) {
         int numPoints, numStrokes;
@@ -594,8 +601,7 @@ int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
          atomPtr->type != PATH_ATOM_RECT)) {
         return -1;
     }
-    PointBuffer buf;
-    (void) maxNumSegments;  // the buffer grows as needed
+    PointBuffer buf(maxNumSegments);
     PathAtom *a = atomPtr;
     int inside = 0;
     for (bool first = true; a != NULL; first = false) {
