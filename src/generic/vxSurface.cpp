@@ -4,6 +4,7 @@
 // against the process-wide gradients and styles, paints at once and frees
 // everything again. Surfaces need no window: only the main window's
 // display is used, for colours.
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -292,6 +293,41 @@ PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry)
     e->rx = rx;
     e->ry = ry;
     return &e->atom;
+}
+
+// Cairo's own arcs take time growing with the root of the radius in
+// device pixels: a radius of 1e30 would never finish. Beyond this size
+// the ellipse is given as four cubic curves, which Cairo clamps to its
+// coordinate range (about 8e6 pixels) and so draws in bounded time. Where
+// that happens any visible part of the outline is out of Cairo's range
+// anyway; a shape covering the whole surface still covers it.
+const double kMaxArcDeviceRadius = 1e7;
+
+PathAtom *EllipseAtoms(double cx, double cy, double rx, double ry, TMatrix *m)
+{
+    double scale = 1.0;
+    if (m != nullptr) {
+        double s1 = std::fabs(m->a) + std::fabs(m->c);
+        double s2 = std::fabs(m->b) + std::fabs(m->d);
+        scale = s1 > s2 ? s1 : s2;
+    }
+    double r = (rx > ry ? rx : ry) * scale;
+    if (!(r > kMaxArcDeviceRadius)) {
+        return NewEllipseAtom(cx, cy, rx, ry);
+    }
+    const double k = 0.5522847498307936;    // 4/3 (sqrt(2) - 1)
+    PathAtom *atoms[] = {
+        NewMoveToAtom(cx + rx, cy),
+        NewCurveToAtom(cx + rx, cy - k * ry, cx + k * rx, cy - ry, cx, cy - ry),
+        NewCurveToAtom(cx - k * rx, cy - ry, cx - rx, cy - k * ry, cx - rx, cy),
+        NewCurveToAtom(cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry),
+        NewCurveToAtom(cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy),
+        NewCloseAtom(cx + rx, cy)};
+    const int n = sizeof(atoms) / sizeof(atoms[0]);
+    for (int i = 0; i + 1 < n; i++) {
+        atoms[i]->nextPtr = atoms[i + 1];
+    }
+    return atoms[0];
 }
 
 // The outline of a rectangle with quarter-ellipse corners, clockwise on
@@ -635,8 +671,8 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
             record.rx = record.ry = record.r;
             /* FALLTHRU */
         case ITEM_ELLIPSE:
-            atoms = NewEllipseAtom(point[0], point[1], record.rx > 0.0 ? record.rx : 0.0,
-                                   record.ry > 0.0 ? record.ry : 0.0);
+            atoms = EllipseAtoms(point[0], point[1], record.rx > 0.0 ? record.rx : 0.0,
+                                 record.ry > 0.0 ? record.ry : 0.0, working.matrix);
             break;
         case ITEM_PRECT: {
             PathRect rect = {point[0], point[1], point[2], point[3]};
