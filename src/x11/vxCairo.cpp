@@ -473,7 +473,20 @@ void VexaOval(PathContext ctx, double cx, double cy, double rx, double ry)
 {
     VexaCairoContext *c = Ctx(ctx);
     cairo_t *cr = c->cr;
-    if (rx == ry) {
+    double dx = rx, dy = ry;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    if (std::fabs(dx) > 1e7 || std::fabs(dy) > 1e7 || !std::isfinite(dx)
+            || !std::isfinite(dy)) {
+        // Cairo's arcs take time that grows with the radius: a huge (or
+        // mistyped) radius would stall the process. Four curves cost the same
+        // at any size, in the arc's own direction.
+        const double k = 0.5522847498307936;
+        cairo_move_to(cr, cx + rx, cy);
+        cairo_curve_to(cr, cx + rx, cy - k * ry, cx + k * rx, cy - ry, cx, cy - ry);
+        cairo_curve_to(cr, cx - k * rx, cy - ry, cx - rx, cy - k * ry, cx - rx, cy);
+        cairo_curve_to(cr, cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry);
+        cairo_curve_to(cr, cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy);
+    } else if (rx == ry) {
         cairo_move_to(cr, cx + rx, cy);
         cairo_arc_negative(cr, cx, cy, rx, 0.0, -kTwoPiFloat);
     } else if (rx != 0.0 && ry != 0.0) {

@@ -147,8 +147,10 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
     }
     const char *family = textStylePtr->fontFamily;
     double size = textStylePtr->fontSize;
+    // FreeType gives up on glyphs far below 1e5 points and Pango then only
+    // prints warnings; past this size the font is refused instead.
     if (family == nullptr || *family == '\0' || !FamilyKnown(family)
-        || !(size > 0.0) || !std::isfinite(size) || size > 1e5) {
+        || !(size > 0.0) || !std::isfinite(size) || size > 1e4) {
         Tcl_SetObjResult(interp,
                          Tcl_NewStringObj("font style couldn't be created", -1));
         return TCL_ERROR;

@@ -99,4 +99,29 @@ TEST_F(TagSearchHelpers, MatchedAncestors)
     }
 }
 
+// A walk that the caller restacks or deletes under continues from where the
+// returned item was, also after repeated searches made the canvas cache the
+// tree order.
+TEST_F(TagSearchHelpers, WalksFollowChangesMadeBetweenSteps)
+{
+    ASSERT_EQ(TCL_OK, Eval(".tsc delete all; foreach i {1 2 3 4 5} {"
+            " .tsc create rectangle 0 0 1 1 -tags w }"));
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(TCL_OK, Eval(".tsc find withtag w"));
+    }
+    std::vector<int> seen;
+    TagSearchState *s = Scan("w");
+    for (PathItem *p = TagSearchFirst(s); p != nullptr; p = TagSearchNext(s)) {
+        seen.push_back(p->id);
+        if (p->id == 6) {
+            // Items 5..9; item 9 goes to the bottom, behind the walk.
+            ASSERT_EQ(TCL_OK, Eval(".tsc lower 9"));
+        }
+        if (p->id == 7) {
+            ItemDelete(canvas_, p);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8}));
+}
+
 } // namespace
