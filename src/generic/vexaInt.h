@@ -356,8 +356,6 @@ void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);
 void CanvasBindProc(ClientData clientData, XEvent *eventPtr);
 int CanvasFetchSelection(ClientData clientData, int offset, char *buffer,
         int maxBytes);
-void CanvasDoItemEventsForDelete(PathCanvasRecord *canvasPtr,
-        PathItem *itemPtr);
 int CanvasBindCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[]);
 int CanvasFocusCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
