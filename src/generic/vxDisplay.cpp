@@ -96,6 +96,10 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
         VexaCanvasSetGroupDirtyBbox(p);
     }
+    // A destroyed canvas is only waiting to be freed: nothing may be queued.
+    if (canvasPtr->flags & CANVAS_DESTROYED) {
+        return;
+    }
     if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
                 || OutsideView(canvasPtr, itemPtr->x1, itemPtr->y1,
                         itemPtr->x2, itemPtr->y2))
