@@ -4,6 +4,7 @@
 #define VX_PATH_H
 
 #include <tcl.h>
+#include <tk.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -92,6 +93,149 @@ typedef struct EllipseAtom {
     double cx, cy;
     double rx, ry;
 } EllipseAtom;
+
+/* Handles owned by other subsystems; only pointers pass through here. */
+#ifndef VX_PATHCONTEXT_DEFINED
+#define VX_PATHCONTEXT_DEFINED
+typedef void *PathContext;
+#endif
+struct PathStyle;
+typedef struct PathStyle PathStyle;
+typedef struct PathCanvasRecord PathCanvasRecord;
+typedef struct PathItem PathItem;
+
+/* Two-column table of TableLookup. */
+typedef struct LookupTable {
+    int from;
+    int to;
+} LookupTable;
+
+/* ---- Atoms and path data ---- */
+
+PathAtom *NewMoveToAtom(double x, double y);
+PathAtom *NewLineToAtom(double x, double y);
+PathAtom *NewArcAtom(double radX, double radY, double angle,
+                     char largeArcFlag, char sweepFlag, double x, double y);
+PathAtom *NewQuadBezierAtom(double ctrlX, double ctrlY,
+                            double anchorX, double anchorY);
+PathAtom *NewCurveToAtom(double ctrlX1, double ctrlY1,
+                         double ctrlX2, double ctrlY2,
+                         double anchorX, double anchorY);
+PathAtom *NewCloseAtom(double x, double y);
+PathAtom *NewRectAtom(PathRect *rectPtr);
+
+int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                     PathAtom **atomPtrPtr, int *lenPtr);
+int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
+                  Tcl_Obj **listObjPtrPtr);
+void VexaFreeAtoms(PathAtom *atomPtr);
+
+/* Replays atoms into a drawing context (vxPathMake.cpp). */
+int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr);
+int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
+                         double angle, char largeArcFlag, char sweepFlag,
+                         double x, double y);
+/* The geometry of VexaArcToUsingBezier: from (x1, y1), writes up to four
+ * cubic segments (six doubles each: two control points, end point) to
+ * segments. Returns the segment count, -1 for a straight line to (x, y)
+ * (zero radius) or -2 when nothing is to be drawn. */
+int VexaArcToBezierSegments(double x1, double y1, double radX, double radY,
+                            double angle, char largeArcFlag, char sweepFlag,
+                            double x, double y, double segments[24]);
+
+/* ---- Arcs, matrices, tables, dashes ---- */
+
+int EndpointToCentralArcParameters(double x1, double y1, double x2, double y2,
+        double rx, double ry, double phi, char largeArcFlag, char sweepFlag,
+        double *cxPtr, double *cyPtr, double *rxPtr, double *ryPtr,
+        double *theta1Ptr, double *dthetaPtr);
+int CentralToEndpointArcParameters(double cx, double cy, double rx, double ry,
+        double theta1, double dtheta, double phi,
+        double *x1Ptr, double *y1Ptr, double *x2Ptr, double *y2Ptr,
+        char *largeArcFlagPtr, char *sweepFlagPtr);
+
+void PathApplyTMatrix(TMatrix *m, double *x, double *y);
+void PathApplyTMatrixToPoint(TMatrix *m, double in[2], double out[2]);
+void MMulTMatrix(TMatrix *m1, TMatrix *m2);
+void PathInverseTMatrix(TMatrix *m, TMatrix *mi);
+int PathGetTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr);
+int PathGetTclObjFromTMatrix(Tcl_Interp *interp, TMatrix *matrixPtr,
+                             Tcl_Obj **listObjPtrPtr);
+
+int TableLookup(LookupTable *map, int n, int from);
+int ObjectIsEmpty(Tcl_Obj *objPtr);
+void PathParseDashToArray(Tk_Dash *dash, double width, int *len,
+                          float **arrayPtrPtr);
+
+/* ---- Boxes ---- */
+
+PathRect NewEmptyPathRect(void);
+void IncludePointInRect(PathRect *r, double x, double y);
+int IsPathRectEmpty(PathRect *r);
+void TranslatePathRect(PathRect *r, double deltaX, double deltaY);
+void ScalePathRect(PathRect *r, double originX, double originY,
+                   double scaleX, double scaleY);
+void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY);
+void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
+                     double scaleX, double scaleY);
+TMatrix GetCanvasTMatrix(PathCanvasRecord *canvas);
+PathRect GetGenericBarePathBbox(PathAtom *atomPtr);
+PathRect GetGenericPathTotalBboxFromBare(PathAtom *atomPtr,
+                                         PathStyle *stylePtr,
+                                         PathRect *bboxPtr);
+PathRect VexaGetTotalBbox(PathAtom *atomPtr, PathStyle *stylePtr);
+void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
+                              PathRect *totalBboxPtr);
+int CoordsForPointItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
+                        double *pointPtr, int objc, Tcl_Obj *const objv[]);
+int CoordsForRectangularItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
+                              PathRect *rectPtr, int objc,
+                              Tcl_Obj *const objv[]);
+
+/* The total box from explicit stroke attributes; GetGenericPathTotalBbox-
+ * FromBare reads them from a style. joinStyle is an Xlib Join* value. */
+PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr,
+                           int stroked, double strokeWidth, int joinStyle,
+                           double miterLimit);
+
+/* ---- Hit tests and atom transforms ---- */
+
+double GenericPathToPoint(PathCanvasRecord *canvas, PathItem *itemPtr,
+                          PathStyle *stylePtr, PathAtom *atomPtr,
+                          int maxNumSegments, double *pointPtr);
+int GenericPathToArea(PathCanvasRecord *canvas, PathItem *itemPtr,
+                      PathStyle *stylePtr, PathAtom *atomPtr,
+                      int maxNumSegments, double *areaPtr);
+void CurveSegments(double control[], int includeFirst, int numSteps,
+                   double *coordPtr);
+double PathPolygonToPointEx(double *polyPtr, int numPoints, double *pointPtr,
+                            int *intersectionsPtr, int *windingPtr);
+double PathThickPolygonToPoint(int joinStyle, int capStyle, double width,
+                               int isClosed, double *polyPtr, int numPoints,
+                               double *pointPtr);
+int PathPolyLineToArea(double *polyPtr, int numPoints, double *rectPtr);
+double PathRectToPoint(PathRect *rectPtr, double width, int filled,
+                       double *pointPtr);
+int PathRectToArea(PathRect *rectPtr, double width, int filled,
+                   double *areaPtr);
+double PathRectToPointWithMatrix(double x1, double y1, double x2, double y2,
+                                 TMatrix *mPtr, double *pointPtr);
+int PathRectToAreaWithMatrix(double x1, double y1, double x2, double y2,
+                             TMatrix *mPtr, double *areaPtr);
+void TranslatePathAtoms(PathAtom *atomPtr, double deltaX, double deltaY);
+void ScalePathAtoms(PathAtom *atomPtr, double originX, double originY,
+                    double scaleX, double scaleY);
+double TkLineToPoint2(double end1Ptr[], double end2Ptr[], double pointPtr[]);
+
+/* Hit tests from explicit attributes (the style-free core of GenericPath-
+ * ToPoint/ToArea). filled: 0 none, 1 even-odd, 2 nonzero. */
+double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
+                            int stroked, double strokeWidth, int joinStyle,
+                            int capStyle, int maxNumSegments,
+                            double *pointPtr);
+int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
+                        int stroked, double strokeWidth, int joinStyle,
+                        int capStyle, int maxNumSegments, double *areaPtr);
 
 #ifdef __cplusplus
 }

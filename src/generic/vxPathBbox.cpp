@@ -1,0 +1,508 @@
+// Boxes of path items: the bare box of the geometry, the total box grown
+// by stroke, miter tips and the anti-aliasing margin, the integer header
+// box, the helpers that move and scale cached boxes, the canvas-to-drawable
+// matrix and the coords readers of point and rectangle items.
+#include "vexaInt.h"
+#include "vxPath.h"
+
+#include <climits>
+#include <cmath>
+
+// The coordinate reader belongs to the item support code; the reference is
+// weak so that the geometry links on its own (the unit tests) as well.
+#pragma weak Vexa_CanvasGetCoordFromObj
+
+#if __has_include("vxStyle.h")
+#include "vxStyle.h"
+#define VX_HAVE_STYLE 1
+#endif
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+const double kHalfPi = 1.5707963267948966;
+const double kPi = 3.141592653589793;
+const double kThreeHalfPi = 4.71238898038469;
+
+// Truncation toward zero that stays defined for huge values and NaN (an
+// empty box, 1e36, must not overflow an int).
+int TruncToInt(double v) {
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= (double) INT_MAX) {
+        return INT_MAX;
+    }
+    if (v <= (double) INT_MIN) {
+        return INT_MIN;
+    }
+    return (int) v;
+}
+
+void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
+    double phi = arc->angle * 0.017453292519943295;
+    double cx, cy, rx, ry, theta1, dtheta;
+    int result = EndpointToCentralArcParameters(x1, y1, arc->x, arc->y,
+            arc->radX, arc->radY, phi, arc->largeArcFlag, arc->sweepFlag,
+            &cx, &cy, &rx, &ry, &theta1, &dtheta);
+    if (result == 2) {
+        return;
+    }
+    if (result == 1) {
+        IncludePointInRect(r, arc->x, arc->y);
+        return;
+    }
+    if (dtheta < 0.0) {
+        theta1 += dtheta;
+        dtheta = -dtheta;
+    }
+    for (int i = 0; i < 2 && theta1 < 0.0; i++) {
+        theta1 += kTwoPi;
+    }
+    if (theta1 >= kTwoPi) {
+        theta1 -= kTwoPi;
+    }
+    double theta2 = theta1 + dtheta;
+
+    // The arc in the ellipse's own centred, unrotated frame.
+    PathRect box = NewEmptyPathRect();
+    IncludePointInRect(&box, rx * cos(theta1), ry * sin(theta1));
+    IncludePointInRect(&box, rx * cos(theta2), ry * sin(theta2));
+    if ((theta1 < kHalfPi && kHalfPi < theta2) || theta2 - kTwoPi > kHalfPi) {
+        IncludePointInRect(&box, 0.0, ry);
+    }
+    if ((theta1 < kPi && kPi < theta2) || theta2 - kTwoPi > kPi) {
+        IncludePointInRect(&box, -rx, 0.0);
+    }
+    if ((theta1 < kThreeHalfPi && kThreeHalfPi < theta2) ||
+        theta2 - kTwoPi > kThreeHalfPi) {
+        IncludePointInRect(&box, 0.0, -ry);
+    }
+    if (theta2 > kTwoPi) {
+        IncludePointInRect(&box, rx, 0.0);
+    }
+    if (fabs(phi) > 1e-6) {
+        double s = sin(phi), k = cos(phi);
+        const double corners[4][2] = {{box.x1, box.y1}, {box.x2, box.y1},
+                                      {box.x1, box.y2}, {box.x2, box.y2}};
+        box = NewEmptyPathRect();
+        for (const auto &c : corners) {
+            IncludePointInRect(&box, c[0] * k - c[1] * s, c[0] * s + c[1] * k);
+        }
+    }
+    IncludePointInRect(r, box.x1 + cx, box.y1 + cy);
+    IncludePointInRect(r, box.x2 + cx, box.y2 + cy);
+}
+
+// Includes the tip of the miter join at vertex b between the segments
+// from p and from a, unless the miter limit bevels it.
+void IncludeMiterPointsInRect(PathRect *r, const double b[2],
+                              const double p[2], const double a[2],
+                              double width, double limitSine) {
+    double d1x = b[0] - p[0], d1y = b[1] - p[1];
+    double d2x = b[0] - a[0], d2y = b[1] - a[1];
+    double len1 = hypot(d1x, d1y), len2 = hypot(d2x, d2y);
+    if (len1 < 1e-6 || len2 < 1e-6) {
+        return;
+    }
+    double u1x = d1x / len1, u1y = d1y / len1;
+    double u2x = d2x / len2, u2y = d2y / len2;
+    double sine = fabs(u1x * u2y - u1y * u2x);
+    if (sine < limitSine) {
+        return;
+    }
+    double f = width / (2.0 * sine);
+    IncludePointInRect(r, b[0] + f * (u1x + u2x), b[1] + f * (u1y + u2y));
+}
+
+}  // namespace
+
+extern "C" {
+
+PathRect NewEmptyPathRect(void) {
+    PathRect r = {1.0e36, 1.0e36, -1.0e36, -1.0e36};
+    return r;
+}
+
+void IncludePointInRect(PathRect *r, double x, double y) {
+    r->x1 = fmin(r->x1, x);
+    r->y1 = fmin(r->y1, y);
+    r->x2 = fmax(r->x2, x);
+    r->y2 = fmax(r->y2, y);
+}
+
+int IsPathRectEmpty(PathRect *r) {
+    return !(r->x2 >= r->x1 && r->y2 >= r->y1);
+}
+
+void TranslatePathRect(PathRect *r, double deltaX, double deltaY) {
+    r->x1 += deltaX;
+    r->x2 += deltaX;
+    r->y1 += deltaY;
+    r->y2 += deltaY;
+}
+
+// Scales the corners about the origin; they are not re-ordered.
+void ScalePathRect(PathRect *r, double originX, double originY,
+                   double scaleX, double scaleY) {
+    r->x1 = originX + scaleX * (r->x1 - originX);
+    r->x2 = originX + scaleX * (r->x2 - originX);
+    r->y1 = originY + scaleY * (r->y1 - originY);
+    r->y2 = originY + scaleY * (r->y2 - originY);
+}
+
+static bool HeaderAbsent(PathItem *itemPtr) {
+    return itemPtr->x1 == -1 && itemPtr->y1 == -1 && itemPtr->x2 == -1 &&
+           itemPtr->y2 == -1;
+}
+
+// Moves a present header box by whole pixels.
+void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY) {
+    if (HeaderAbsent(itemPtr)) {
+        return;
+    }
+    int dx = TruncToInt(deltaX), dy = TruncToInt(deltaY);
+    itemPtr->x1 += dx;
+    itemPtr->x2 += dx;
+    itemPtr->y1 += dy;
+    itemPtr->y2 += dy;
+}
+
+// Scales a present header box, keeping its corners ordered.
+void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
+                     double scaleX, double scaleY) {
+    if (HeaderAbsent(itemPtr)) {
+        return;
+    }
+    int x1 = TruncToInt(originX + scaleX * (itemPtr->x1 - originX));
+    int x2 = TruncToInt(originX + scaleX * (itemPtr->x2 - originX));
+    int y1 = TruncToInt(originY + scaleY * (itemPtr->y1 - originY));
+    int y2 = TruncToInt(originY + scaleY * (itemPtr->y2 - originY));
+    itemPtr->x1 = x1 < x2 ? x1 : x2;
+    itemPtr->x2 = x1 < x2 ? x2 : x1;
+    itemPtr->y1 = y1 < y2 ? y1 : y2;
+    itemPtr->y2 = y1 < y2 ? y2 : y1;
+}
+
+// The translation from canvas to drawable coordinates: where the canvas
+// point (0, 0) lands in the drawable being redrawn.
+TMatrix GetCanvasTMatrix(PathCanvasRecord *canvas) {
+    // As the drawable coordinates of (0, 0): rounded and kept to 16 bits.
+    double dx = -(double) canvas->drawableOriginX;
+    double dy = -(double) canvas->drawableOriginY;
+    dx = fmin(fmax(dx, -32768.0), 32767.0);
+    dy = fmin(fmax(dy, -32768.0), 32767.0);
+    TMatrix m = {1.0, 0.0, 0.0, 1.0, dx, dy};
+    return m;
+}
+
+// The extent of the geometry, without stroke.
+PathRect GetGenericBarePathBbox(PathAtom *atomPtr) {
+    PathRect r = NewEmptyPathRect();
+    double cx = 0.0, cy = 0.0;
+    for (PathAtom *a = atomPtr; a != NULL; a = a->nextPtr) {
+        switch (a->type) {
+        case PATH_ATOM_M: {
+            MoveToAtom *m = (MoveToAtom *) a;
+            IncludePointInRect(&r, m->x, m->y);
+            cx = m->x;
+            cy = m->y;
+            break;
+        }
+        case PATH_ATOM_L: {
+            LineToAtom *l = (LineToAtom *) a;
+            IncludePointInRect(&r, l->x, l->y);
+            cx = l->x;
+            cy = l->y;
+            break;
+        }
+        case PATH_ATOM_Z: {
+            CloseAtom *z = (CloseAtom *) a;
+            cx = z->x;
+            cy = z->y;
+            break;
+        }
+        case PATH_ATOM_Q: {
+            // The control polygons of the two halves hug the curve.
+            QuadBezierAtom *q = (QuadBezierAtom *) a;
+            IncludePointInRect(&r, (cx + q->ctrlX) / 2, (cy + q->ctrlY) / 2);
+            IncludePointInRect(&r, (q->ctrlX + q->anchorX) / 2,
+                               (q->ctrlY + q->anchorY) / 2);
+            IncludePointInRect(&r, q->anchorX, q->anchorY);
+            cx = q->anchorX;
+            cy = q->anchorY;
+            break;
+        }
+        case PATH_ATOM_C: {
+            CurveToAtom *c = (CurveToAtom *) a;
+            double q1x = (cx + c->ctrlX1) / 2, q1y = (cy + c->ctrlY1) / 2;
+            double r2x = (c->ctrlX2 + c->anchorX) / 2;
+            double r2y = (c->ctrlY2 + c->anchorY) / 2;
+            double mx = (c->ctrlX1 + c->ctrlX2) / 2;
+            double my = (c->ctrlY1 + c->ctrlY2) / 2;
+            IncludePointInRect(&r, q1x, q1y);
+            IncludePointInRect(&r, r2x, r2y);
+            IncludePointInRect(&r, (q1x + mx) / 2, (q1y + my) / 2);
+            IncludePointInRect(&r, (mx + r2x) / 2, (my + r2y) / 2);
+            IncludePointInRect(&r, c->anchorX, c->anchorY);
+            cx = c->anchorX;
+            cy = c->anchorY;
+            break;
+        }
+        case PATH_ATOM_A: {
+            ArcAtom *arc = (ArcAtom *) a;
+            IncludeArcInRect(&r, cx, cy, arc);
+            cx = arc->x;
+            cy = arc->y;
+            break;
+        }
+        case PATH_ATOM_RECT: {
+            RectAtom *ra = (RectAtom *) a;
+            IncludePointInRect(&r, ra->x, ra->y);
+            IncludePointInRect(&r, ra->x + ra->width, ra->y + ra->height);
+            break;
+        }
+        case PATH_ATOM_ELLIPSE: {
+            EllipseAtom *e = (EllipseAtom *) a;
+            IncludePointInRect(&r, e->cx - e->rx, e->cy - e->ry);
+            IncludePointInRect(&r, e->cx + e->rx, e->cy + e->ry);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return r;
+}
+
+// The area the path may paint, from explicit stroke attributes.
+PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr, int stroked,
+                           double strokeWidth, int joinStyle,
+                           double miterLimit) {
+    PathRect r = *bboxPtr;
+    double w = 0.0;
+    if (stroked) {
+        w = fmax(1.0, strokeWidth);
+        r.x1 -= w;
+        r.y1 -= w;
+        r.x2 += w;
+        r.y2 += w;
+    }
+
+    // Miter tips can reach beyond the stroke growth at sharp joins. Without
+    // a stroke nothing is painted there, so they are not looked for.
+    double limitSine = -1.0;
+    if (miterLimit > 8.0) {
+        limitSine = 2.0 / miterLimit;
+    } else if (miterLimit > 2.0) {
+        limitSine = sin(2.0 * asin(1.0 / miterLimit));
+    }
+    if (stroked && atomPtr != NULL && joinStyle == JoinMiter &&
+        strokeWidth > 1.0 && limitSine >= 0.0) {
+        PathRect tips = NewEmptyPathRect();
+        double A[2] = {0, 0}, B[2] = {0, 0}, P[2] = {0, 0}, F[2] = {0, 0};
+        double E[2] = {0, 0};
+        int n = 0;
+        auto shift = [&](double x, double y) {
+            A[0] = B[0]; A[1] = B[1];
+            B[0] = P[0]; B[1] = P[1];
+            P[0] = x; P[1] = y;
+        };
+        for (PathAtom *a = atomPtr; a != NULL; a = a->nextPtr) {
+            switch (a->type) {
+            case PATH_ATOM_M: {
+                MoveToAtom *m = (MoveToAtom *) a;
+                P[0] = E[0] = m->x;
+                P[1] = E[1] = m->y;
+                n = 1;
+                break;
+            }
+            case PATH_ATOM_L: {
+                LineToAtom *l = (LineToAtom *) a;
+                shift(l->x, l->y);
+                E[0] = l->x;
+                E[1] = l->y;
+                n++;
+                if (n > 2) {
+                    IncludeMiterPointsInRect(&tips, B, P, A, w, limitSine);
+                }
+                break;
+            }
+            case PATH_ATOM_Q: {
+                QuadBezierAtom *q = (QuadBezierAtom *) a;
+                shift(q->ctrlX, q->ctrlY);
+                if (n + 1 > 2) {
+                    IncludeMiterPointsInRect(&tips, B, P, A, w, limitSine);
+                }
+                B[0] = q->ctrlX;
+                B[1] = q->ctrlY;
+                P[0] = E[0] = q->anchorX;
+                P[1] = E[1] = q->anchorY;
+                n += 3;
+                break;
+            }
+            case PATH_ATOM_C: {
+                CurveToAtom *c = (CurveToAtom *) a;
+                shift(c->ctrlX1, c->ctrlY1);
+                if (n + 1 > 2) {
+                    IncludeMiterPointsInRect(&tips, B, P, A, w, limitSine);
+                }
+                B[0] = c->ctrlX2;
+                B[1] = c->ctrlY2;
+                P[0] = E[0] = c->anchorX;
+                P[1] = E[1] = c->anchorY;
+                n += 3;
+                break;
+            }
+            case PATH_ATOM_Z: {
+                CloseAtom *z = (CloseAtom *) a;
+                shift(z->x, z->y);
+                E[0] = z->x;
+                E[1] = z->y;
+                n++;
+                if (n > 2) {
+                    IncludeMiterPointsInRect(&tips, B, P, A, w, limitSine);
+                }
+                shift(F[0], F[1]);
+                if (n > 2) {
+                    IncludeMiterPointsInRect(&tips, B, P, A, w, limitSine);
+                }
+                break;
+            }
+            case PATH_ATOM_A: {
+                ArcAtom *arc = (ArcAtom *) a;
+                E[0] = arc->x;
+                E[1] = arc->y;
+                break;
+            }
+            default:
+                break;
+            }
+            if (n == 2) {
+                F[0] = E[0];
+                F[1] = E[1];
+            }
+        }
+        if (!IsPathRectEmpty(&tips)) {
+            IncludePointInRect(&r, tips.x1, tips.y1);
+            IncludePointInRect(&r, tips.x2, tips.y2);
+        }
+    }
+
+    double margin = gAntiAlias ? 2.0 : 1.0;
+    r.x1 -= margin;
+    r.y1 -= margin;
+    r.x2 += margin;
+    r.y2 += margin;
+    return r;
+}
+
+// Stores the total box, mapped through the matrix, as the header box.
+void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
+                              PathRect *totalBboxPtr) {
+    PathRect r = *totalBboxPtr;
+    if (mPtr != NULL) {
+        double c[4][2] = {{r.x1, r.y1}, {r.x2, r.y1},
+                          {r.x1, r.y2}, {r.x2, r.y2}};
+        r = NewEmptyPathRect();
+        for (auto &p : c) {
+            PathApplyTMatrix(mPtr, &p[0], &p[1]);
+            IncludePointInRect(&r, p[0], p[1]);
+        }
+    }
+    headerPtr->x1 = TruncToInt(r.x1);
+    headerPtr->y1 = TruncToInt(r.y1);
+    headerPtr->x2 = TruncToInt(r.x2);
+    headerPtr->y2 = TruncToInt(r.y2);
+}
+
+// Reads n coordinates from objc/objv (n values, or one list of n); nothing
+// is stored unless all of them read.
+static int ReadCoords(Tcl_Interp *interp, PathCanvasRecord *canvas, int n,
+                      int objc, Tcl_Obj *const objv[], double *values,
+                      const char *message) {
+    if (objc == 1) {
+        int listc;
+        Tcl_Obj **listv;
+        if (Tcl_ListObjGetElements(interp, objv[0], &listc, &listv)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (listc != n) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(message, -1));
+            return TCL_ERROR;
+        }
+        objv = listv;
+    } else if (objc != n) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(message, -1));
+        return TCL_ERROR;
+    }
+    for (int i = 0; i < n; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &values[i])
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
+}
+
+// coords of items placed by one point: query, or set from 2 values.
+int CoordsForPointItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
+                        double *pointPtr, int objc, Tcl_Obj *const objv[]) {
+    if (objc == 0) {
+        Tcl_Obj *v[2] = {Tcl_NewDoubleObj(pointPtr[0]),
+                         Tcl_NewDoubleObj(pointPtr[1])};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(2, v));
+        return TCL_OK;
+    }
+    double values[2];
+    if (ReadCoords(interp, canvas, 2, objc, objv, values,
+                   "wrong # coordinates: expected 0 or 2") != TCL_OK) {
+        return TCL_ERROR;
+    }
+    pointPtr[0] = values[0];
+    pointPtr[1] = values[1];
+    return TCL_OK;
+}
+
+// coords of items placed by a rectangle, stored with ordered corners.
+int CoordsForRectangularItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
+                              PathRect *rectPtr, int objc,
+                              Tcl_Obj *const objv[]) {
+    if (objc == 0) {
+        Tcl_Obj *v[4] = {Tcl_NewDoubleObj(rectPtr->x1),
+                         Tcl_NewDoubleObj(rectPtr->y1),
+                         Tcl_NewDoubleObj(rectPtr->x2),
+                         Tcl_NewDoubleObj(rectPtr->y2)};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(4, v));
+        return TCL_OK;
+    }
+    double v[4];
+    if (ReadCoords(interp, canvas, 4, objc, objv, v,
+                   "wrong # coordinates: expected 0 or 4") != TCL_OK) {
+        return TCL_ERROR;
+    }
+    rectPtr->x1 = fmin(v[0], v[2]);
+    rectPtr->y1 = fmin(v[1], v[3]);
+    rectPtr->x2 = fmax(v[0], v[2]);
+    rectPtr->y2 = fmax(v[1], v[3]);
+    return TCL_OK;
+}
+
+#ifdef VX_HAVE_STYLE
+// The total box with the stroke attributes of the style.
+PathRect GetGenericPathTotalBboxFromBare(PathAtom *atomPtr,
+                                         PathStyle *stylePtr,
+                                         PathRect *bboxPtr) {
+    return VexaPathTotalBbox(atomPtr, bboxPtr, stylePtr->strokeColor != NULL,
+                             stylePtr->strokeWidth, stylePtr->joinStyle,
+                             stylePtr->miterLimit);
+}
+
+PathRect VexaGetTotalBbox(PathAtom *atomPtr, PathStyle *stylePtr) {
+    PathRect bare = GetGenericBarePathBbox(atomPtr);
+    return GetGenericPathTotalBboxFromBare(atomPtr, stylePtr, &bare);
+}
+#endif
+
+}  // extern "C"

@@ -1,0 +1,624 @@
+// Path atoms: constructors, the parser of SVG-like path data (a Tcl list
+// with one element per letter or number), its inverse that prints a chain
+// in normalized form, and freeing.
+#include "vxPath.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char kPathSyntaxError[] = "syntax error in path definition";
+
+// The elements of the path data, either as the objects of a list that
+// already has its list form or as the strings of one Tcl_SplitList block
+// (which costs one allocation instead of one object per element).
+struct Elements {
+    Tcl_Obj **objv = nullptr;
+    const char **argv = nullptr;
+    int count = 0;
+
+    // True for an object that is already a number without a string form,
+    // as lists built by scripts from computed coordinates hold.
+    bool IsPureNumber(int i) const {
+        static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+        static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+        return objv != nullptr && objv[i]->bytes == nullptr &&
+               objv[i]->typePtr != nullptr &&
+               (objv[i]->typePtr == doubleType || objv[i]->typePtr == intType);
+    }
+
+    const char *String(int i, int *lengthPtr) const {
+        if (argv != nullptr) {
+            *lengthPtr = (int) strlen(argv[i]);
+            return argv[i];
+        }
+        return Tcl_GetStringFromObj(objv[i], lengthPtr);
+    }
+};
+
+// Plain decimals are converted here without Tcl's general number parser;
+// anything else (hex, octal-looking integers, whitespace, inf, errors) goes
+// to Tcl so that it is accepted or refused exactly as Tcl does.
+bool FastDouble(const char *s, int length, double *valuePtr) {
+    const char *p = s, *end = s + length;
+    if (p < end && *p == '+') {
+        p++;
+        if (p < end && *p == '-') {
+            return false;
+        }
+    }
+    const char *digits = (p < end && *p == '-') ? p + 1 : p;
+    if (digits >= end) {
+        return false;
+    }
+    if (*digits == '0' && digits + 1 < end && digits[1] >= '0' &&
+        digits[1] <= '9') {
+        return false;
+    }
+    if (!((*digits >= '0' && *digits <= '9') || *digits == '.')) {
+        return false;
+    }
+    auto result = std::from_chars(p, end, *valuePtr);
+    if (result.ec != std::errc() || result.ptr != end) {
+        return false;
+    }
+    // Tcl reads "-0" as the integer zero, which has no sign.
+    if (*valuePtr == 0.0 && memchr(s, '.', length) == nullptr &&
+        memchr(s, 'e', length) == nullptr && memchr(s, 'E', length) == nullptr) {
+        *valuePtr = 0.0;
+    }
+    return true;
+}
+
+class Parser {
+public:
+    Parser(Tcl_Interp *interp, const Elements &e) : interp_(interp), e_(e) {}
+
+    ~Parser() { VexaFreeAtoms(head_); }
+
+    int Run();
+
+    PathAtom *Release() {
+        PathAtom *h = head_;
+        head_ = tail_ = nullptr;
+        return h;
+    }
+
+private:
+    // Classifies element i: 0 for a number, the letter of an instruction,
+    // or -1 (message set) for an alphabetic element that is none.
+    int GetPathInstruction(int i) {
+        if (e_.IsPureNumber(i)) {
+            return 0;
+        }
+        int length;
+        const char *s = e_.String(i, &length);
+        unsigned char c = (unsigned char) s[0];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return 0;
+        }
+        if (length == 1 && strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr) {
+            return c;
+        }
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+        return -1;
+    }
+
+    bool GetPathDouble(int i, double *valuePtr) {
+        if (i >= e_.count) {
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return false;
+        }
+        if (e_.IsPureNumber(i)) {
+            if (Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr) != TCL_OK) {
+                return false;
+            }
+            return Finite(*valuePtr);
+        }
+        int length;
+        const char *s = e_.String(i, &length);
+        if (!FastDouble(s, length, valuePtr)) {
+            int code = (e_.objv != nullptr)
+                    ? Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr)
+                    : Tcl_GetDouble(interp_, s, valuePtr);
+            if (code != TCL_OK) {
+                return false;
+            }
+            if (!std::isfinite(*valuePtr)) {
+                Tcl_SetObjResult(interp_, Tcl_ObjPrintf(
+                        "expected finite floating-point number but got \"%s\"",
+                        s));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool GetPathBoolean(int i, char *flagPtr) {
+        if (i >= e_.count) {
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return false;
+        }
+        int length;
+        const char *s = e_.String(i, &length);
+        if (length == 1 && (s[0] == '0' || s[0] == '1')) {
+            *flagPtr = (char) (s[0] - '0');
+            return true;
+        }
+        int b;
+        int code = (e_.objv != nullptr)
+                ? Tcl_GetBooleanFromObj(interp_, e_.objv[i], &b)
+                : Tcl_GetBoolean(interp_, s, &b);
+        if (code != TCL_OK) {
+            return false;
+        }
+        *flagPtr = b ? 1 : 0;
+        return true;
+    }
+
+    // Reads a point at i (made absolute when relative); the index moves
+    // past it only on success.
+    bool GetPathPoint(int *iPtr, bool relative, double *xPtr, double *yPtr) {
+        double x, y;
+        if (*iPtr + 2 > e_.count) {
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return false;
+        }
+        if (!GetPathDouble(*iPtr, &x) || !GetPathDouble(*iPtr + 1, &y)) {
+            return false;
+        }
+        if (relative) {
+            x += cx_;
+            y += cy_;
+            if (!Finite(x) || !Finite(y)) {
+                return false;
+            }
+        }
+        *xPtr = x;
+        *yPtr = y;
+        *iPtr += 2;
+        return true;
+    }
+
+    bool GetPathTwoPoints(int *iPtr, bool relative, double *x1Ptr,
+                          double *y1Ptr, double *x2Ptr, double *y2Ptr) {
+        int i = *iPtr;
+        if (i + 4 > e_.count) {
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return false;
+        }
+        if (!GetPathPoint(&i, relative, x1Ptr, y1Ptr) ||
+            !GetPathPoint(&i, relative, x2Ptr, y2Ptr)) {
+            return false;
+        }
+        *iPtr = i;
+        return true;
+    }
+
+    // Sums of huge relative steps can overflow; refuse them.
+    bool Finite(double v) {
+        if (std::isfinite(v)) {
+            return true;
+        }
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(
+                "path coordinates out of range", -1));
+        return false;
+    }
+
+    void Append(PathAtom *atomPtr) {
+        if (tail_ == nullptr) {
+            head_ = atomPtr;
+        } else {
+            tail_->nextPtr = atomPtr;
+        }
+        tail_ = atomPtr;
+    }
+
+    // One H/h or V/v run: every number is its own line-to.
+    bool LineRun(int *iPtr, int letter) {
+        bool relative = (letter == 'h' || letter == 'v');
+        bool horizontal = (letter == 'H' || letter == 'h');
+        int i = *iPtr;
+        // A run needs at least one number.
+        if (i >= e_.count || GetPathInstruction(i) != 0) {
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return false;
+        }
+        do {
+            double v;
+            if (!GetPathDouble(i, &v)) {
+                return false;
+            }
+            i++;
+            if (horizontal) {
+                cx_ = relative ? cx_ + v : v;
+            } else {
+                cy_ = relative ? cy_ + v : v;
+            }
+            if (!Finite(cx_) || !Finite(cy_)) {
+                return false;
+            }
+            Append(NewLineToAtom(cx_, cy_));
+        } while (i < e_.count && GetPathInstruction(i) == 0);
+        *iPtr = i;
+        return true;
+    }
+
+    Tcl_Interp *interp_;
+    const Elements &e_;
+    PathAtom *head_ = nullptr;
+    PathAtom *tail_ = nullptr;
+    double cx_ = 0, cy_ = 0;  // current point
+    double sx_ = 0, sy_ = 0;  // subpath start
+    double kx_ = 0, ky_ = 0;  // last control point
+};
+
+int Parser::Run() {
+    int n = e_.count;
+    int i = 0;
+    int prev = 'M';
+    if (n < 3) {
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(
+                "path specification too short", -1));
+        return TCL_ERROR;
+    }
+    int first = GetPathInstruction(0);
+    if (first != 'M' && first != 'm') {
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(
+                "path must start with M or m", -1));
+        return TCL_ERROR;
+    }
+    double dummy;
+    if (!GetPathDouble(1, &dummy) || !GetPathDouble(2, &dummy)) {
+        return TCL_ERROR;
+    }
+
+    while (i < n) {
+        int letter = GetPathInstruction(i);
+        if (letter < 0) {
+            return TCL_ERROR;
+        }
+        if (letter > 0) {
+            i++;
+        } else if (prev == 'M') {
+            letter = 'L';
+        } else if (prev == 'm') {
+            letter = 'l';
+        } else if (prev == 'Z' || prev == 'z') {
+            // A close takes no numbers, so a number cannot repeat it.
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            return TCL_ERROR;
+        } else {
+            letter = prev;
+        }
+        bool rel = (letter >= 'a' && letter <= 'z');
+        double x, y, x1, y1, x2, y2;
+
+        switch (letter) {
+        case 'M': case 'm':
+            if (!GetPathPoint(&i, rel, &x, &y)) {
+                return TCL_ERROR;
+            }
+            Append(NewMoveToAtom(x, y));
+            cx_ = sx_ = x;
+            cy_ = sy_ = y;
+            break;
+        case 'L': case 'l':
+            if (!GetPathPoint(&i, rel, &x, &y)) {
+                return TCL_ERROR;
+            }
+            Append(NewLineToAtom(x, y));
+            cx_ = x;
+            cy_ = y;
+            break;
+        case 'H': case 'h': case 'V': case 'v':
+            if (!LineRun(&i, letter)) {
+                return TCL_ERROR;
+            }
+            break;
+        case 'C': case 'c': {
+            if (i + 6 > n) {
+                Tcl_SetObjResult(interp_,
+                                 Tcl_NewStringObj(kPathSyntaxError, -1));
+                return TCL_ERROR;
+            }
+            if (!GetPathTwoPoints(&i, rel, &x1, &y1, &x2, &y2) ||
+                !GetPathPoint(&i, rel, &x, &y)) {
+                return TCL_ERROR;
+            }
+            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            kx_ = x2;
+            ky_ = y2;
+            cx_ = x;
+            cy_ = y;
+            break;
+        }
+        case 'S': case 's': {
+            int up = prev & ~0x20;
+            if (up == 'C' || up == 'S') {
+                x1 = 2 * cx_ - kx_;
+                y1 = 2 * cy_ - ky_;
+            } else {
+                x1 = cx_;
+                y1 = cy_;
+            }
+            if (!GetPathTwoPoints(&i, rel, &x2, &y2, &x, &y)) {
+                return TCL_ERROR;
+            }
+            if (!Finite(x1) || !Finite(y1)) {
+                return TCL_ERROR;
+            }
+            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            kx_ = x2;
+            ky_ = y2;
+            cx_ = x;
+            cy_ = y;
+            break;
+        }
+        case 'Q': case 'q':
+            if (!GetPathTwoPoints(&i, rel, &x1, &y1, &x, &y)) {
+                return TCL_ERROR;
+            }
+            Append(NewQuadBezierAtom(x1, y1, x, y));
+            kx_ = x1;
+            ky_ = y1;
+            cx_ = x;
+            cy_ = y;
+            break;
+        case 'T': case 't': {
+            int up = prev & ~0x20;
+            if (up == 'Q' || up == 'T') {
+                x1 = 2 * cx_ - kx_;
+                y1 = 2 * cy_ - ky_;
+            } else {
+                x1 = cx_;
+                y1 = cy_;
+            }
+            if (!GetPathPoint(&i, rel, &x, &y)) {
+                return TCL_ERROR;
+            }
+            if (!Finite(x1) || !Finite(y1)) {
+                return TCL_ERROR;
+            }
+            Append(NewQuadBezierAtom(x1, y1, x, y));
+            kx_ = x1;
+            ky_ = y1;
+            cx_ = x;
+            cy_ = y;
+            break;
+        }
+        case 'A': case 'a': {
+            double rx, ry, angle;
+            char largeArc, sweep;
+            int j = i;
+            if (!GetPathPoint(&j, false, &rx, &ry) ||
+                !GetPathDouble(j, &angle) ||
+                !GetPathBoolean(j + 1, &largeArc) ||
+                !GetPathBoolean(j + 2, &sweep)) {
+                return TCL_ERROR;
+            }
+            j += 3;
+            if (!GetPathPoint(&j, rel, &x, &y)) {
+                return TCL_ERROR;
+            }
+            i = j;
+            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
+            cx_ = x;
+            cy_ = y;
+            break;
+        }
+        case 'Z': case 'z':
+            Append(NewCloseAtom(sx_, sy_));
+            cx_ = sx_;
+            cy_ = sy_;
+            break;
+        default:
+            Tcl_SetObjResult(interp_, Tcl_NewStringObj(
+                    "unrecognized path instruction", -1));
+            return TCL_ERROR;
+        }
+        prev = letter;
+    }
+    Tcl_ResetResult(interp_);
+    return TCL_OK;
+}
+
+template <typename T>
+T *AllocAtom(int type) {
+    T *p = (T *) Tcl_Alloc(sizeof(T));
+    p->atom.type = type;
+    p->atom.nextPtr = nullptr;
+    return p;
+}
+
+}  // namespace
+
+extern "C" {
+
+PathAtom *NewMoveToAtom(double x, double y) {
+    MoveToAtom *p = AllocAtom<MoveToAtom>(PATH_ATOM_M);
+    p->x = x;
+    p->y = y;
+    return &p->atom;
+}
+
+PathAtom *NewLineToAtom(double x, double y) {
+    LineToAtom *p = AllocAtom<LineToAtom>(PATH_ATOM_L);
+    p->x = x;
+    p->y = y;
+    return &p->atom;
+}
+
+PathAtom *NewArcAtom(double radX, double radY, double angle,
+                     char largeArcFlag, char sweepFlag, double x, double y) {
+    ArcAtom *p = AllocAtom<ArcAtom>(PATH_ATOM_A);
+    p->radX = radX;
+    p->radY = radY;
+    p->angle = angle;
+    p->largeArcFlag = largeArcFlag;
+    p->sweepFlag = sweepFlag;
+    p->x = x;
+    p->y = y;
+    return &p->atom;
+}
+
+PathAtom *NewQuadBezierAtom(double ctrlX, double ctrlY,
+                            double anchorX, double anchorY) {
+    QuadBezierAtom *p = AllocAtom<QuadBezierAtom>(PATH_ATOM_Q);
+    p->ctrlX = ctrlX;
+    p->ctrlY = ctrlY;
+    p->anchorX = anchorX;
+    p->anchorY = anchorY;
+    return &p->atom;
+}
+
+PathAtom *NewCurveToAtom(double ctrlX1, double ctrlY1,
+                         double ctrlX2, double ctrlY2,
+                         double anchorX, double anchorY) {
+    CurveToAtom *p = AllocAtom<CurveToAtom>(PATH_ATOM_C);
+    p->ctrlX1 = ctrlX1;
+    p->ctrlY1 = ctrlY1;
+    p->ctrlX2 = ctrlX2;
+    p->ctrlY2 = ctrlY2;
+    p->anchorX = anchorX;
+    p->anchorY = anchorY;
+    return &p->atom;
+}
+
+PathAtom *NewCloseAtom(double x, double y) {
+    CloseAtom *p = AllocAtom<CloseAtom>(PATH_ATOM_Z);
+    p->x = x;
+    p->y = y;
+    return &p->atom;
+}
+
+PathAtom *NewRectAtom(PathRect *rectPtr) {
+    RectAtom *p = AllocAtom<RectAtom>(PATH_ATOM_RECT);
+    p->x = rectPtr->x1;
+    p->y = rectPtr->y1;
+    p->width = rectPtr->x2 - rectPtr->x1;
+    p->height = rectPtr->y2 - rectPtr->y1;
+    return &p->atom;
+}
+
+// Parses path data into a new chain; on failure no atom survives.
+int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                     PathAtom **atomPtrPtr, int *lenPtr) {
+    static const Tcl_ObjType *listType = Tcl_GetObjType("list");
+    Elements e;
+    *atomPtrPtr = nullptr;
+
+    if (listObj->typePtr == listType || listObj->bytes == nullptr) {
+        if (Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    } else if (Tcl_SplitList(interp, Tcl_GetString(listObj), &e.count,
+                             &e.argv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    *lenPtr = e.count;
+
+    int code;
+    {
+        Parser parser(interp, e);
+        code = parser.Run();
+        if (code == TCL_OK) {
+            *atomPtrPtr = parser.Release();
+        }
+    }
+    if (e.argv != nullptr) {
+        Tcl_Free((char *) e.argv);
+    }
+    return code;
+}
+
+// Prints a chain as a list of absolute M, L, A, Q, C and Z instructions.
+int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
+                  Tcl_Obj **listObjPtrPtr) {
+    (void) interp;
+    int count = 0;
+    for (PathAtom *a = atomPtr; a != nullptr; a = a->nextPtr) {
+        switch (a->type) {
+        case PATH_ATOM_M: case PATH_ATOM_L: count += 3; break;
+        case PATH_ATOM_A: count += 8; break;
+        case PATH_ATOM_Q: count += 5; break;
+        case PATH_ATOM_C: count += 7; break;
+        case PATH_ATOM_Z: count += 1; break;
+        default: break;
+        }
+    }
+    Tcl_Obj **objv = (Tcl_Obj **) Tcl_Alloc(sizeof(Tcl_Obj *) * (count + 1));
+    // One shared object per letter; the list counts the references.
+    Tcl_Obj *letters[6] = {
+        Tcl_NewStringObj("M", 1), Tcl_NewStringObj("L", 1),
+        Tcl_NewStringObj("A", 1), Tcl_NewStringObj("Q", 1),
+        Tcl_NewStringObj("C", 1), Tcl_NewStringObj("Z", 1)};
+    for (Tcl_Obj *o : letters) {
+        Tcl_IncrRefCount(o);
+    }
+    int k = 0;
+    auto num = [&](double v) { objv[k++] = Tcl_NewDoubleObj(v); };
+    for (PathAtom *a = atomPtr; a != nullptr; a = a->nextPtr) {
+        switch (a->type) {
+        case PATH_ATOM_M: {
+            MoveToAtom *m = (MoveToAtom *) a;
+            objv[k++] = letters[0];
+            num(m->x); num(m->y);
+            break;
+        }
+        case PATH_ATOM_L: {
+            LineToAtom *l = (LineToAtom *) a;
+            objv[k++] = letters[1];
+            num(l->x); num(l->y);
+            break;
+        }
+        case PATH_ATOM_A: {
+            ArcAtom *r = (ArcAtom *) a;
+            objv[k++] = letters[2];
+            num(r->radX); num(r->radY); num(r->angle);
+            objv[k++] = Tcl_NewBooleanObj(r->largeArcFlag);
+            objv[k++] = Tcl_NewBooleanObj(r->sweepFlag);
+            num(r->x); num(r->y);
+            break;
+        }
+        case PATH_ATOM_Q: {
+            QuadBezierAtom *q = (QuadBezierAtom *) a;
+            objv[k++] = letters[3];
+            num(q->ctrlX); num(q->ctrlY); num(q->anchorX); num(q->anchorY);
+            break;
+        }
+        case PATH_ATOM_C: {
+            CurveToAtom *c = (CurveToAtom *) a;
+            objv[k++] = letters[4];
+            num(c->ctrlX1); num(c->ctrlY1); num(c->ctrlX2); num(c->ctrlY2);
+            num(c->anchorX); num(c->anchorY);
+            break;
+        }
+        case PATH_ATOM_Z:
+            objv[k++] = letters[5];
+            break;
+        default:
+            break;
+        }
+    }
+    *listObjPtrPtr = Tcl_NewListObj(k, objv);
+    for (Tcl_Obj *o : letters) {
+        Tcl_DecrRefCount(o);
+    }
+    Tcl_Free((char *) objv);
+    return TCL_OK;
+}
+
+// Frees the chain atom by atom; a null head does nothing.
+void VexaFreeAtoms(PathAtom *atomPtr) {
+    while (atomPtr != nullptr) {
+        PathAtom *next = atomPtr->nextPtr;
+        Tcl_Free((char *) atomPtr);
+        atomPtr = next;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,245 @@
+// Path data: parsing into atoms, normalized printing and error messages.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <string>
+
+#include "vxPath.h"
+
+extern Tcl_Interp *gTestInterp;
+
+namespace {
+
+struct Parsed {
+    int code;
+    std::string text;  // normalized form on success, message on failure
+    int len;
+    bool atomsNull;
+};
+
+Parsed ParseObj(Tcl_Obj *obj) {
+    PathAtom *atoms = reinterpret_cast<PathAtom *>(0x1);
+    int len = -1;
+    Tcl_IncrRefCount(obj);
+    Tcl_SetObjResult(gTestInterp, Tcl_NewStringObj("stale", -1));
+    int code = VexaParseToAtoms(gTestInterp, obj, &atoms, &len);
+    Parsed p{code, "", len, atoms == nullptr};
+    if (code == TCL_OK) {
+        EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), "");
+        Tcl_Obj *norm = nullptr;
+        EXPECT_EQ(VexaNormalize(gTestInterp, atoms, &norm), TCL_OK);
+        Tcl_IncrRefCount(norm);
+        p.text = Tcl_GetString(norm);
+        Tcl_DecrRefCount(norm);
+        VexaFreeAtoms(atoms);
+    } else {
+        p.text = Tcl_GetStringResult(gTestInterp);
+    }
+    Tcl_DecrRefCount(obj);
+    return p;
+}
+
+Parsed Parse(const char *data) {
+    return ParseObj(Tcl_NewStringObj(data, -1));
+}
+
+struct Case {
+    const char *data;
+    const char *normalized;
+};
+
+TEST(PathParse, NormalizedForms) {
+    const Case cases[] = {
+        {"M 1 2", "M 1.0 2.0"},
+        {"m 10 20", "M 10.0 20.0"},
+        {"M 10 10 h 20 v 20 z", "M 10.0 10.0 L 30.0 10.0 L 30.0 30.0 Z"},
+        {"M 0 0 10 10 20 0", "M 0.0 0.0 L 10.0 10.0 L 20.0 0.0"},
+        {"m 1 1 2 2", "M 1.0 1.0 L 3.0 3.0"},
+        {"M 0 0 l 1 2 3 4", "M 0.0 0.0 L 1.0 2.0 L 4.0 6.0"},
+        // Every number of an H/V run draws its own segment.
+        {"M 0 0 H 5 7 9", "M 0.0 0.0 L 5.0 0.0 L 7.0 0.0 L 9.0 0.0"},
+        {"M 0 10 H 50 10", "M 0.0 10.0 L 50.0 10.0 L 10.0 10.0"},
+        {"M 1 1 h 1 2 3", "M 1.0 1.0 L 2.0 1.0 L 4.0 1.0 L 7.0 1.0"},
+        {"M 0 0 h 5 -10", "M 0.0 0.0 L 5.0 0.0 L -5.0 0.0"},
+        {"M 3 0 V 4 -1", "M 3.0 0.0 L 3.0 4.0 L 3.0 -1.0"},
+        {"M 3 2 v 4 -1 L 0 0", "M 3.0 2.0 L 3.0 6.0 L 3.0 5.0 L 0.0 0.0"},
+        {"M 0 0 C 10 0 20 10 20 20 S 40 40 40 20",
+         "M 0.0 0.0 C 10.0 0.0 20.0 10.0 20.0 20.0 "
+         "C 20.0 30.0 40.0 40.0 40.0 20.0"},
+        {"M 0 0 L 20 20 S 40 40 40 20",
+         "M 0.0 0.0 L 20.0 20.0 C 20.0 20.0 40.0 40.0 40.0 20.0"},
+        {"M 0 0 c 10 0 20 10 20 20 s 20 20 20 0",
+         "M 0.0 0.0 C 10.0 0.0 20.0 10.0 20.0 20.0 "
+         "C 20.0 30.0 40.0 40.0 40.0 20.0"},
+        {"M 0 0 Q 10 0 10 10 T 20 20",
+         "M 0.0 0.0 Q 10.0 0.0 10.0 10.0 Q 10.0 20.0 20.0 20.0"},
+        {"M 0 0 q 10 0 10 10 t 10 10",
+         "M 0.0 0.0 Q 10.0 0.0 10.0 10.0 Q 10.0 20.0 20.0 20.0"},
+        {"M 0 0 L 5 5 T 10 0", "M 0.0 0.0 L 5.0 5.0 Q 5.0 5.0 10.0 0.0"},
+        {"M 5 5 L 10 5 Z l 1 1", "M 5.0 5.0 L 10.0 5.0 Z L 6.0 6.0"},
+        {"M 5 5 L 10 5 z Z", "M 5.0 5.0 L 10.0 5.0 Z Z"},
+        // Radii, angle and flags are kept as written; only the end point
+        // of a relative arc is made absolute.
+        {"M 10 10 a -5 0 30 true no 10 0",
+         "M 10.0 10.0 A -5.0 0.0 30.0 1 0 20.0 10.0"},
+        {"M 0 0 A 5 5 0 1 1 10 0 10 10 0 0 0 20 0",
+         "M 0.0 0.0 A 5.0 5.0 0.0 1 1 10.0 0.0 A 10.0 10.0 0.0 0 0 20.0 0.0"},
+        {"M 1e2 -.5 L +3 0x10", "M 100.0 -0.5 L 3.0 16.0"},
+        {" M {1} \"2\" ", "M 1.0 2.0"},
+    };
+    for (const Case &c : cases) {
+        Parsed p = Parse(c.data);
+        EXPECT_EQ(p.code, TCL_OK) << c.data << ": " << p.text;
+        EXPECT_EQ(p.text, c.normalized) << c.data;
+    }
+}
+
+TEST(PathParse, LengthIsElementCount) {
+    EXPECT_EQ(Parse("M 0 0 L 1 1 z").len, 7);
+    EXPECT_EQ(Parse("M 0 0 L 1").len, 5);  // stored also on failure
+}
+
+TEST(PathParse, Errors) {
+    const char *conv = "expected floating-point number but got \"x\"";
+    const Case cases[] = {
+        {"", "path specification too short"},
+        {"M 1", "path specification too short"},
+        {"L 1 2", "path must start with M or m"},
+        {"1 2 3", "path must start with M or m"},
+        {"Mx 1 2", "path must start with M or m"},
+        {"M x 2", conv},
+        {"M 0 0 L 10 10 20", "syntax error in path definition"},
+        {"M 0 0 Mx 1 1", "syntax error in path definition"},
+        {"M 0 0 K 1 1", "syntax error in path definition"},
+        {"M 0 0 L x 1", conv},
+        {"M 0 0 C 1 2 3 4 5", "syntax error in path definition"},
+        {"M 0 0 S 1 2 3", "syntax error in path definition"},
+        {"M 0 0 Q 1 2 3", "syntax error in path definition"},
+        {"M 0 0 T 1", "syntax error in path definition"},
+        {"M 0 0 A 1 1 0 0 1 5", "syntax error in path definition"},
+        {"M 0 0 A 1 1 0 2 1 5 5", "expected boolean value but got \"2\""},
+        {"M 0 0 A 1 1 0 0 maybe 5 5",
+         "expected boolean value but got \"maybe\""},
+        {"M 0 0 L 1 1 Z 5 5", "syntax error in path definition"},
+        {"M 0 0 H 1 1x", "expected floating-point number but got \"1x\""},
+        {"M 0 0 H 1 2 x 3", "syntax error in path definition"},
+        {"M 0 0 H 1 2 {} 3", "expected floating-point number but got \"\""},
+        {"M 0 0 H", "syntax error in path definition"},
+        {"M 0 0 v L 1 1", "syntax error in path definition"},
+        {"M 0 0 L NaN 1", "floating point value is Not a Number"},
+        {"M 0 0 L Inf 1",
+         "expected finite floating-point number but got \"Inf\""},
+        {"M 0 0 L 1 -inf",
+         "expected finite floating-point number but got \"-inf\""},
+        {"M 0 0 L 1e999 1",
+         "expected finite floating-point number but got \"1e999\""},
+        {"M 1e308 0 l 1e308 0", "path coordinates out of range"},
+        {"M 0 0 h 1e308 1e308", "path coordinates out of range"},
+        {"M 0 0 L 1,2 3", "expected floating-point number but got \"1,2\""},
+        {"M 0 0 {L", "unmatched open brace in list"},
+    };
+    for (const Case &c : cases) {
+        Parsed p = Parse(c.data);
+        EXPECT_EQ(p.code, TCL_ERROR) << c.data;
+        EXPECT_TRUE(p.atomsNull) << c.data;
+        EXPECT_EQ(p.text, c.normalized) << c.data;
+    }
+}
+
+// A list that already has its list form takes the object path: elements
+// that are pure numbers are read without a string form.
+TEST(PathParse, ListObjectsWithNumberElements) {
+    Tcl_Obj *elems[] = {Tcl_NewStringObj("M", 1), Tcl_NewDoubleObj(1.5),
+                        Tcl_NewIntObj(2), Tcl_NewStringObj("l", 1),
+                        Tcl_NewStringObj("3", 1), Tcl_NewDoubleObj(-1)};
+    Parsed p = ParseObj(Tcl_NewListObj(6, elems));
+    EXPECT_EQ(p.code, TCL_OK) << p.text;
+    EXPECT_EQ(p.text, "M 1.5 2.0 L 4.5 1.0");
+
+    Tcl_Obj *bad[] = {Tcl_NewStringObj("M", 1), Tcl_NewDoubleObj(1.5),
+                      Tcl_NewStringObj("y", 1)};
+    p = ParseObj(Tcl_NewListObj(3, bad));
+    EXPECT_EQ(p.code, TCL_ERROR);
+    EXPECT_EQ(p.text, "expected floating-point number but got \"y\"");
+}
+
+// The fast number path must agree with Tcl on every form it takes.
+TEST(PathParse, NumbersAgreeWithTcl) {
+    const char *numbers[] = {"0", "-0", "+1", "1.", ".5", "-.5", "1e5",
+                             "1E-3", "12.345e+2", "010", "0x1F", "0b101",
+                             "1e-400", "4.9e-324", "123456789012345678901",
+                             "0.1", "-2.5e-7", " 7 ", "0o17"};
+    for (const char *n : numbers) {
+        double expected = 0;
+        ASSERT_EQ(Tcl_GetDouble(gTestInterp, n, &expected), TCL_OK) << n;
+        std::string data = std::string("M {") + n + "} 0";
+        Parsed p = Parse(data.c_str());
+        ASSERT_EQ(p.code, TCL_OK) << n << ": " << p.text;
+        Tcl_Obj *d = Tcl_NewDoubleObj(expected);
+        std::string want = std::string("M ") + Tcl_GetString(d) + " 0.0";
+        Tcl_DecrRefCount(d);
+        EXPECT_EQ(p.text, want) << n;
+    }
+    const char *bad[] = {"1e", "--1", "+-1", "1..2", "++1", "-+1", "0x", ".", "-.", "1e+", "e5", "-", "+", "1 2"};
+    for (const char *n : bad) {
+        std::string data = std::string("M {") + n + "} 0";
+        EXPECT_EQ(Parse(data.c_str()).code, TCL_ERROR) << n;
+    }
+}
+
+// A long path parses without recursion or quadratic work, and a long
+// malformed one fails cleanly with every atom freed.
+TEST(PathParse, LongPaths) {
+    std::string data = "M 0 0";
+    for (int i = 0; i < 200000; i++) {
+        data += " L ";
+        data += std::to_string(i % 100);
+        data += " 1";
+    }
+    Parsed p = Parse(data.c_str());
+    EXPECT_EQ(p.code, TCL_OK);
+    EXPECT_EQ(p.len, 3 + 3 * 200000);
+    data += " L 1";
+    p = Parse(data.c_str());
+    EXPECT_EQ(p.code, TCL_ERROR);
+    EXPECT_EQ(p.text, "syntax error in path definition");
+}
+
+TEST(PathAtoms, Constructors) {
+    PathRect r = {1, 2, 11, 22};
+    RectAtom *ra = reinterpret_cast<RectAtom *>(NewRectAtom(&r));
+    EXPECT_EQ(ra->atom.type, PATH_ATOM_RECT);
+    EXPECT_EQ(ra->atom.nextPtr, nullptr);
+    EXPECT_EQ(ra->x, 1);
+    EXPECT_EQ(ra->y, 2);
+    EXPECT_EQ(ra->width, 10);
+    EXPECT_EQ(ra->height, 20);
+    ArcAtom *aa = reinterpret_cast<ArcAtom *>(NewArcAtom(1, 2, 3, 1, 0, 4, 5));
+    EXPECT_EQ(aa->atom.type, 'A');
+    EXPECT_EQ(aa->largeArcFlag, 1);
+    EXPECT_EQ(aa->sweepFlag, 0);
+    EXPECT_EQ(aa->y, 5);
+    // Whole-shape atoms are left out of the normalized form.
+    PathAtom *chain = NewMoveToAtom(0, 0);
+    chain->nextPtr = &ra->atom;
+    ra->atom.nextPtr = NewCloseAtom(0, 0);
+    ra->atom.nextPtr->nextPtr = &aa->atom;
+    Tcl_Obj *norm;
+    VexaNormalize(gTestInterp, chain, &norm);
+    Tcl_IncrRefCount(norm);
+    EXPECT_STREQ(Tcl_GetString(norm),
+                 "M 0.0 0.0 Z A 1.0 2.0 3.0 1 0 4.0 5.0");
+    Tcl_DecrRefCount(norm);
+    VexaFreeAtoms(chain);
+    VexaFreeAtoms(nullptr);
+}
+
+}  // namespace
+
+// Until the canvas widget is linked into this branch the package entry's
+// reference to its command is met here; the real definition replaces it.
+extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
+        Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("no canvas in this build", -1));
+    return TCL_ERROR;
+}
