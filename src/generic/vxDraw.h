@@ -1,0 +1,122 @@
+// The drawing-context interface: everything path items, gradients and
+// surfaces paint through. One platform implementation is linked in
+// (src/x11: Cairo and Pango); generic code never looks inside a context.
+#ifndef VX_DRAW_H
+#define VX_DRAW_H
+
+#include <tcl.h>
+#include <tk.h>
+#include "vxPath.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef VX_PATHCONTEXT_DEFINED
+#define VX_PATHCONTEXT_DEFINED
+typedef void *PathContext;
+#endif
+
+struct PathStyle;
+struct GradientFill;
+
+// Font settings of one piece of text (ptext items, surface text).
+typedef struct VexaTextStyle {
+    char *fontFamily;
+    double fontSize;
+} VexaTextStyle;
+
+// Contexts.
+PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
+PathContext VexaInitSurface(int width, int height);
+void VexaFree(PathContext ctx);
+void VexaSetCoordOffsets(double dx, double dy);
+
+// A redisplay that draws several items into one drawable shares one
+// platform surface for it; call this before the drawable is freed (for
+// example before Tk_FreePixmap of an offscreen pixmap).
+void VexaDrawableRelease(Drawable drawable);
+
+// Transformations and state.
+void VexaPushTMatrix(PathContext ctx, TMatrix *m);
+void VexaSaveState(PathContext ctx);
+void VexaRestoreState(PathContext ctx);
+
+// Path construction.
+void VexaBeginPath(PathContext ctx, struct PathStyle *style);
+void VexaMoveTo(PathContext ctx, double x, double y);
+void VexaLineTo(PathContext ctx, double x, double y);
+void VexaLinesTo(PathContext ctx, double *pts, int n);
+void VexaQuadBezier(PathContext ctx, double ctrlX, double ctrlY, double x, double y);
+void VexaCurveTo(PathContext ctx, double x1, double y1, double x2, double y2,
+                 double x, double y);
+int VexaArcTo(PathContext ctx, double rx, double ry, double phiDegrees,
+              char largeArcFlag, char sweepFlag, double x, double y);
+void VexaRect(PathContext ctx, double x, double y, double width, double height);
+void VexaOval(PathContext ctx, double cx, double cy, double rx, double ry);
+void VexaClosePath(PathContext ctx);
+void VexaEndPath(PathContext ctx);
+int VexaGetCurrentPosition(PathContext ctx, PathPoint *ptPtr);
+int VexaBoundingBox(PathContext ctx, PathRect *rPtr);
+
+// Painting and clipping.
+void VexaFill(PathContext ctx, struct PathStyle *style);
+void VexaStroke(PathContext ctx, struct PathStyle *style);
+void VexaFillAndStroke(PathContext ctx, struct PathStyle *style);
+void VexaClipToPath(PathContext ctx, int fillRule);
+void VexaReleaseClipToPath(PathContext ctx);
+int VexaDrawingDestroysPath(void);
+int VexaPixelAlign(void);
+void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox,
+                             struct GradientFill *fillPtr, int fillRule,
+                             TMatrix *mPtr);
+void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox,
+                             struct GradientFill *fillPtr, int fillRule,
+                             TMatrix *mPtr);
+int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
+              double y, double width, double height);
+
+// Text.
+int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
+                   const char *utf8, void **customPtr);
+void VexaTextDraw(PathContext ctx, struct PathStyle *style,
+                  VexaTextStyle *textStylePtr, double x, double y,
+                  const char *utf8, void *custom);
+PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
+                             void *custom);
+void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
+
+// Surfaces.
+void VexaSurfaceErase(PathContext ctx, double x, double y, double width,
+                      double height);
+int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo);
+
+// Generic painting (vxPaint.cpp).
+void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
+                  struct PathStyle *stylePtr, TMatrix *mPtr, PathRect *bboxPtr);
+void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, struct PathStyle *stylePtr,
+                   PathRect *bboxPtr);
+
+// Pixel copies into straight-alpha RGBA; each returns height.
+int PathCopyBitsARGB(unsigned char *from, unsigned char *to, int width,
+                     int height, int bytesPerRow);
+int PathCopyBitsBGRA(unsigned char *from, unsigned char *to, int width,
+                     int height, int bytesPerRow);
+int PathCopyBitsPremultipliedAlphaRGBA(unsigned char *from, unsigned char *to,
+                                       int width, int height, int bytesPerRow);
+int PathCopyBitsPremultipliedAlphaARGB(unsigned char *from, unsigned char *to,
+                                       int width, int height, int bytesPerRow);
+int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
+                                       int width, int height, int bytesPerRow);
+
+// Test and benchmark access to an offscreen context's pixels: the memory,
+// its row pitch and size. Pixels are 32-bit native-endian premultiplied
+// ARGB words (bytes B, G, R, A on little-endian machines).
+unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
+                                 int *bytesPerRowPtr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,546 @@
+// Named styles at process and canvas scope ("vx::style" and the canvas
+// style subcommand), their users' registrations and notices, and a
+// generic dispatcher for commands over named records of one option table.
+#include <cstddef>
+#include <cstdio>
+
+#include "vxStyle.h"
+#include "vxGradient.h"
+
+extern "C" {
+Tcl_HashTable *gStyleHashPtr = nullptr;
+Tk_OptionTable styleOptionTable = nullptr;
+}
+
+static int gStyleNameUid = 0;
+static const char kStyleNameBase[] = "vx::style";
+
+static const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
+static const char *lineCapST[] = {"notlast", "butt", "round", "projecting", nullptr};
+static const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
+
+static Tk_ObjCustomOption matrixCO = {
+    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
+    MatrixFreeOption, (ClientData) 0};
+
+static Tk_ObjCustomOption dashCO = {
+    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
+    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, (ClientData) 0};
+
+static Tk_OptionSpec styleOptionSpecs[] = {
+    {TK_OPTION_STRING, "-fill", nullptr, nullptr, "",
+     offsetof(PathStyle, fillObj), -1, TK_OPTION_NULL_OK, nullptr,
+     PATH_STYLE_OPTION_FILL},
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,
+     offsetof(PathStyle, fillOpacity), 0, nullptr, PATH_STYLE_OPTION_FILL_OPACITY},
+    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,
+     offsetof(PathStyle, fillRule), 0, (ClientData) fillRuleST,
+     PATH_STYLE_OPTION_FILL_RULE},
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
+     offsetof(PathStyle, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
+     PATH_STYLE_OPTION_MATRIX},
+    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, "black", -1,
+     offsetof(PathStyle, strokeColor), TK_OPTION_NULL_OK, nullptr,
+     PATH_STYLE_OPTION_STROKE},
+    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,
+     offsetof(PathStyle, dash), TK_OPTION_NULL_OK, (ClientData) &dashCO,
+     PATH_STYLE_OPTION_STROKE_DASHARRAY},
+    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,
+     offsetof(PathStyle, capStyle), 0, (ClientData) lineCapST,
+     PATH_STYLE_OPTION_STROKE_LINECAP},
+    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round", -1,
+     offsetof(PathStyle, joinStyle), 0, (ClientData) lineJoinST,
+     PATH_STYLE_OPTION_STROKE_LINEJOIN},
+    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,
+     offsetof(PathStyle, miterLimit), 0, nullptr,
+     PATH_STYLE_OPTION_STROKE_MITERLIMIT},
+    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,
+     offsetof(PathStyle, strokeOpacity), 0, nullptr,
+     PATH_STYLE_OPTION_STROKE_OPACITY},
+    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,
+     offsetof(PathStyle, strokeWidth), 0, nullptr, PATH_STYLE_OPTION_STROKE_WIDTH},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}};
+
+static const char *styleCmds[] = {"cget", "configure", "create", "delete",
+                                  "inuse", "names", nullptr};
+enum { STYLE_CGET, STYLE_CONFIGURE, STYLE_CREATE, STYLE_DELETE, STYLE_INUSE,
+       STYLE_NAMES };
+
+// Calls every user; a user may drop its own registration during the call.
+static void NotifyStyleClients(PathStyle *style, int flags)
+{
+    StyleClient *client = style->clients;
+    while (client != nullptr) {
+        StyleClient *next = client->next;
+        if (client->changedProc != nullptr) {
+            client->changedProc(client->clientData, flags);
+        }
+        client = next;
+    }
+}
+
+// A style hears of its -fill gradient; deletion leaves the -fill bit set
+// with no fill, and its own users are told the same.
+static void StyleGradientProc(ClientData clientData, int flags)
+{
+    PathStyle *style = (PathStyle *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaFreePathColor(style->fill);
+        style->fill = nullptr;
+        if (style->fillObj != nullptr) {
+            Tcl_DecrRefCount(style->fillObj);
+            style->fillObj = nullptr;
+        }
+    }
+    NotifyStyleClients(style, flags);
+}
+
+static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
+                       Tcl_Obj *const objv[])
+{
+    return VexaStyleCommand(interp, Tk_MainWindow(interp), 1, objc, objv,
+                            kStyleNameBase, &gStyleNameUid, gStyleHashPtr,
+                            gGradientHashPtr);
+}
+
+extern "C" {
+
+int PathStyleInit(Tcl_Interp *interp)
+{
+    // One table for the whole process, so a second interpreter loading the
+    // package does not orphan the styles the first one made.
+    if (gStyleHashPtr == nullptr) {
+        gStyleHashPtr = (Tcl_HashTable *) ckalloc(sizeof(Tcl_HashTable));
+        Tcl_InitHashTable(gStyleHashPtr, TCL_STRING_KEYS);
+    }
+    styleOptionTable = Tk_CreateOptionTable(interp, styleOptionSpecs);
+    Tcl_CreateObjCommand(interp, "vx::style", StyleObjCmd, nullptr, nullptr);
+    return TCL_OK;
+}
+
+int VexaStyleCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int objc,
+                     Tcl_Obj *const objv[], const char *baseName, int *counter,
+                     Tcl_HashTable *styleTable, Tcl_HashTable *gradientTable)
+{
+    if (objc < nwords + 1) {
+        Tcl_WrongNumArgs(interp, nwords, objv, "command ?arg arg...?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[nwords], styleCmds, "command", 0,
+                            &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    int n = objc - nwords - 1;            // words after the subcommand
+    Tcl_Obj *const *args = objv + nwords + 1;
+    switch (index) {
+    case STYLE_CGET:
+        if (n != 2) {
+            Tcl_WrongNumArgs(interp, nwords + 1, objv, "name option");
+            return TCL_ERROR;
+        }
+        return PathStyleCget(interp, tkwin, n, args, styleTable);
+    case STYLE_CONFIGURE:
+        if (n < 1) {
+            Tcl_WrongNumArgs(interp, nwords + 1, objv,
+                             "name ?option? ?value option value...?");
+            return TCL_ERROR;
+        }
+        return PathStyleConfigure(interp, tkwin, n, args, styleTable, gradientTable);
+    case STYLE_CREATE: {
+        char name[64];
+        std::snprintf(name, sizeof(name), "%s%d", baseName, *counter);
+        (*counter)++;
+        return PathStyleCreate(interp, tkwin, n, args, styleTable, gradientTable,
+                               name);
+    }
+    case STYLE_DELETE:
+        if (n != 1) {
+            Tcl_WrongNumArgs(interp, nwords + 1, objv, "name");
+            return TCL_ERROR;
+        }
+        return PathStyleDelete(interp, args[0], styleTable, tkwin);
+    case STYLE_INUSE:
+        if (n != 1) {
+            Tcl_WrongNumArgs(interp, nwords + 1, objv, "name");
+            return TCL_ERROR;
+        }
+        return PathStyleInUse(interp, args[0], styleTable);
+    case STYLE_NAMES:
+        if (n != 0) {
+            Tcl_WrongNumArgs(interp, nwords + 1, objv, nullptr);
+            return TCL_ERROR;
+        }
+        PathStyleNames(interp, styleTable);
+        return TCL_OK;
+    }
+    return TCL_OK;
+}
+
+static int FindPathStyle(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
+                         PathStyle **stylePtr)
+{
+    const char *name = Tcl_GetString(nameObj);
+    Tcl_HashEntry *hPtr = Tcl_FindHashEntry(table, name);
+    if (hPtr == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("style \"%s\" doesn't exist", name));
+        return TCL_ERROR;
+    }
+    *stylePtr = (PathStyle *) Tcl_GetHashValue(hPtr);
+    return TCL_OK;
+}
+
+int PathStyleCget(Tcl_Interp *interp, Tk_Window tkwin, int, Tcl_Obj *const objv[],
+                  Tcl_HashTable *table)
+{
+    PathStyle *style;
+    if (FindPathStyle(interp, objv[0], table, &style) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_Obj *resultObj = Tk_GetOptionValue(interp, (char *) style,
+                                           style->optionTable, objv[1], tkwin);
+    if (resultObj == nullptr) {
+        return TCL_ERROR;
+    }
+    Tcl_SetObjResult(interp, resultObj);
+    return TCL_OK;
+}
+
+// A failed change restores every option of the call and tells nobody, so
+// what cget reports is always what is drawn.
+int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                       Tcl_Obj *const objv[], Tcl_HashTable *styleTable,
+                       Tcl_HashTable *gradientTable)
+{
+    PathStyle *style;
+    if (FindPathStyle(interp, objv[0], styleTable, &style) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc <= 2) {
+        Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) style,
+                                              style->optionTable,
+                                              (objc == 2) ? objv[1] : nullptr, tkwin);
+        if (resultObj == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_SetObjResult(interp, resultObj);
+    } else {
+        Tk_SavedOptions saved;
+        int mask = 0;
+        if (Tk_SetOptions(interp, (char *) style, style->optionTable, objc - 1,
+                          objv + 1, tkwin, &saved, &mask) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathColor *fill = nullptr;
+        if (style->fillObj != nullptr) {
+            fill = VexaGetPathColor(interp, tkwin, style->fillObj, gradientTable,
+                                    StyleGradientProc, (ClientData) style);
+            if (fill == nullptr) {
+                Tk_RestoreSavedOptions(&saved);
+                return TCL_ERROR;
+            }
+        }
+        Tk_FreeSavedOptions(&saved);
+        VexaFreePathColor(style->fill);
+        style->fill = fill;
+        style->mask |= mask;
+        Tcl_ResetResult(interp);
+    }
+    NotifyStyleClients(style, NOTICE_CONFIGURED);
+    return TCL_OK;
+}
+
+int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                    Tcl_Obj *const objv[], Tcl_HashTable *styleTable,
+                    Tcl_HashTable *gradientTable, const char *name)
+{
+    PathStyle *style = (PathStyle *) ckalloc(sizeof(PathStyle));
+    VexaInitStyle(style);
+    style->optionTable = styleOptionTable;
+    style->name = Tk_GetUid(name);
+    if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
+        ckfree((char *) style);
+        return TCL_ERROR;
+    }
+    int mask = 0;
+    if (Tk_SetOptions(interp, (char *) style, style->optionTable, objc, objv, tkwin,
+                      nullptr, &mask) != TCL_OK) {
+        Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
+        ckfree((char *) style);
+        return TCL_ERROR;
+    }
+    if (style->fillObj != nullptr) {
+        style->fill = VexaGetPathColor(interp, tkwin, style->fillObj, gradientTable,
+                                       StyleGradientProc, (ClientData) style);
+        if (style->fill == nullptr) {
+            Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
+            ckfree((char *) style);
+            return TCL_ERROR;
+        }
+    }
+    style->mask |= mask;
+    int isNew;
+    Tcl_HashEntry *hPtr = Tcl_CreateHashEntry(styleTable, name, &isNew);
+    Tcl_SetHashValue(hPtr, style);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
+    return TCL_OK;
+}
+
+int PathStyleDelete(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
+                    Tk_Window tkwin)
+{
+    PathStyle *style;
+    if (FindPathStyle(interp, nameObj, table, &style) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    NotifyStyleClients(style, NOTICE_DELETED);
+    // Users without a change procedure cannot drop their registration;
+    // detach them so nothing points at the freed style.
+    while (style->clients != nullptr) {
+        StyleClient *client = style->clients;
+        style->clients = client->next;
+        client->master = nullptr;
+        client->next = nullptr;
+    }
+    Tcl_DeleteHashEntry(Tcl_FindHashEntry(table, Tcl_GetString(nameObj)));
+    PathStyleFree(style, tkwin);
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
+
+int PathStyleInUse(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table)
+{
+    PathStyle *style;
+    if (FindPathStyle(interp, nameObj, table, &style) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(style->clients != nullptr));
+    return TCL_OK;
+}
+
+void PathStyleNames(Tcl_Interp *interp, Tcl_HashTable *table)
+{
+    Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+    Tcl_HashSearch search;
+    for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search); hPtr != nullptr;
+         hPtr = Tcl_NextHashEntry(&search)) {
+        Tcl_ListObjAppendElement(interp, listObj,
+                                 Tcl_NewStringObj(Tcl_GetHashKey(table, hPtr), -1));
+    }
+    Tcl_SetObjResult(interp, listObj);
+}
+
+void PathStyleFree(PathStyle *style, Tk_Window tkwin)
+{
+    VexaFreePathColor(style->fill);
+    style->fill = nullptr;
+    Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
+    ckfree((char *) style);
+}
+
+void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table)
+{
+    Tcl_HashSearch search;
+    Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
+    while (hPtr != nullptr) {
+        PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
+        Tcl_DeleteHashEntry(hPtr);
+        while (style->clients != nullptr) {
+            StyleClient *client = style->clients;
+            style->clients = client->next;
+            client->master = nullptr;
+            client->next = nullptr;
+        }
+        PathStyleFree(style, tkwin);
+        hPtr = Tcl_NextHashEntry(&search);
+    }
+}
+
+StyleClient *VexaGetStyle(Tcl_Interp *interp, const char *name, Tcl_HashTable *table,
+                          VexaChangedProc *changedProc, ClientData clientData)
+{
+    Tcl_HashEntry *hPtr = table ? Tcl_FindHashEntry(table, name) : nullptr;
+    if (hPtr == nullptr) {
+        if (interp != nullptr) {
+            Tcl_SetObjResult(interp,
+                             Tcl_ObjPrintf("style \"%s\" doesn't exist", name));
+        }
+        return nullptr;
+    }
+    PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
+    StyleClient *client = (StyleClient *) ckalloc(sizeof(StyleClient));
+    client->master = style;
+    client->changedProc = changedProc;
+    client->clientData = clientData;
+    client->next = style->clients;
+    style->clients = client;
+    return client;
+}
+
+void VexaFreeStyle(StyleClient *client)
+{
+    if (client == nullptr) {
+        return;
+    }
+    PathStyle *style = client->master;
+    if (style != nullptr) {
+        for (StyleClient **pp = &style->clients; *pp != nullptr; pp = &(*pp)->next) {
+            if (*pp == client) {
+                *pp = client->next;
+                break;
+            }
+        }
+    }
+    ckfree((char *) client);
+}
+
+void VexaStyleChanged(PathStyle *style, int flags)
+{
+    if (flags != 0) {
+        NotifyStyleClients(style, flags);
+    }
+}
+
+static const char *genericCmds[] = {"cget", "configure", "create", "delete",
+                                    "names", nullptr};
+enum { GEN_CGET, GEN_CONFIGURE, GEN_CREATE, GEN_DELETE, GEN_NAMES };
+
+static char *FindGenericRecord(Tcl_Interp *interp, Tcl_Obj *nameObj,
+                               Tcl_HashTable *table, Tcl_HashEntry **hPtrPtr)
+{
+    const char *name = Tcl_GetString(nameObj);
+    Tcl_HashEntry *hPtr = Tcl_FindHashEntry(table, name);
+    if (hPtr == nullptr) {
+        Tcl_AppendResult(interp, "object \"", name, "\" doesn't exist",
+                         (char *) nullptr);
+        return nullptr;
+    }
+    if (hPtrPtr != nullptr) {
+        *hPtrPtr = hPtr;
+    }
+    return (char *) Tcl_GetHashValue(hPtr);
+}
+
+int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                             Tcl_Obj *const objv[], const char *baseName,
+                             int *counter, Tcl_HashTable *table,
+                             Tk_OptionTable optionTable,
+                             VexaGenericCreateProc *createProc,
+                             VexaGenericConfigNotifyProc *configNotifyProc,
+                             VexaGenericFreeProc *freeProc)
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "command ?arg arg...?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[1], genericCmds, "command", 0, &index)
+        != TCL_OK) {
+        return TCL_ERROR;
+    }
+    switch (index) {
+    case GEN_CGET: {
+        if (objc != 4) {
+            Tcl_WrongNumArgs(interp, 2, objv, "name option");
+            return TCL_ERROR;
+        }
+        char *recordPtr = FindGenericRecord(interp, objv[2], table, nullptr);
+        if (recordPtr == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_Obj *resultObj =
+            Tk_GetOptionValue(interp, recordPtr, optionTable, objv[3], tkwin);
+        if (resultObj == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_SetObjResult(interp, resultObj);
+        return TCL_OK;
+    }
+    case GEN_CONFIGURE: {
+        if (objc < 3) {
+            Tcl_WrongNumArgs(interp, 2, objv, "name ?option? ?value option value...?");
+            return TCL_ERROR;
+        }
+        char *recordPtr = FindGenericRecord(interp, objv[2], table, nullptr);
+        if (recordPtr == nullptr) {
+            return TCL_ERROR;
+        }
+        if (objc <= 4) {
+            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, recordPtr, optionTable,
+                                                  (objc == 4) ? objv[3] : nullptr,
+                                                  tkwin);
+            if (resultObj == nullptr) {
+                return TCL_ERROR;
+            }
+            Tcl_SetObjResult(interp, resultObj);
+            return TCL_OK;
+        }
+        int mask = 0;
+        if (Tk_SetOptions(interp, recordPtr, optionTable, objc - 3, objv + 3, tkwin,
+                          nullptr, &mask) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (configNotifyProc != nullptr) {
+            configNotifyProc(recordPtr, mask, objc - 3, objv + 3);
+        }
+        return TCL_OK;
+    }
+    case GEN_CREATE: {
+        char name[256];
+        std::snprintf(name, sizeof(name), "%s%d", baseName, *counter);
+        (*counter)++;
+        char *recordPtr = createProc(interp, name, objc - 2, objv + 2);
+        if (recordPtr == nullptr) {
+            return TCL_ERROR;
+        }
+        int mask = 0;
+        if (Tk_InitOptions(interp, recordPtr, optionTable, tkwin) != TCL_OK
+            || Tk_SetOptions(interp, recordPtr, optionTable, objc - 2, objv + 2,
+                             tkwin, nullptr, &mask) != TCL_OK) {
+            Tk_FreeConfigOptions(recordPtr, optionTable, tkwin);
+            freeProc(interp, recordPtr);
+            return TCL_ERROR;
+        }
+        if (configNotifyProc != nullptr) {
+            configNotifyProc(recordPtr, mask, objc - 2, objv + 2);
+        }
+        int isNew;
+        Tcl_HashEntry *hPtr = Tcl_CreateHashEntry(table, name, &isNew);
+        Tcl_SetHashValue(hPtr, recordPtr);
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
+        return TCL_OK;
+    }
+    case GEN_DELETE: {
+        if (objc != 3) {
+            Tcl_WrongNumArgs(interp, 2, objv, "name");
+            return TCL_ERROR;
+        }
+        Tcl_HashEntry *hPtr;
+        char *recordPtr = FindGenericRecord(interp, objv[2], table, &hPtr);
+        if (recordPtr == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_DeleteHashEntry(hPtr);
+        Tk_FreeConfigOptions(recordPtr, optionTable, tkwin);
+        freeProc(interp, recordPtr);
+        return TCL_OK;
+    }
+    case GEN_NAMES: {
+        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+        Tcl_HashSearch search;
+        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
+             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
+            Tcl_ListObjAppendElement(
+                interp, listObj, Tcl_NewStringObj(Tcl_GetHashKey(table, hPtr), -1));
+        }
+        Tcl_SetObjResult(interp, listObj);
+        return TCL_OK;
+    }
+    }
+    return TCL_OK;
+}
+
+} // extern "C"

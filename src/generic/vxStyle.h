@@ -1,0 +1,192 @@
+// Drawing attributes shared by path items, named styles and surface items:
+// the style record with its explicit-option mask, dash arrays, resolved
+// fills (colour or gradient registration), named-style registrations and
+// the custom option kinds ("matrix", "dasharray") the option tables share.
+#ifndef VX_STYLE_H
+#define VX_STYLE_H
+
+#include <tcl.h>
+#include <tk.h>
+#include "vxPath.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Which options were given explicitly; styles merge by these bits.
+#define PATH_STYLE_OPTION_FILL              0x1
+#define PATH_STYLE_OPTION_FILL_OPACITY      0x4
+#define PATH_STYLE_OPTION_FILL_RULE         0x8
+#define PATH_STYLE_OPTION_MATRIX            0x20
+#define PATH_STYLE_OPTION_STROKE            0x40
+#define PATH_STYLE_OPTION_STROKE_DASHARRAY  0x80
+#define PATH_STYLE_OPTION_STROKE_LINECAP    0x100
+#define PATH_STYLE_OPTION_STROKE_LINEJOIN   0x200
+#define PATH_STYLE_OPTION_STROKE_MITERLIMIT 0x400
+#define PATH_STYLE_OPTION_STROKE_OPACITY    0x1000
+#define PATH_STYLE_OPTION_STROKE_WIDTH      0x4000
+
+#define PATH_STYLE_FILL_MASK \
+    (PATH_STYLE_OPTION_FILL | PATH_STYLE_OPTION_FILL_OPACITY | PATH_STYLE_OPTION_FILL_RULE)
+#define PATH_STYLE_STROKE_MASK \
+    (PATH_STYLE_OPTION_STROKE | PATH_STYLE_OPTION_STROKE_DASHARRAY \
+     | PATH_STYLE_OPTION_STROKE_LINECAP | PATH_STYLE_OPTION_STROKE_LINEJOIN \
+     | PATH_STYLE_OPTION_STROKE_MITERLIMIT | PATH_STYLE_OPTION_STROKE_OPACITY \
+     | PATH_STYLE_OPTION_STROKE_WIDTH)
+
+// Merge flags.
+#define STYLE_MERGE_NO_STROKE 1
+
+// Notices sent to the users of a named style or gradient.
+#define NOTICE_CONFIGURED 1
+#define NOTICE_DELETED    2
+
+typedef void (VexaChangedProc)(ClientData clientData, int flags);
+
+typedef struct VexaDash {
+    int count;
+    float *values;
+} VexaDash;
+
+struct GradientClient;
+typedef struct GradientClient GradientClient;
+
+// The resolved value of a -fill: exactly one of the two is set.
+typedef struct PathColor {
+    XColor *color;
+    GradientClient *gradient;
+} PathColor;
+
+struct StyleClient;
+typedef struct StyleClient StyleClient;
+
+struct PathStyle {
+    Tk_OptionTable optionTable;
+    Tk_Uid name;
+    int mask;
+    XColor *strokeColor;
+    double strokeWidth;
+    double strokeOpacity;
+    VexaDash *dash;
+    int capStyle;
+    int joinStyle;
+    double miterLimit;
+    Tcl_Obj *fillObj;
+    PathColor *fill;
+    double fillOpacity;
+    int fillRule;
+    TMatrix *matrix;
+    StyleClient *clients;
+};
+typedef struct PathStyle PathStyle;
+
+// One user's registration with a named style.
+struct StyleClient {
+    PathStyle *master;
+    VexaChangedProc *changedProc;
+    ClientData clientData;
+    StyleClient *next;
+};
+
+// Style records.
+void VexaInitStyle(PathStyle *style);
+void VexaStyleMergeStyles(PathStyle *source, PathStyle *destination, int flags);
+int VexaStyleMergeStyleStatic(Tcl_Interp *interp, Tcl_Obj *styleName,
+                              PathStyle *destination, int flags);
+int VexaConfigStyle(Tcl_Interp *interp, PathStyle *style, int objc,
+                    Tcl_Obj *const objv[]);
+void VexaDeleteStyle(PathStyle *style);
+
+// Fill values.
+PathColor *VexaGetPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameObj,
+                            Tcl_HashTable *gradientTable,
+                            VexaChangedProc *changedProc, ClientData clientData);
+PathColor *VexaGetPathColorStatic(Tcl_Interp *interp, Tk_Window tkwin,
+                                  Tcl_Obj *nameObj);
+PathColor *VexaNewPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameObj);
+void VexaFreePathColor(PathColor *color);
+
+// Dash arrays.
+VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list);
+void VexaDashFree(VexaDash *dash);
+
+// Custom option procedures; each file with an option table declares its
+// own Tk_ObjCustomOption records "matrix" / "dasharray" built from these.
+int MatrixSetOption(ClientData clientData, Tcl_Interp *interp, Tk_Window tkwin,
+                    Tcl_Obj **value, char *recordPtr, int internalOffset,
+                    char *oldInternalPtr, int flags);
+Tcl_Obj *MatrixGetOption(ClientData clientData, Tk_Window tkwin, char *recordPtr,
+                         int internalOffset);
+void MatrixRestoreOption(ClientData clientData, Tk_Window tkwin, char *internalPtr,
+                         char *oldInternalPtr);
+void MatrixFreeOption(ClientData clientData, Tk_Window tkwin, char *internalPtr);
+
+int Vexa_DashOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+                           Tk_Window tkwin, Tcl_Obj **value, char *recordPtr,
+                           int internalOffset, char *oldInternalPtr, int flags);
+Tcl_Obj *Vexa_DashOptionGetProc(ClientData clientData, Tk_Window tkwin,
+                                char *recordPtr, int internalOffset);
+void Vexa_DashOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
+                                char *internalPtr, char *oldInternalPtr);
+void Vexa_DashOptionFreeProc(ClientData clientData, Tk_Window tkwin,
+                             char *internalPtr);
+
+int PathColorSetOption(ClientData clientData, Tcl_Interp *interp, Tk_Window tkwin,
+                       Tcl_Obj **value, char *recordPtr, int internalOffset,
+                       char *oldInternalPtr, int flags);
+Tcl_Obj *PathColorGetOption(ClientData clientData, Tk_Window tkwin,
+                            char *recordPtr, int internalOffset);
+void PathColorRestoreOption(ClientData clientData, Tk_Window tkwin,
+                            char *internalPtr, char *oldInternalPtr);
+void PathColorFreeOption(ClientData clientData, Tk_Window tkwin, char *internalPtr);
+
+// Named styles (process-wide and per canvas).
+extern Tcl_HashTable *gStyleHashPtr;
+extern Tk_OptionTable styleOptionTable;
+
+int PathStyleInit(Tcl_Interp *interp);
+void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table);
+StyleClient *VexaGetStyle(Tcl_Interp *interp, const char *name, Tcl_HashTable *table,
+                          VexaChangedProc *changedProc, ClientData clientData);
+void VexaFreeStyle(StyleClient *client);
+void VexaStyleChanged(PathStyle *style, int flags);
+
+// Worker procedures shared by the global command and the canvas subcommand.
+int PathStyleCget(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                  Tcl_Obj *const objv[], Tcl_HashTable *table);
+int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                       Tcl_Obj *const objv[], Tcl_HashTable *styleTable,
+                       Tcl_HashTable *gradientTable);
+int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                    Tcl_Obj *const objv[], Tcl_HashTable *styleTable,
+                    Tcl_HashTable *gradientTable, const char *name);
+int PathStyleDelete(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
+                    Tk_Window tkwin);
+int PathStyleInUse(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table);
+void PathStyleNames(Tcl_Interp *interp, Tcl_HashTable *table);
+void PathStyleFree(PathStyle *style, Tk_Window tkwin);
+
+// Both scopes of the style command, parameterised by the tables.
+int VexaStyleCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int objc,
+                     Tcl_Obj *const objv[], const char *baseName, int *counter,
+                     Tcl_HashTable *styleTable, Tcl_HashTable *gradientTable);
+
+// Generic dispatcher for commands managing named records of one option table.
+typedef char *(VexaGenericCreateProc)(Tcl_Interp *interp, const char *name,
+                                      int objc, Tcl_Obj *const objv[]);
+typedef void (VexaGenericConfigNotifyProc)(char *recordPtr, int mask, int objc,
+                                           Tcl_Obj *const objv[]);
+typedef void (VexaGenericFreeProc)(Tcl_Interp *interp, char *recordPtr);
+int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
+                             Tcl_Obj *const objv[], const char *baseName,
+                             int *counter, Tcl_HashTable *table,
+                             Tk_OptionTable optionTable,
+                             VexaGenericCreateProc *createProc,
+                             VexaGenericConfigNotifyProc *configNotifyProc,
+                             VexaGenericFreeProc *freeProc);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
