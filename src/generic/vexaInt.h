@@ -44,6 +44,8 @@ typedef struct PathCanvasRecord *Tk_PathCanvas;
 #define TK_ITEM_DONT_REDRAW     0x2
 #endif
 #define ITEM_DAMAGE_RECORDED    0x8
+// Set on a group whose header box must be recomputed from its children.
+#define GROUP_BBOX_DIRTY        0x10
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -216,6 +218,12 @@ typedef struct PathCanvasRecord {
     // Unique tags to their single item, so "coords $tag" need not walk the
     // tree; entries are dropped whenever a tag gains a second item.
     Tcl_HashTable tagIndex;
+    // What tagIndex was built from; any difference makes it stale.
+    unsigned long tagIndexEpoch;
+    int tagIndexNextId;
+    int tagIndexItemCount;
+    int tagIndexValid;
+    int tagIndexStaleSearches;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
@@ -293,7 +301,11 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         struct TagSearchState **searchPtrPtr);
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaTagsChanged(void);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
+int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
+int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
+        PathItem *itemPtr);
 
 // Redisplay and scrolling.
 void Vexa_CanvasEventuallyRedraw(Tk_PathCanvas canvas, int x1, int y1, int x2,

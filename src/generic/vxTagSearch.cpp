@@ -1,0 +1,909 @@
+// Tag searches: classification and compilation of tagOrId arguments, the
+// walk over the item tree, evaluation of tag expressions, the unique-tag
+// index, and the search commands of "find" and "addtag".
+#include "vxTagSearch.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+// Bumped whenever any item anywhere may have gained a tag. Tag option
+// procedures do not know their canvas, so the counter is process-wide; a
+// canvas's tag index is only trusted while the counter is unchanged.
+static std::atomic<unsigned long> gTagEpoch{1};
+
+// A stale index is rebuilt only on the third stale lookup, so scripts that
+// alternate tag changes and lookups cost no more than plain walks.
+static const int kStaleSearchesBeforeRebuild = 3;
+
+// Value stored in tagIndex for a tag that more than one item carries.
+static const intptr_t kTagOnSeveralItems = -1;
+
+static int HasTag(PathItem *itemPtr, Tk_Uid uid)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < listPtr->count; i++) {
+        if (listPtr->uids[i] == uid) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    return itemPtr->state == TK_STATE_HIDDEN
+            || (itemPtr->state == TK_STATE_NULL
+                && canvasPtr->state == TK_STATE_HIDDEN);
+}
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// The unique-tag index.
+
+void VexaTagsChanged(void)
+{
+    gTagEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Drops the whole index of a canvas; it is rebuilt on demand.
+void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *)
+{
+    canvasPtr->tagIndexValid = 0;
+}
+
+static int TagIndexCurrent(PathCanvasRecord *canvasPtr)
+{
+    return canvasPtr->tagIndexValid
+            && canvasPtr->tagIndexEpoch
+                == gTagEpoch.load(std::memory_order_relaxed)
+            && canvasPtr->tagIndexNextId == canvasPtr->nextItemId
+            && canvasPtr->tagIndexItemCount
+                == canvasPtr->itemsById.numEntries;
+}
+
+// One walk over the tree records, for every tag, the id of its only item or
+// the mark of a tag that several items carry. Ids rather than pointers are
+// kept, so a deleted item can never be reached through the index.
+static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
+{
+    Tcl_DeleteHashTable(&canvasPtr->tagIndex);
+    Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        ItemTagList *listPtr = itemPtr->pathTagsPtr;
+        if (listPtr == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < listPtr->count; i++) {
+            int isNew;
+            Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(
+                    &canvasPtr->tagIndex, (const char *) listPtr->uids[i],
+                    &isNew);
+            if (isNew) {
+                Tcl_SetHashValue(entryPtr, (ClientData)(intptr_t) itemPtr->id);
+            } else if ((intptr_t) Tcl_GetHashValue(entryPtr) != itemPtr->id) {
+                Tcl_SetHashValue(entryPtr, (ClientData) kTagOnSeveralItems);
+            }
+        }
+    }
+    canvasPtr->tagIndexEpoch = gTagEpoch.load(std::memory_order_relaxed);
+    canvasPtr->tagIndexNextId = canvasPtr->nextItemId;
+    canvasPtr->tagIndexItemCount = canvasPtr->itemsById.numEntries;
+    canvasPtr->tagIndexValid = 1;
+    canvasPtr->tagIndexStaleSearches = 0;
+}
+
+// Answers a plain-tag search from the index when it can: returns 1 with
+// *itemPtrPtr set (null for "no item has the tag") when the tag has at most
+// one item, 0 when the tree must be walked.
+static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
+        PathItem **itemPtrPtr)
+{
+    if (uid == GetStaticUids()->current || canvasPtr->rootItem == nullptr) {
+        // "current" moves with the pointer; it is never indexed.
+        return 0;
+    }
+    if (!TagIndexCurrent(canvasPtr)) {
+        canvasPtr->tagIndexValid = 0;
+        if (++canvasPtr->tagIndexStaleSearches < kStaleSearchesBeforeRebuild) {
+            return 0;
+        }
+        TagIndexRebuild(canvasPtr);
+    }
+    *itemPtrPtr = nullptr;
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
+            (const char *) uid);
+    if (entryPtr == nullptr) {
+        return 1;
+    }
+    intptr_t id = (intptr_t) Tcl_GetHashValue(entryPtr);
+    if (id == kTagOnSeveralItems) {
+        return 0;
+    }
+    entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById, (const char *) id);
+    if (entryPtr != nullptr) {
+        PathItem *itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
+        // Tags may have been removed since; removal needs no rebuild.
+        if (HasTag(itemPtr, uid)) {
+            *itemPtrPtr = itemPtr;
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Classification and compilation.
+
+static void ExprAppend(TagExpression *exprPtr, Tk_Uid uid)
+{
+    if (exprPtr->length >= exprPtr->allocated) {
+        exprPtr->allocated += 15;
+        exprPtr->uids = (Tk_Uid *) vxRealloc(exprPtr->uids,
+                exprPtr->allocated * sizeof(Tk_Uid));
+    }
+    exprPtr->uids[exprPtr->length++] = uid;
+}
+
+static int ExprError(Tcl_Interp *interp, const char *message)
+{
+    Tcl_AppendResult(interp, message, (char *) nullptr);
+    return TCL_ERROR;
+}
+
+// Compiles one level of parentheses from searchPtr->stringIndex on.
+int TagSearchScanExpr(Tcl_Interp *interp, TagSearchState *searchPtr,
+        TagExpression *exprPtr)
+{
+    StaticUids *uids = GetStaticUids();
+    const char *string = searchPtr->string;
+    int length = searchPtr->stringLength;
+    int lookingForTag = 1;
+    int negate = 0;
+    int foundTag = 0;
+
+    while (searchPtr->stringIndex < length) {
+        char c = string[searchPtr->stringIndex++];
+        if (lookingForTag) {
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\r':
+                break;
+            case '!':
+                if (negate) {
+                    return ExprError(interp,
+                            "Too many '!' in tag search expression");
+                }
+                negate = 1;
+                break;
+            case '(':
+                ExprAppend(exprPtr,
+                        negate ? uids->openNegParen : uids->openParen);
+                negate = 0;
+                if (TagSearchScanExpr(interp, searchPtr, exprPtr) != TCL_OK) {
+                    return TCL_ERROR;
+                }
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            case '"': {
+                ExprAppend(exprPtr,
+                        negate ? uids->negTagValue : uids->tagValue);
+                negate = 0;
+                char *out = searchPtr->rewriteBuffer;
+                int foundEndQuote = 0;
+                while (searchPtr->stringIndex < length) {
+                    c = string[searchPtr->stringIndex++];
+                    if (c == '\\') {
+                        if (searchPtr->stringIndex >= length) {
+                            break;
+                        }
+                        c = string[searchPtr->stringIndex++];
+                    } else if (c == '"') {
+                        foundEndQuote = 1;
+                        break;
+                    }
+                    *out++ = c;
+                }
+                if (!foundEndQuote) {
+                    return ExprError(interp,
+                            "Missing endquote in tag search expression");
+                }
+                if (out == searchPtr->rewriteBuffer) {
+                    return ExprError(interp,
+                            "Null quoted tag string in tag search expression");
+                }
+                *out = '\0';
+                ExprAppend(exprPtr, Tk_GetUid(searchPtr->rewriteBuffer));
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            }
+            case '&': case '|': case '^': case ')':
+                return ExprError(interp,
+                        "Unexpected operator in tag search expression");
+            default: {
+                ExprAppend(exprPtr,
+                        negate ? uids->negTagValue : uids->tagValue);
+                negate = 0;
+                char *out = searchPtr->rewriteBuffer;
+                *out++ = c;
+                while (searchPtr->stringIndex < length) {
+                    c = string[searchPtr->stringIndex];
+                    if (c == '!' || c == '&' || c == '|' || c == '^'
+                            || c == '(' || c == ')' || c == '"') {
+                        break;
+                    }
+                    *out++ = c;
+                    searchPtr->stringIndex++;
+                }
+                while (out > searchPtr->rewriteBuffer
+                        && (out[-1] == ' ' || out[-1] == '\t'
+                            || out[-1] == '\n' || out[-1] == '\r')) {
+                    out--;
+                }
+                *out = '\0';
+                ExprAppend(exprPtr, Tk_GetUid(searchPtr->rewriteBuffer));
+                lookingForTag = 0;
+                foundTag = 1;
+                break;
+            }
+            }
+        } else {
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\r':
+                break;
+            case '&':
+                if (searchPtr->stringIndex >= length
+                        || string[searchPtr->stringIndex++] != '&') {
+                    return ExprError(interp,
+                            "Singleton '&' in tag search expression");
+                }
+                ExprAppend(exprPtr, uids->opAnd);
+                lookingForTag = 1;
+                break;
+            case '|':
+                if (searchPtr->stringIndex >= length
+                        || string[searchPtr->stringIndex++] != '|') {
+                    return ExprError(interp,
+                            "Singleton '|' in tag search expression");
+                }
+                ExprAppend(exprPtr, uids->opOr);
+                lookingForTag = 1;
+                break;
+            case '^':
+                ExprAppend(exprPtr, uids->opXor);
+                lookingForTag = 1;
+                break;
+            case ')':
+                ExprAppend(exprPtr, uids->closeParen);
+                goto levelDone;
+            default:
+                return ExprError(interp,
+                        "Invalid boolean operator in tag search expression");
+            }
+        }
+    }
+levelDone:
+    if (foundTag && !lookingForTag) {
+        return TCL_OK;
+    }
+    return ExprError(interp, "Missing tag in tag search expression");
+}
+
+int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        TagSearchState **searchPtrPtr)
+{
+    TagSearchState *searchPtr = *searchPtrPtr;
+    if (searchPtr == nullptr) {
+        searchPtr = (TagSearchState *) vxAlloc(sizeof(TagSearchState));
+        memset(searchPtr, 0, sizeof(TagSearchState));
+        searchPtr->rewriteBufferSize = 100;
+        searchPtr->rewriteBuffer = (char *) vxAlloc(100);
+        *searchPtrPtr = searchPtr;
+    }
+    if (searchPtr->expression == nullptr) {
+        searchPtr->expression =
+                (TagExpression *) vxAlloc(sizeof(TagExpression));
+        memset(searchPtr->expression, 0, sizeof(TagExpression));
+    }
+    TagExpression *exprPtr = searchPtr->expression;
+    exprPtr->uid = nullptr;
+    exprPtr->length = 0;
+    exprPtr->index = 0;
+
+    int length;
+    const char *tag = Tcl_GetStringFromObj(tagObj, &length);
+    searchPtr->canvas = canvasPtr;
+    searchPtr->searchOver = 0;
+    searchPtr->type = SEARCH_TYPE_EMPTY;
+    searchPtr->currentItem = nullptr;
+    searchPtr->previousItem = nullptr;
+    searchPtr->string = tag;
+    searchPtr->stringIndex = 0;
+    searchPtr->stringLength = length;
+    if (length >= searchPtr->rewriteBufferSize) {
+        searchPtr->rewriteBufferSize = length + 100;
+        vxFree(searchPtr->rewriteBuffer);
+        searchPtr->rewriteBuffer = (char *) vxAlloc(
+                searchPtr->rewriteBufferSize);
+    }
+
+    if (length > 0 && isdigit((unsigned char) tag[0])) {
+        char *end;
+        errno = 0;
+        unsigned long id = strtoul(tag, &end, 0);
+        if (end == tag + length) {
+            searchPtr->type = SEARCH_TYPE_ID;
+            // An id beyond the range of ids names no item (and not the root
+            // by wrapping around).
+            searchPtr->id = (errno == ERANGE || id > (unsigned long) INT_MAX)
+                    ? -1 : (int) id;
+            return TCL_OK;
+        }
+    }
+
+    exprPtr->uid = Tk_GetUid(tag);
+    if (length == 0) {
+        return TCL_OK;
+    }
+
+    int isExpression = 0;
+    for (int i = 0; i < length && !isExpression; i++) {
+        char c = tag[i];
+        if (c == '"') {
+            for (i++; i < length; i++) {
+                if (tag[i] == '\\') {
+                    i++;
+                } else if (tag[i] == '"') {
+                    break;
+                }
+            }
+        } else if ((c == '&' && tag[i + 1] == '&')
+                || (c == '|' && tag[i + 1] == '|') || c == '^' || c == '!') {
+            isExpression = 1;
+        }
+    }
+
+    StaticUids *uids = GetStaticUids();
+    if (isExpression) {
+        searchPtr->type = SEARCH_TYPE_EXPR;
+        searchPtr->stringIndex = 0;
+        if (TagSearchScanExpr(canvasPtr->interp, searchPtr, exprPtr)
+                != TCL_OK) {
+            // Leave nothing that a later walk could act on.
+            searchPtr->type = SEARCH_TYPE_EMPTY;
+            searchPtr->searchOver = 1;
+            return TCL_ERROR;
+        }
+    } else if (exprPtr->uid == uids->all) {
+        searchPtr->type = SEARCH_TYPE_ALL;
+    } else if (exprPtr->uid == uids->root) {
+        searchPtr->type = SEARCH_TYPE_ROOT;
+    } else {
+        searchPtr->type = SEARCH_TYPE_TAG;
+    }
+    return TCL_OK;
+}
+
+void TagSearchExprDestroy(TagExpression *exprPtr)
+{
+    if (exprPtr != nullptr) {
+        if (exprPtr->uids != nullptr) {
+            vxFree(exprPtr->uids);
+        }
+        vxFree(exprPtr);
+    }
+}
+
+void TagSearchDestroy(TagSearchState *searchPtr)
+{
+    if (searchPtr != nullptr) {
+        TagSearchExprDestroy(searchPtr->expression);
+        vxFree(searchPtr->rewriteBuffer);
+        vxFree(searchPtr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Evaluation.
+
+// Left to right, without precedence: a false left side of "&&" (or a true
+// one of "||") settles the whole level.
+int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
+{
+    StaticUids *uids = GetStaticUids();
+    int lookingForTag = 1;
+    int negate = 0;
+    int result = 0;
+
+    while (exprPtr->index < exprPtr->length) {
+        Tk_Uid uid = exprPtr->uids[exprPtr->index++];
+        if (lookingForTag) {
+            if (uid == uids->tagValue) {
+                result = HasTag(itemPtr, exprPtr->uids[exprPtr->index++]);
+            } else if (uid == uids->negTagValue) {
+                negate = !negate;
+                result = HasTag(itemPtr, exprPtr->uids[exprPtr->index++]);
+            } else if (uid == uids->openParen) {
+                result = TagSearchEvalExpr(exprPtr, itemPtr);
+            } else if (uid == uids->openNegParen) {
+                negate = !negate;
+                result = TagSearchEvalExpr(exprPtr, itemPtr);
+            } else {
+                Tcl_Panic("malformed tag search expression");
+            }
+            if (negate) {
+                result = !result;
+                negate = 0;
+            }
+            lookingForTag = 0;
+        } else {
+            if ((uid == uids->opAnd && !result)
+                    || (uid == uids->opOr && result)) {
+                int depth = 0;
+                while (exprPtr->index < exprPtr->length) {
+                    uid = exprPtr->uids[exprPtr->index++];
+                    if (uid == uids->tagValue || uid == uids->negTagValue) {
+                        exprPtr->index++;
+                    } else if (uid == uids->openParen
+                            || uid == uids->openNegParen) {
+                        depth++;
+                    } else if (uid == uids->closeParen) {
+                        if (--depth < 0) {
+                            break;
+                        }
+                    }
+                }
+                return result;
+            } else if (uid == uids->opXor) {
+                negate = result;
+            } else if (uid == uids->closeParen) {
+                return result;
+            }
+            lookingForTag = 1;
+        }
+    }
+    return result;
+}
+
+// Whether one item satisfies the search, whatever its place in the tree.
+int TagSearchMatches(TagSearchState *searchPtr, PathItem *itemPtr)
+{
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ID:
+        return itemPtr->id == searchPtr->id;
+    case SEARCH_TYPE_ALL:
+        return 1;
+    case SEARCH_TYPE_ROOT:
+        return itemPtr == searchPtr->canvas->rootItem;
+    case SEARCH_TYPE_TAG:
+        return HasTag(itemPtr, searchPtr->expression->uid);
+    case SEARCH_TYPE_EXPR:
+        searchPtr->expression->index = 0;
+        return TagSearchEvalExpr(searchPtr->expression, itemPtr);
+    default:
+        return 0;
+    }
+}
+
+// For move and scale: an item whose ancestor group also matches is reached
+// through that group and must not be acted on a second time.
+int VexaItemHasMatchedAncestor(TagSearchState *searchPtr, PathItem *itemPtr)
+{
+    if (searchPtr->type == SEARCH_TYPE_ALL) {
+        return itemPtr->parentPtr != nullptr;
+    }
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+        if (TagSearchMatches(searchPtr, p)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The search names the root alone: its id 0 or the word "root".
+int TagSearchIsRootOnly(TagSearchState *searchPtr)
+{
+    return searchPtr->type == SEARCH_TYPE_ROOT
+            || (searchPtr->type == SEARCH_TYPE_ID && searchPtr->id == 0);
+}
+
+// ---------------------------------------------------------------------------
+// Walking.
+
+static PathItem *Found(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    searchPtr->currentItem = itemPtr;
+    searchPtr->previousItem = prevPtr;
+    return itemPtr;
+}
+
+static PathItem *Exhausted(TagSearchState *searchPtr)
+{
+    searchPtr->searchOver = 1;
+    return nullptr;
+}
+
+// Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
+static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    TagExpression *exprPtr = searchPtr->expression;
+    for (; itemPtr != nullptr;
+            prevPtr = itemPtr, itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        int match;
+        if (searchPtr->type == SEARCH_TYPE_TAG) {
+            match = HasTag(itemPtr, exprPtr->uid);
+        } else {
+            exprPtr->index = 0;
+            match = TagSearchEvalExpr(exprPtr, itemPtr);
+        }
+        if (match) {
+            return Found(searchPtr, itemPtr, prevPtr);
+        }
+    }
+    return Exhausted(searchPtr);
+}
+
+PathItem *TagSearchFirst(TagSearchState *searchPtr)
+{
+    PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    PathItem *rootPtr = canvasPtr->rootItem;
+
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ID: {
+        PathItem *itemPtr = nullptr, *prevPtr = nullptr;
+        PathItem *lastPtr = canvasPtr->lastFoundItem;
+        if (lastPtr != nullptr && lastPtr->id == searchPtr->id
+                && canvasPtr->lastFoundPrev != nullptr
+                && VexaCanvasItemIteratorNext(canvasPtr->lastFoundPrev)
+                    == lastPtr) {
+            itemPtr = lastPtr;
+            prevPtr = canvasPtr->lastFoundPrev;
+        } else if (searchPtr->id >= 0) {
+            Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+                    (const char *)(intptr_t) searchPtr->id);
+            if (entryPtr != nullptr) {
+                itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
+                prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
+            }
+        }
+        searchPtr->searchOver = 1;
+        canvasPtr->lastFoundItem = itemPtr;
+        canvasPtr->lastFoundPrev = prevPtr;
+        return Found(searchPtr, itemPtr, prevPtr);
+    }
+    case SEARCH_TYPE_ALL:
+        if (rootPtr == nullptr) {
+            return Exhausted(searchPtr);
+        }
+        return Found(searchPtr, rootPtr, nullptr);
+    case SEARCH_TYPE_ROOT:
+        searchPtr->searchOver = 1;
+        return Found(searchPtr, rootPtr, nullptr);
+    case SEARCH_TYPE_TAG: {
+        PathItem *itemPtr;
+        if (TagIndexLookup(canvasPtr, searchPtr->expression->uid, &itemPtr)) {
+            if (itemPtr == nullptr) {
+                return Exhausted(searchPtr);
+            }
+            // The only item with the tag: nothing can follow it.
+            searchPtr->searchOver = 1;
+            return Found(searchPtr, itemPtr,
+                    VexaCanvasItemIteratorPrev(itemPtr));
+        }
+        return WalkFrom(searchPtr, rootPtr, nullptr);
+    }
+    case SEARCH_TYPE_EXPR:
+        return WalkFrom(searchPtr, rootPtr, nullptr);
+    default:
+        return Exhausted(searchPtr);
+    }
+}
+
+// Continues after the item returned last. If that item has been unlinked or
+// deleted meanwhile, the walk resumes at whatever now follows its
+// predecessor, so callers may delete or restack what they were given.
+PathItem *TagSearchNext(TagSearchState *searchPtr)
+{
+    if (searchPtr->searchOver) {
+        return nullptr;
+    }
+    PathItem *prevPtr = searchPtr->previousItem;
+    PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
+            : VexaCanvasItemIteratorNext(prevPtr);
+    if (itemPtr == nullptr) {
+        return Exhausted(searchPtr);
+    }
+    if (itemPtr == searchPtr->currentItem) {
+        prevPtr = itemPtr;
+        itemPtr = VexaCanvasItemIteratorNext(itemPtr);
+    }
+    switch (searchPtr->type) {
+    case SEARCH_TYPE_ALL:
+        if (itemPtr == nullptr) {
+            return Exhausted(searchPtr);
+        }
+        return Found(searchPtr, itemPtr, prevPtr);
+    case SEARCH_TYPE_TAG:
+    case SEARCH_TYPE_EXPR:
+        return WalkFrom(searchPtr, itemPtr, prevPtr);
+    default:
+        return Exhausted(searchPtr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Search commands.
+
+// With no tag, appends the item's id to the result (find); otherwise adds
+// the tag to the item once (addtag).
+void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
+{
+    if (tag == nullptr) {
+        Tcl_Obj *resultObj = Tcl_GetObjResult(interp);
+        if (Tcl_IsShared(resultObj)) {
+            resultObj = Tcl_DuplicateObj(resultObj);
+            Tcl_SetObjResult(interp, resultObj);
+        }
+        Tcl_ListObjAppendElement(interp, resultObj,
+                Tcl_NewIntObj(itemPtr->id));
+        return;
+    }
+    if (HasTag(itemPtr, tag)) {
+        return;
+    }
+    VexaAddTagToItem(itemPtr, tag);
+    VexaTagsChanged();
+}
+
+static int ClampToInt(double v)
+{
+    if (v >= (double) INT_MAX) {
+        return INT_MAX;
+    }
+    if (v <= (double) INT_MIN) {
+        return INT_MIN;
+    }
+    return (int) v;
+}
+
+static int BoxMeets(PathItem *itemPtr, int x1, int y1, int x2, int y2)
+{
+    return itemPtr->x1 < x2 && itemPtr->x2 > x1 && itemPtr->y1 < y2
+            && itemPtr->y2 > y1;
+}
+
+static int IsGroup(PathItem *itemPtr)
+{
+    return strcmp(itemPtr->typePtr->name, "group") == 0;
+}
+
+static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        double point[2], double halo)
+{
+    double d = itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point) - halo;
+    return (d < 0.0) ? 0.0 : d;
+}
+
+static PathItem *NextCyclic(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    PathItem *nextPtr = VexaCanvasItemIteratorNext(itemPtr);
+    return (nextPtr != nullptr) ? nextPtr : canvasPtr->rootItem;
+}
+
+// The topmost of the nearest items. Groups have no geometry of their own
+// and are never candidates, so an empty canvas or one holding only groups
+// yields no item.
+static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        int objc, Tcl_Obj *const objv[], Tk_Uid tag, int first,
+        TagSearchState **searchPtrPtr)
+{
+    double point[2], halo = 0.0;
+    if (objc < first + 3 || objc > first + 5) {
+        Tcl_WrongNumArgs(interp, first + 1, objv, "x y ?halo? ?start?");
+        return TCL_ERROR;
+    }
+    if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 1],
+                &point[0]) != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 2],
+                &point[1]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > first + 3) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[first + 3],
+                &halo) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (halo < 0.0) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "can't have negative halo value \"%s\"",
+                    Tcl_GetString(objv[first + 3])));
+            return TCL_ERROR;
+        }
+    }
+    PathItem *startPtr = canvasPtr->rootItem;
+    if (objc > first + 4) {
+        if (TagSearchScan(canvasPtr, objv[first + 4], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+        if (itemPtr != nullptr) {
+            startPtr = itemPtr;
+        }
+    }
+    if (startPtr == nullptr) {
+        return TCL_OK;
+    }
+
+    // The first candidate: the first visible item from the start on.
+    PathItem *itemPtr = startPtr;
+    while (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
+        itemPtr = NextCyclic(canvasPtr, itemPtr);
+        if (itemPtr == startPtr) {
+            return TCL_OK;
+        }
+    }
+    PathItem *closestPtr = itemPtr;
+    double closestDist = ItemDistance(canvasPtr, itemPtr, point, halo);
+
+    for (;;) {
+        int x1 = ClampToInt(point[0] - closestDist - halo - 1);
+        int y1 = ClampToInt(point[1] - closestDist - halo - 1);
+        int x2 = ClampToInt(point[0] + closestDist + halo + 1);
+        int y2 = ClampToInt(point[1] + closestDist + halo + 1);
+        for (;;) {
+            itemPtr = NextCyclic(canvasPtr, itemPtr);
+            if (itemPtr == startPtr) {
+                DoItem(interp, closestPtr, tag);
+                return TCL_OK;
+            }
+            if (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)
+                    || !BoxMeets(itemPtr, x1, y1, x2, y2)) {
+                continue;
+            }
+            break;
+        }
+        double d = ItemDistance(canvasPtr, itemPtr, point, halo);
+        if (d <= closestDist) {
+            closestDist = d;
+            closestPtr = itemPtr;
+        }
+    }
+}
+
+static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        Tcl_Obj *const coords[4], Tk_Uid tag, int enclosed)
+{
+    double rect[4];
+    for (int i = 0; i < 4; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, coords[i], &rect[i])
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    if (rect[0] > rect[2]) {
+        double t = rect[0]; rect[0] = rect[2]; rect[2] = t;
+    }
+    if (rect[1] > rect[3]) {
+        double t = rect[1]; rect[1] = rect[3]; rect[3] = t;
+    }
+    int x1 = (int) (rect[0] - 1.0), y1 = (int) (rect[1] - 1.0);
+    int x2 = (int) (rect[2] + 1.0), y2 = (int) (rect[3] + 1.0);
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (IsHidden(canvasPtr, itemPtr)
+                || !BoxMeets(itemPtr, x1, y1, x2, y2)) {
+            continue;
+        }
+        if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {
+            DoItem(interp, itemPtr, tag);
+        }
+    }
+    return TCL_OK;
+}
+
+int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+        Tcl_Obj *const objv[], Tcl_Obj *newTagObj, int first,
+        TagSearchState **searchPtrPtr)
+{
+    static const char *const optionStrings[] = {
+        "above", "all", "below", "closest", "enclosed", "overlapping",
+        "withtag", nullptr
+    };
+    enum { FIND_ABOVE, FIND_ALL, FIND_BELOW, FIND_CLOSEST, FIND_ENCLOSED,
+        FIND_OVERLAPPING, FIND_WITHTAG };
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[first], optionStrings,
+            "search command", 0, &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tk_Uid tag = (newTagObj != nullptr) ? Tk_GetUid(Tcl_GetString(newTagObj))
+            : nullptr;
+
+    switch (index) {
+    case FIND_ABOVE: {
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *lastPtr = nullptr;
+        for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+                itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
+            lastPtr = itemPtr;
+        }
+        if (lastPtr != nullptr && lastPtr->nextPtr != nullptr) {
+            DoItem(interp, lastPtr->nextPtr, tag);
+        }
+        return TCL_OK;
+    }
+    case FIND_ALL:
+        if (objc != first + 1) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, nullptr);
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            DoItem(interp, itemPtr, tag);
+        }
+        return TCL_OK;
+    case FIND_BELOW: {
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+        if (itemPtr != nullptr && itemPtr->prevPtr != nullptr) {
+            DoItem(interp, itemPtr->prevPtr, tag);
+        }
+        return TCL_OK;
+    }
+    case FIND_CLOSEST:
+        return FindClosest(interp, canvasPtr, objc, objv, tag, first,
+                searchPtrPtr);
+    case FIND_ENCLOSED:
+    case FIND_OVERLAPPING:
+        if (objc != first + 5) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "x1 y1 x2 y2");
+            return TCL_ERROR;
+        }
+        return FindArea(interp, canvasPtr, objv + first + 1, tag,
+                index == FIND_ENCLOSED);
+    case FIND_WITHTAG:
+        if (objc != first + 2) {
+            Tcl_WrongNumArgs(interp, first + 1, objv, "tagOrId");
+            return TCL_ERROR;
+        }
+        if (TagSearchScan(canvasPtr, objv[first + 1], searchPtrPtr)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+                itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
+            DoItem(interp, itemPtr, tag);
+        }
+        return TCL_OK;
+    }
+    return TCL_OK;
+}
+
+} // extern "C"

@@ -1,0 +1,573 @@
+// The item tree: traversal in the one tree order, linking and unlinking,
+// restacking, deletion of subtrees, group boxes, operations on a group's
+// descendants and the widget subcommands that query and restack the tree.
+#include "vxTagSearch.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// Traversal and links.
+
+// Depth-first pre-order: children before the next sibling.
+PathItem *VexaCanvasItemIteratorNext(PathItem *itemPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
+        if (itemPtr->nextPtr != nullptr) {
+            return itemPtr->nextPtr;
+        }
+    }
+    return nullptr;
+}
+
+PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
+{
+    if (itemPtr->parentPtr == nullptr) {
+        return nullptr;
+    }
+    PathItem *prevPtr = itemPtr->prevPtr;
+    if (prevPtr == nullptr) {
+        return itemPtr->parentPtr;
+    }
+    while (prevPtr->lastChildPtr != nullptr) {
+        prevPtr = prevPtr->lastChildPtr;
+    }
+    return prevPtr;
+}
+
+// Unlinks an item from its parent and siblings; its children stay with it.
+void VexaCanvasItemDetach(PathItem *itemPtr)
+{
+    PathItem *parentPtr = itemPtr->parentPtr;
+    if (itemPtr->prevPtr != nullptr) {
+        itemPtr->prevPtr->nextPtr = itemPtr->nextPtr;
+    }
+    if (itemPtr->nextPtr != nullptr) {
+        itemPtr->nextPtr->prevPtr = itemPtr->prevPtr;
+    }
+    if (parentPtr != nullptr) {
+        if (parentPtr->firstChildPtr == itemPtr) {
+            parentPtr->firstChildPtr = itemPtr->nextPtr;
+            if (itemPtr->nextPtr == nullptr) {
+                parentPtr->lastChildPtr = nullptr;
+            }
+        }
+        if (parentPtr->lastChildPtr == itemPtr) {
+            parentPtr->lastChildPtr = itemPtr->prevPtr;
+        }
+    }
+    itemPtr->parentPtr = nullptr;
+    itemPtr->prevPtr = nullptr;
+    itemPtr->nextPtr = nullptr;
+}
+
+// Makes the item the last (topmost) child of the group and reports the
+// group's id through the item's -parent value.
+void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
+{
+    if (itemPtr->parentPtr != nullptr) {
+        VexaCanvasItemDetach(itemPtr);
+    }
+    itemPtr->nextPtr = nullptr;
+    itemPtr->prevPtr = parentPtr->lastChildPtr;
+    if (parentPtr->lastChildPtr != nullptr) {
+        parentPtr->lastChildPtr->nextPtr = itemPtr;
+    } else {
+        parentPtr->firstChildPtr = itemPtr;
+    }
+    parentPtr->lastChildPtr = itemPtr;
+    itemPtr->parentPtr = parentPtr;
+
+    if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
+        Tcl_Obj *objPtr = Tcl_DuplicateObj(itemPtr->parentObj);
+        Tcl_DecrRefCount(itemPtr->parentObj);
+        Tcl_IncrRefCount(objPtr);
+        itemPtr->parentObj = objPtr;
+    }
+    if (itemPtr->parentObj != nullptr) {
+        Tcl_SetIntObj(itemPtr->parentObj, parentPtr->id);
+    }
+}
+
+int VexaCanvasGetDepth(PathItem *itemPtr)
+{
+    int depth = 0;
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+        depth++;
+    }
+    return depth;
+}
+
+static int IsGroup(PathItem *itemPtr)
+{
+    return strcmp(itemPtr->typePtr->name, "group") == 0;
+}
+
+// Resolves a -parent value to a group; a null value leaves *parentPtrPtr.
+int VexaCanvasFindGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        Tcl_Obj *tagObj, PathItem **parentPtrPtr)
+{
+    if (tagObj == nullptr) {
+        return TCL_OK;
+    }
+    TagSearchState *searchPtr = nullptr;
+    int code = TCL_OK;
+    if (TagSearchScan(canvas, tagObj, &searchPtr) != TCL_OK) {
+        code = TCL_ERROR;
+    } else {
+        PathItem *itemPtr = TagSearchFirst(searchPtr);
+        if (itemPtr == nullptr) {
+            Tcl_AppendResult(interp, "tag \"", Tcl_GetString(tagObj),
+                    "\" doesn't match any items", (char *) nullptr);
+            code = TCL_ERROR;
+        } else if (!IsGroup(itemPtr)) {
+            Tcl_AppendResult(interp, "tag \"", Tcl_GetString(tagObj),
+                    "\" is not a group item", (char *) nullptr);
+            code = TCL_ERROR;
+        } else {
+            *parentPtrPtr = itemPtr;
+        }
+    }
+    TagSearchDestroy(searchPtr);
+    return code;
+}
+
+// ---------------------------------------------------------------------------
+// Restacking and deletion.
+
+// Moves the matching children of parentPtr so that they follow prevPtr (a
+// child of parentPtr, or null for the bottom), keeping their search order.
+static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        PathItem *parentPtr, PathItem *prevPtr, TagSearchState **searchPtrPtr)
+{
+    if (TagSearchScan(canvasPtr, tagObj, searchPtrPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathItem *chainFirst = nullptr, *chainLast = nullptr;
+    for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr); itemPtr != nullptr;
+            itemPtr = TagSearchNext(*searchPtrPtr)) {
+        if (itemPtr->parentPtr != parentPtr) {
+            continue;
+        }
+        if (itemPtr == prevPtr) {
+            prevPtr = prevPtr->prevPtr;
+        }
+        // Damage while the item is still where it was drawn.
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaCanvasItemDetach(itemPtr);
+        itemPtr->prevPtr = chainLast;
+        if (chainLast != nullptr) {
+            chainLast->nextPtr = itemPtr;
+        } else {
+            chainFirst = itemPtr;
+        }
+        chainLast = itemPtr;
+        canvasPtr->flags |= REPICK_PENDING;
+    }
+    if (chainFirst == nullptr) {
+        return TCL_OK;
+    }
+    PathItem *afterPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
+            : parentPtr->firstChildPtr;
+    chainFirst->prevPtr = prevPtr;
+    if (prevPtr != nullptr) {
+        prevPtr->nextPtr = chainFirst;
+    } else {
+        parentPtr->firstChildPtr = chainFirst;
+    }
+    chainLast->nextPtr = afterPtr;
+    if (afterPtr != nullptr) {
+        afterPtr->prevPtr = chainLast;
+    } else {
+        parentPtr->lastChildPtr = chainLast;
+    }
+    for (PathItem *p = chainFirst; p != afterPtr; p = p->nextPtr) {
+        p->parentPtr = parentPtr;
+    }
+    return TCL_OK;
+}
+
+int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        PathItem *prevPtr, TagSearchState **searchPtrPtr)
+{
+    if (prevPtr == canvasPtr->rootItem) {
+        return TCL_OK;
+    }
+    PathItem *parentPtr = (prevPtr != nullptr) ? prevPtr->parentPtr
+            : canvasPtr->rootItem;
+    return RelinkChildren(canvasPtr, tagObj, parentPtr, prevPtr,
+            searchPtrPtr);
+}
+
+// Deletes an item and its whole subtree, children first, and clears every
+// pointer the canvas holds to them.
+void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    while (itemPtr->firstChildPtr != nullptr) {
+        ItemDelete(canvasPtr, itemPtr->firstChildPtr);
+    }
+    EventuallyRedrawItem(canvasPtr, itemPtr);
+    if (canvasPtr->bindingTable != nullptr) {
+        Tk_DeleteAllBindings(canvasPtr->bindingTable, (ClientData) itemPtr);
+    }
+    itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+            (const char *)(intptr_t) itemPtr->id);
+    if (entryPtr != nullptr) {
+        Tcl_DeleteHashEntry(entryPtr);
+    }
+    VexaCanvasItemDetach(itemPtr);
+
+    if (canvasPtr->currentItem == itemPtr) {
+        canvasPtr->currentItem = nullptr;
+        canvasPtr->flags |= REPICK_PENDING;
+    }
+    if (canvasPtr->pickedItem == itemPtr) {
+        canvasPtr->pickedItem = nullptr;
+        canvasPtr->flags |= REPICK_PENDING;
+    }
+    if (canvasPtr->textInfo.focusItemPtr == itemPtr) {
+        canvasPtr->textInfo.focusItemPtr = nullptr;
+    }
+    if (canvasPtr->textInfo.selItemPtr == itemPtr) {
+        canvasPtr->textInfo.selItemPtr = nullptr;
+    }
+    if (canvasPtr->textInfo.anchorItemPtr == itemPtr) {
+        canvasPtr->textInfo.anchorItemPtr = nullptr;
+    }
+    if (canvasPtr->lastFoundItem == itemPtr
+            || canvasPtr->lastFoundPrev == itemPtr) {
+        canvasPtr->lastFoundItem = nullptr;
+        canvasPtr->lastFoundPrev = nullptr;
+    }
+    vxFree(itemPtr);
+}
+
+// ---------------------------------------------------------------------------
+// Group boxes.
+
+// The union of the non-empty boxes of the children; (-1,-1,-1,-1) if none.
+void VexaCanvasGroupBbox(Tk_PathCanvas canvas, PathItem *groupPtr, int *x1Ptr,
+        int *y1Ptr, int *x2Ptr, int *y2Ptr)
+{
+    int found = 0;
+    int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
+            childPtr = childPtr->nextPtr) {
+        if (childPtr->firstChildPtr != nullptr) {
+            VexaCanvasUpdateGroupBbox(canvas, childPtr);
+        }
+        if (childPtr->x1 >= childPtr->x2 || childPtr->y1 >= childPtr->y2) {
+            continue;
+        }
+        if (!found) {
+            x1 = childPtr->x1; y1 = childPtr->y1;
+            x2 = childPtr->x2; y2 = childPtr->y2;
+            found = 1;
+        } else {
+            if (childPtr->x1 < x1) x1 = childPtr->x1;
+            if (childPtr->y1 < y1) y1 = childPtr->y1;
+            if (childPtr->x2 > x2) x2 = childPtr->x2;
+            if (childPtr->y2 > y2) y2 = childPtr->y2;
+        }
+    }
+    *x1Ptr = x1; *y1Ptr = y1; *x2Ptr = x2; *y2Ptr = y2;
+}
+
+void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr)
+{
+    itemPtr->redraw_flags |= GROUP_BBOX_DIRTY;
+}
+
+void VexaCanvasUpdateGroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr)
+{
+    if (itemPtr->redraw_flags & GROUP_BBOX_DIRTY) {
+        VexaCanvasGroupBbox(canvas, itemPtr, &itemPtr->x1, &itemPtr->y1,
+                &itemPtr->x2, &itemPtr->y2);
+        itemPtr->redraw_flags &= ~GROUP_BBOX_DIRTY;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Operations on a group's descendants.
+
+// Tells every descendant that something it inherits from the group changed.
+void GroupItemConfigured(Tk_PathCanvas canvas, PathItem *groupPtr, int mask)
+{
+    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
+            childPtr = childPtr->nextPtr) {
+        EventuallyRedrawItem(canvas, childPtr);
+        if (childPtr->typePtr->bboxProc != nullptr) {
+            childPtr->typePtr->bboxProc(canvas, childPtr, mask);
+            EventuallyRedrawItem(canvas, childPtr);
+        }
+        if (IsGroup(childPtr)) {
+            GroupItemConfigured(canvas, childPtr, mask);
+        }
+    }
+}
+
+void CanvasScaleGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
+        double originX, double originY, double scaleX, double scaleY)
+{
+    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
+            childPtr = childPtr->nextPtr) {
+        EventuallyRedrawItem(canvas, childPtr);
+        childPtr->typePtr->scaleProc(canvas, childPtr, originX, originY,
+                scaleX, scaleY);
+        EventuallyRedrawItem(canvas, childPtr);
+        canvas->flags |= REPICK_PENDING;
+    }
+}
+
+static double RoundToPixel(double d)
+{
+    return (double) (int) ((d > 0.0) ? d + 0.5 : d - 0.5);
+}
+
+void CanvasTranslateGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
+        double deltaX, double deltaY)
+{
+    double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
+    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
+            childPtr = childPtr->nextPtr) {
+        EventuallyRedrawItem(canvas, childPtr);
+        childPtr->typePtr->translateProc(canvas, childPtr, dx, dy);
+        EventuallyRedrawItem(canvas, childPtr);
+        canvas->flags |= REPICK_PENDING;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tree subcommands.
+
+static int NoMatch(Tcl_Interp *interp, const char *what, Tcl_Obj *tagObj)
+{
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s \"%s\" doesn't match any items",
+            what, Tcl_GetString(tagObj)));
+    return TCL_ERROR;
+}
+
+// The first item of a tagOrId, or an error naming the tag.
+static int FirstItem(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        Tcl_Obj *tagObj, TagSearchState **searchPtrPtr, PathItem **itemPtrPtr)
+{
+    if (TagSearchScan(canvasPtr, tagObj, searchPtrPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    *itemPtrPtr = TagSearchFirst(*searchPtrPtr);
+    if (*itemPtrPtr == nullptr) {
+        return NoMatch(interp, "tag", tagObj);
+    }
+    return TCL_OK;
+}
+
+static void SetIdResult(Tcl_Interp *interp, PathItem *itemPtr)
+{
+    if (itemPtr != nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewIntObj(itemPtr->id));
+    }
+}
+
+static int RaiseOrLower(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int raise, int objc, Tcl_Obj *const objv[],
+        TagSearchState **searchPtrPtr)
+{
+    if (objc != 3 && objc != 4) {
+        Tcl_WrongNumArgs(interp, 2, objv,
+                raise ? "tagOrId ?aboveThis?" : "tagOrId ?belowThis?");
+        return TCL_ERROR;
+    }
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (objc == 3) {
+        return RelinkChildren(canvasPtr, objv[2], rootPtr,
+                raise ? rootPtr->lastChildPtr : nullptr, searchPtrPtr);
+    }
+    if (TagSearchScan(canvasPtr, objv[3], searchPtrPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (raise) {
+        PathItem *abovePtr = nullptr;
+        for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
+                itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
+            abovePtr = itemPtr;
+        }
+        if (abovePtr == nullptr) {
+            return NoMatch(interp, "tagOrId", objv[3]);
+        }
+        return RelinkItems(canvasPtr, objv[2], abovePtr, searchPtrPtr);
+    }
+    PathItem *belowPtr = TagSearchFirst(*searchPtrPtr);
+    if (belowPtr == nullptr) {
+        return NoMatch(interp, "tag", objv[3]);
+    }
+    if (belowPtr->parentPtr == nullptr) {
+        // Below the root: to the bottom of the root's children.
+        return RelinkChildren(canvasPtr, objv[2], rootPtr, nullptr,
+                searchPtrPtr);
+    }
+    // Siblings of belowThis go directly below it, in its own group, even
+    // when it is the first child there.
+    return RelinkChildren(canvasPtr, objv[2], belowPtr->parentPtr,
+            belowPtr->prevPtr, searchPtrPtr);
+}
+
+static void DebugTree(PathCanvasRecord *canvasPtr, Tcl_Interp *interp)
+{
+    Tcl_Channel chan = Tcl_GetChannel(interp, "stdout", nullptr);
+    if (chan == nullptr) {
+        return;
+    }
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        PathItem *links[5] = {itemPtr->parentPtr, itemPtr->prevPtr,
+            itemPtr->nextPtr, itemPtr->firstChildPtr, itemPtr->lastChildPtr};
+        int ids[5];
+        for (int i = 0; i < 5; i++) {
+            ids[i] = (links[i] != nullptr) ? links[i]->id : -1;
+        }
+        char linkText[256], line[512];
+        snprintf(linkText, sizeof(linkText),
+                " parentPtr->id=%d\t prevPtr->id=%d\t nextPtr->id=%d\t"
+                " firstChildPtr->id=%d\t lastChildPtr->id=%d\t",
+                ids[0], ids[1], ids[2], ids[3], ids[4]);
+        int n = snprintf(line, sizeof(line), "%*d%s\t%s (itemPtr=%p)\n",
+                4 * VexaCanvasGetDepth(itemPtr) + 3, itemPtr->id,
+                (itemPtr->firstChildPtr != nullptr) ? "----" : "", linkText,
+                (void *) itemPtr);
+        if (n > 0) {
+            Tcl_Write(chan, line, (n < (int) sizeof(line)) ? n
+                    : (int) sizeof(line) - 1);
+        }
+    }
+    Tcl_Flush(chan);
+}
+
+static int TreeQuery(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int index, int objc, Tcl_Obj *const objv[],
+        TagSearchState **searchPtrPtr);
+
+enum {
+    TREE_ANCESTORS, TREE_CHILDREN, TREE_DEBUGTREE, TREE_DEPTH,
+    TREE_FIRSTCHILD, TREE_LASTCHILD, TREE_LOWER, TREE_NEXTSIBLING,
+    TREE_PARENT, TREE_PREVSIBLING, TREE_RAISE
+};
+
+// Serves "ancestors", "children", "debugtree", "depth", "firstchild",
+// "lastchild", "lower", "nextsibling", "parent", "prevsibling" and "raise";
+// objv holds the whole command, pathName first.
+int CanvasTreeSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        const char *subcommand, int objc, Tcl_Obj *const objv[])
+{
+    static const char *const names[] = {
+        "ancestors", "children", "debugtree", "depth", "firstchild",
+        "lastchild", "lower", "nextsibling", "parent", "prevsibling",
+        "raise", nullptr
+    };
+    int index = -1;
+    for (int i = 0; names[i] != nullptr; i++) {
+        if (strcmp(names[i], subcommand) == 0) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "unknown tree subcommand \"%s\"", subcommand));
+        return TCL_ERROR;
+    }
+    if (canvasPtr->rootItem == nullptr) {
+        return TCL_OK;
+    }
+    TagSearchState *searchPtr = nullptr;
+    int code;
+    switch (index) {
+    case TREE_DEBUGTREE:
+        if (objc != 2) {
+            Tcl_WrongNumArgs(interp, 2, objv, nullptr);
+            return TCL_ERROR;
+        }
+        DebugTree(canvasPtr, interp);
+        Tcl_ResetResult(interp);
+        return TCL_OK;
+    case TREE_RAISE:
+    case TREE_LOWER:
+        code = RaiseOrLower(canvasPtr, interp, index == TREE_RAISE, objc, objv,
+                &searchPtr);
+        break;
+    default:
+        code = TreeQuery(canvasPtr, interp, index, objc, objv, &searchPtr);
+        break;
+    }
+    TagSearchDestroy(searchPtr);
+    return code;
+}
+
+static int TreeQuery(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int index, int objc, Tcl_Obj *const objv[],
+        TagSearchState **searchPtrPtr)
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 2, objv,
+                (index == TREE_PARENT) ? "id" : "tagOrId");
+        return TCL_ERROR;
+    }
+    PathItem *itemPtr;
+    if (FirstItem(canvasPtr, interp, objv[2], searchPtrPtr, &itemPtr)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    switch (index) {
+    case TREE_ANCESTORS: {
+        std::vector<PathItem *> chain;
+        for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+            chain.push_back(p);
+        }
+        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Tcl_ListObjAppendElement(nullptr, listObj,
+                    Tcl_NewIntObj((*it)->id));
+        }
+        Tcl_SetObjResult(interp, listObj);
+        break;
+    }
+    case TREE_CHILDREN: {
+        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+        for (PathItem *p = itemPtr->firstChildPtr; p != nullptr;
+                p = p->nextPtr) {
+            Tcl_ListObjAppendElement(nullptr, listObj, Tcl_NewIntObj(p->id));
+        }
+        Tcl_SetObjResult(interp, listObj);
+        break;
+    }
+    case TREE_DEPTH:
+        Tcl_SetObjResult(interp, Tcl_NewIntObj(VexaCanvasGetDepth(itemPtr)));
+        break;
+    case TREE_FIRSTCHILD:
+        SetIdResult(interp, itemPtr->firstChildPtr);
+        break;
+    case TREE_LASTCHILD:
+        SetIdResult(interp, itemPtr->lastChildPtr);
+        break;
+    case TREE_NEXTSIBLING:
+        SetIdResult(interp, itemPtr->nextPtr);
+        break;
+    case TREE_PREVSIBLING:
+        SetIdResult(interp, itemPtr->prevPtr);
+        break;
+    case TREE_PARENT:
+        Tcl_SetObjResult(interp, Tcl_NewIntObj(
+                (itemPtr->parentPtr != nullptr) ? itemPtr->parentPtr->id : -1));
+        break;
+    }
+    return TCL_OK;
+}
+
+} // extern "C"
