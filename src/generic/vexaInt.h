@@ -317,6 +317,28 @@ Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2);
 double GridAlign(double coord, double spacing);
 int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         const char *subcommand, int objc, Tcl_Obj *const objv[]);
+// One procedure per view subcommand; objv[0] is the widget, objv[1] the
+// subcommand word.
+int CanvasXviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasYviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasScanCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[]);
+int CanvasCanvasxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
+int CanvasCanvasyCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
+const char **TkGetStringsFromObjs(int objc, Tcl_Obj *const objv[]);
+// Restricts drawing on a drawable to a rectangle; both sizes negative lift
+// it. A no-op on X11, where each repaint's pixmap is the rectangle itself.
+void VxClipDrawableToRect(Display *display, Drawable d, int x, int y,
+        int width, int height);
+// Hooks with weak empty defaults in the redisplay code: the picker provides
+// the real re-pick; the painting code learns that a repaint is done with its
+// pixmap (called just before the pixmap is freed).
+void CanvasRepick(PathCanvasRecord *canvasPtr);
+void VexaDrawableRelease(Display *display, Drawable d);
 
 // Events, bindings, focus and selection.
 void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);

@@ -1,0 +1,566 @@
+// Redisplay and scrolling: damage bookkeeping, the idle repaint pass, the
+// scroll origin with increments and confinement, scrollbar fractions and the
+// view subcommands (xview, yview, scan, canvasx, canvasy).
+//
+// Every repaint draws the damaged rectangle into one offscreen pixmap and
+// copies it to the window in one XCopyArea, so X11 never shows a cleared but
+// not yet repainted area. Items never assume the drawable is the window: they
+// convert through the drawable origin, which is the pixmap's top-left corner.
+#include "vexaInt.h"
+#include "tkInt.h"
+
+#include <cstring>
+
+#define VX_WEAK __attribute__((weak))
+
+extern "C" {
+
+// Default hooks; the picking and painting code provide the real ones.
+VX_WEAK void CanvasRepick(PathCanvasRecord *) {}
+VX_WEAK void VexaDrawableRelease(Display *, Drawable) {}
+// Until style inheritance and group boxes are linked in.
+VX_WEAK int VexaCanvasState(Tk_PathCanvas canvas) { return canvas->state; }
+VX_WEAK void VexaCanvasSetGroupDirtyBbox(PathItem *) {}
+
+// Each repaint's pixmap is exactly the damaged rectangle, so X clips every
+// item to it already; restricting the drawable further would be redundant.
+void VxClipDrawableToRect(Display *, Drawable, int, int, int, int) {}
+
+// Returns a ckalloc'ed, null-terminated array of the objects' strings (null
+// for no objects); the strings stay owned by the objects.
+const char **TkGetStringsFromObjs(int objc, Tcl_Obj *const objv[])
+{
+    if (objc <= 0) {
+        return nullptr;
+    }
+    const char **argv = (const char **) ckalloc((objc + 1) * sizeof(char *));
+    for (int i = 0; i < objc; i++) {
+        argv[i] = Tcl_GetString(objv[i]);
+    }
+    argv[objc] = nullptr;
+    return argv;
+}
+
+static inline int OutsideView(PathCanvasRecord *canvasPtr, int x1, int y1,
+        int x2, int y2)
+{
+    return x2 < canvasPtr->originX || y2 < canvasPtr->originY
+            || x1 >= canvasPtr->originX + Tk_Width(canvasPtr->window)
+            || y1 >= canvasPtr->originY + Tk_Height(canvasPtr->window);
+}
+
+static inline void AddDamage(PathCanvasRecord *canvasPtr, int x1, int y1,
+        int x2, int y2)
+{
+    if (canvasPtr->flags & DAMAGE_PRESENT) {
+        if (x1 < canvasPtr->damageX1) canvasPtr->damageX1 = x1;
+        if (y1 < canvasPtr->damageY1) canvasPtr->damageY1 = y1;
+        if (x2 > canvasPtr->damageX2) canvasPtr->damageX2 = x2;
+        if (y2 > canvasPtr->damageY2) canvasPtr->damageY2 = y2;
+    } else {
+        canvasPtr->damageX1 = x1;
+        canvasPtr->damageY1 = y1;
+        canvasPtr->damageX2 = x2;
+        canvasPtr->damageY2 = y2;
+        canvasPtr->flags |= DAMAGE_PRESENT;
+    }
+}
+
+static inline void ScheduleDisplay(PathCanvasRecord *canvasPtr)
+{
+    if (!(canvasPtr->flags & DISPLAY_PENDING)) {
+        canvasPtr->flags |= DISPLAY_PENDING;
+        Tcl_DoWhenIdle(DisplayCanvas, canvasPtr);
+    }
+}
+
+// Adds a canvas-coordinate rectangle to the damaged area and makes sure one
+// repaint is scheduled; invisible or empty areas cost nothing.
+void Vexa_CanvasEventuallyRedraw(Tk_PathCanvas canvas, int x1, int y1, int x2,
+        int y2)
+{
+    PathCanvasRecord *canvasPtr = canvas;
+    if ((canvasPtr->flags & CANVAS_DESTROYED) || !Tk_IsMapped(canvasPtr->window)
+            || x1 >= x2 || y1 >= y2 || OutsideView(canvasPtr, x1, y1, x2, y2)) {
+        return;
+    }
+    AddDamage(canvasPtr, x1, y1, x2, y2);
+    ScheduleDisplay(canvasPtr);
+}
+
+// Damages an item's present box once per repaint; the repaint adds the final
+// box of every flagged item, so old and new places are both repainted.
+void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    // Ancestor boxes go stale whether or not the item is in view.
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
+        VexaCanvasSetGroupDirtyBbox(p);
+    }
+    if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
+                || OutsideView(canvasPtr, itemPtr->x1, itemPtr->y1,
+                        itemPtr->x2, itemPtr->y2))
+            && itemPtr->typePtr->alwaysRedraw != 1) {
+        return;
+    }
+    if (!(itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED)) {
+        AddDamage(canvasPtr, itemPtr->x1, itemPtr->y1, itemPtr->x2,
+                itemPtr->y2);
+        itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
+    }
+    ScheduleDisplay(canvasPtr);
+}
+
+// Draws the 3-D border and the focus ring straight onto the window.
+static void DisplayFrame(PathCanvasRecord *canvasPtr)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    Drawable win = Tk_WindowId(tkwin);
+    int h = canvasPtr->highlightThickness;
+    if (canvasPtr->borderWidth > 0 && canvasPtr->background != nullptr) {
+        Tk_Draw3DRectangle(tkwin, win, canvasPtr->background, h, h,
+                Tk_Width(tkwin) - 2 * h, Tk_Height(tkwin) - 2 * h,
+                canvasPtr->borderWidth, canvasPtr->relief);
+    }
+    if (h != 0) {
+        XColor *bg = canvasPtr->highlightBackground;
+        XColor *fg = canvasPtr->textInfo.gotFocus ? canvasPtr->highlightColor : bg;
+        if (fg == nullptr) fg = bg;
+        if (bg == nullptr) bg = fg;
+        if (fg != nullptr) {
+            GC fgGC = Tk_GCForColor(fg, win);
+            GC bgGC = Tk_GCForColor(bg, win);
+            TkpDrawHighlightBorder(tkwin, fgGC, bgGC, h, win);
+        }
+    }
+}
+
+// Repaints the clipped damaged rectangle through one pixmap.
+static void DisplayDamage(PathCanvasRecord *canvasPtr)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    int inset = canvasPtr->inset;
+    int x1 = canvasPtr->damageX1, y1 = canvasPtr->damageY1;
+    int x2 = canvasPtr->damageX2, y2 = canvasPtr->damageY2;
+    if (x1 < canvasPtr->originX + inset) x1 = canvasPtr->originX + inset;
+    if (y1 < canvasPtr->originY + inset) y1 = canvasPtr->originY + inset;
+    if (x2 > canvasPtr->originX + Tk_Width(tkwin) - inset)
+        x2 = canvasPtr->originX + Tk_Width(tkwin) - inset;
+    if (y2 > canvasPtr->originY + Tk_Height(tkwin) - inset)
+        y2 = canvasPtr->originY + Tk_Height(tkwin) - inset;
+    if (x1 >= x2 || y1 >= y2) {
+        return;
+    }
+    int width = x2 - x1, height = y2 - y1;
+    Display *display = canvasPtr->display;
+    Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), width, height,
+            Tk_Depth(tkwin));
+    canvasPtr->drawableOriginX = x1;
+    canvasPtr->drawableOriginY = y1;
+    VxClipDrawableToRect(display, pixmap, 0, 0, width, height);
+
+    GC bgGC = canvasPtr->backgroundGC;
+    if (bgGC == None && canvasPtr->background != nullptr) {
+        bgGC = Tk_3DBorderGC(tkwin, canvasPtr->background, TK_3D_FLAT_GC);
+    }
+    if (bgGC != None) {
+        XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
+                (unsigned) height);
+    }
+
+    // The unclipped damage decides for always-redrawn items (window items
+    // must learn that they left the view).
+    int dx1 = canvasPtr->damageX1, dy1 = canvasPtr->damageY1;
+    int dx2 = canvasPtr->damageX2, dy2 = canvasPtr->damageY2;
+    int canvasHidden = (canvasPtr->state == TK_STATE_HIDDEN);
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
+                || itemPtr->y2 < y1) {
+            if (itemPtr->typePtr->alwaysRedraw != 1
+                    || itemPtr->x1 >= dx2 || itemPtr->y1 >= dy2
+                    || itemPtr->x2 < dx1 || itemPtr->y2 < dy1) {
+                continue;
+            }
+        }
+        if (itemPtr->state == TK_STATE_HIDDEN
+                || (itemPtr->state == TK_STATE_NULL && canvasHidden)) {
+            continue;
+        }
+        if (itemPtr->typePtr->displayProc != nullptr) {
+            itemPtr->typePtr->displayProc(canvasPtr, itemPtr, display, pixmap,
+                    x1, y1, width, height);
+        }
+    }
+    VxClipDrawableToRect(display, pixmap, 0, 0, -1, -1);
+
+    // graphics_exposures off: the copy must not queue a NoExpose per repaint.
+    XGCValues values;
+    values.function = GXcopy;
+    values.graphics_exposures = False;
+    GC copyGC = Tk_GetGC(tkwin, GCFunction | GCGraphicsExposures, &values);
+    XCopyArea(display, pixmap, Tk_WindowId(tkwin), copyGC, 0, 0,
+            (unsigned) width, (unsigned) height, x1 - canvasPtr->originX,
+            y1 - canvasPtr->originY);
+    Tk_FreeGC(display, copyGC);
+
+    VexaDrawableRelease(display, pixmap);
+    Tk_FreePixmap(display, pixmap);
+    canvasPtr->drawableOriginX = canvasPtr->originX;
+    canvasPtr->drawableOriginY = canvasPtr->originY;
+}
+
+// Evaluates a scroll command with the two fractions as extra words; errors
+// become background errors.
+static void RunScrollCommand(Tcl_Interp *interp, Tcl_Obj *scriptObj)
+{
+    if (scriptObj == nullptr) {
+        return;
+    }
+    if (Tcl_EvalObjEx(interp, scriptObj, TCL_EVAL_GLOBAL) != TCL_OK) {
+        Tcl_BackgroundError(interp);
+    }
+    Tcl_ResetResult(interp);
+    Tcl_DecrRefCount(scriptObj);
+}
+
+static Tcl_Obj *ScrollScript(const char *command, Tcl_Obj *fractions)
+{
+    Tcl_Obj *scriptObj = Tcl_NewStringObj(command, -1);
+    Tcl_IncrRefCount(scriptObj);
+    Tcl_IncrRefCount(fractions);
+    Tcl_AppendToObj(scriptObj, " ", 1);
+    Tcl_AppendObjToObj(scriptObj, fractions);
+    Tcl_DecrRefCount(fractions);
+    return scriptObj;
+}
+
+// The idle repaint: re-pick, repaint the damage, the frame, then tell the
+// scrollbars. Runs once per scheduling.
+void DisplayCanvas(ClientData clientData)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    if (canvasPtr->flags & CANVAS_DESTROYED) {
+        return;
+    }
+    Tk_Window tkwin = canvasPtr->window;
+    if (Tk_IsMapped(tkwin)) {
+        while (canvasPtr->flags & REPICK_PENDING) {
+            Tcl_Preserve(canvasPtr);
+            canvasPtr->flags &= ~REPICK_PENDING;
+            CanvasRepick(canvasPtr);
+            int destroyed = canvasPtr->flags & CANVAS_DESTROYED;
+            Tcl_Release(canvasPtr);
+            if (destroyed) {
+                return;
+            }
+        }
+        // Record the final box of every item that changed since its first
+        // damage.
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            if (itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED) {
+                itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
+                EventuallyRedrawItem(canvasPtr, itemPtr);
+                itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
+            }
+        }
+        if (canvasPtr->flags & DAMAGE_PRESENT) {
+            DisplayDamage(canvasPtr);
+        }
+        if (canvasPtr->flags & FRAME_DAMAGED) {
+            canvasPtr->flags &= ~FRAME_DAMAGED;
+            DisplayFrame(canvasPtr);
+        }
+    }
+    canvasPtr->flags &= ~(DISPLAY_PENDING | DAMAGE_PRESENT);
+    canvasPtr->damageX1 = canvasPtr->damageY1 = 0;
+    canvasPtr->damageX2 = canvasPtr->damageY2 = 0;
+
+    if (!(canvasPtr->flags & SCROLLBARS_STALE)) {
+        return;
+    }
+    // Read everything first: the x command may reconfigure or destroy us.
+    Tcl_Interp *interp = canvasPtr->interp;
+    int inset = canvasPtr->inset;
+    Tcl_Obj *xScript = nullptr, *yScript = nullptr;
+    canvasPtr->flags &= ~SCROLLBARS_STALE;
+    if (canvasPtr->xScrollCommand != nullptr) {
+        xScript = ScrollScript(canvasPtr->xScrollCommand,
+                ScrollFractions(canvasPtr->originX + inset,
+                        canvasPtr->originX + Tk_Width(tkwin) - inset,
+                        canvasPtr->regionX1, canvasPtr->regionX2));
+    }
+    if (canvasPtr->yScrollCommand != nullptr) {
+        yScript = ScrollScript(canvasPtr->yScrollCommand,
+                ScrollFractions(canvasPtr->originY + inset,
+                        canvasPtr->originY + Tk_Height(tkwin) - inset,
+                        canvasPtr->regionY1, canvasPtr->regionY2));
+    }
+    if (xScript == nullptr && yScript == nullptr) {
+        return;
+    }
+    Tcl_Preserve(interp);
+    RunScrollCommand(interp, xScript);
+    RunScrollCommand(interp, yScript);
+    Tcl_Release(interp);
+}
+
+// Snaps one coordinate of the origin to the scroll increment, measured from
+// the left (top) edge of the drawing area.
+static int SnapToIncrement(int v, int increment, int inset)
+{
+    if (increment <= 0) {
+        return v;
+    }
+    if (v >= 0) {
+        int left = v + increment / 2;
+        return left - ((left + inset) % increment);
+    }
+    int left = increment / 2 - v;
+    return ((left - inset) % increment) - left;
+}
+
+// Moves v so that the view does not show space beyond the region on one
+// side while hiding part of it on the other.
+static int Confine(int v, int low, int high, int increment)
+{
+    int delta;
+    if (low < 0 && high > 0) {
+        delta = (high > -low) ? -low : high;
+        if (increment > 0) delta -= delta % increment;
+        return v + delta;
+    }
+    if (high < 0 && low > 0) {
+        delta = (low > -high) ? -high : low;
+        if (increment > 0) delta -= delta % increment;
+        return v - delta;
+    }
+    return v;
+}
+
+// Scrolls to (xOrigin, yOrigin) after increments and confinement; repaints
+// the whole view and marks the scrollbars stale when the origin changes.
+void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOrigin, int yOrigin)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    int inset = canvasPtr->inset;
+    xOrigin = SnapToIncrement(xOrigin, canvasPtr->xScrollIncrement, inset);
+    yOrigin = SnapToIncrement(yOrigin, canvasPtr->yScrollIncrement, inset);
+    if (canvasPtr->confine && canvasPtr->scrollRegion != nullptr) {
+        int left = xOrigin + inset - canvasPtr->regionX1;
+        int right = canvasPtr->regionX2 - (xOrigin + Tk_Width(tkwin) - inset);
+        int top = yOrigin + inset - canvasPtr->regionY1;
+        int bottom = canvasPtr->regionY2 - (yOrigin + Tk_Height(tkwin) - inset);
+        xOrigin = Confine(xOrigin, left, right, canvasPtr->xScrollIncrement);
+        yOrigin = Confine(yOrigin, top, bottom, canvasPtr->yScrollIncrement);
+    }
+    if (xOrigin == canvasPtr->originX && yOrigin == canvasPtr->originY) {
+        return;
+    }
+    Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+            canvasPtr->originY, canvasPtr->originX + Tk_Width(tkwin),
+            canvasPtr->originY + Tk_Height(tkwin));
+    canvasPtr->originX = xOrigin;
+    canvasPtr->originY = yOrigin;
+    canvasPtr->flags |= SCROLLBARS_STALE;
+    Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+            canvasPtr->originY, canvasPtr->originX + Tk_Width(tkwin),
+            canvasPtr->originY + Tk_Height(tkwin));
+}
+
+// The visible part of [object1, object2] as two fractions in [0, 1].
+Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2)
+{
+    double range = (double) object2 - object1;
+    double f1, f2;
+    if (range <= 0) {
+        f1 = 0;
+        f2 = 1.0;
+    } else {
+        f1 = (screen1 - object1) / range;
+        if (f1 < 0) f1 = 0.0;
+        f2 = (screen2 - object1) / range;
+        if (f2 > 1.0) f2 = 1.0;
+        if (f2 < f1) f2 = f1;
+    }
+    Tcl_Obj *buffer[2] = {Tcl_NewDoubleObj(f1), Tcl_NewDoubleObj(f2)};
+    return Tcl_NewListObj(2, buffer);
+}
+
+// Rounds coord to the nearest multiple of spacing, halves away from zero.
+double GridAlign(double coord, double spacing)
+{
+    if (spacing <= 0.0) {
+        return coord;
+    }
+    if (coord < 0) {
+        return -((int) ((-coord) / spacing + 0.5)) * spacing;
+    }
+    return ((int) (coord / spacing + 0.5)) * spacing;
+}
+
+// canvasx / canvasy: a window coordinate as a canvas coordinate.
+static int CanvasCoordCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[], int vertical)
+{
+    if (objc < 3 || objc > 4) {
+        Tcl_WrongNumArgs(interp, 2, objv,
+                vertical ? "screeny ?gridspacing?" : "screenx ?gridspacing?");
+        return TCL_ERROR;
+    }
+    int screen;
+    double grid = 0.0;
+    if (Tk_GetPixelsFromObj(interp, canvasPtr->window, objv[2], &screen)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc == 4 && Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[3],
+                &grid) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    double coord = screen + (vertical ? canvasPtr->originY : canvasPtr->originX);
+    char buf[TCL_DOUBLE_SPACE];
+    Tcl_PrintDouble(interp, GridAlign(coord, grid), buf);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(buf, -1));
+    return TCL_OK;
+}
+
+int CanvasCanvasxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[])
+{
+    return CanvasCoordCmd(canvasPtr, interp, objc, objv, 0);
+}
+
+int CanvasCanvasyCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[])
+{
+    return CanvasCoordCmd(canvasPtr, interp, objc, objv, 1);
+}
+
+// xview / yview: report the view fractions or scroll as Tk's scrollbars ask.
+static int CanvasViewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[], int vertical)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    int inset = canvasPtr->inset;
+    int origin = vertical ? canvasPtr->originY : canvasPtr->originX;
+    int size = vertical ? Tk_Height(tkwin) : Tk_Width(tkwin);
+    int r1 = vertical ? canvasPtr->regionY1 : canvasPtr->regionX1;
+    int r2 = vertical ? canvasPtr->regionY2 : canvasPtr->regionX2;
+    int increment = vertical ? canvasPtr->yScrollIncrement
+            : canvasPtr->xScrollIncrement;
+    if (objc == 2) {
+        Tcl_SetObjResult(interp, ScrollFractions(origin + inset,
+                origin + size - inset, r1, r2));
+        return TCL_OK;
+    }
+    const char **argv = TkGetStringsFromObjs(objc, objv);
+    double fraction;
+    int count;
+    int type = Tk_GetScrollInfo(interp, objc, argv, &fraction, &count);
+    ckfree((char *) argv);
+    int newOrigin = origin;
+    switch (type) {
+    case TK_SCROLL_MOVETO:
+        newOrigin = r1 - inset + (int) (fraction * (r2 - r1) + 0.5);
+        break;
+    case TK_SCROLL_PAGES:
+        newOrigin = (int) (origin + count * 0.9 * (size - 2 * inset));
+        break;
+    case TK_SCROLL_UNITS:
+        if (increment > 0) {
+            newOrigin = origin + count * increment;
+        } else {
+            newOrigin = (int) (origin + count * 0.1 * (size - 2 * inset));
+        }
+        break;
+    default:
+        return TCL_ERROR;
+    }
+    if (vertical) {
+        CanvasSetOrigin(canvasPtr, canvasPtr->originX, newOrigin);
+    } else {
+        CanvasSetOrigin(canvasPtr, newOrigin, canvasPtr->originY);
+    }
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
+
+int CanvasXviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    return CanvasViewCmd(canvasPtr, interp, objc, objv, 0);
+}
+
+int CanvasYviewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    return CanvasViewCmd(canvasPtr, interp, objc, objv, 1);
+}
+
+// scan mark|dragto: remember a point, or drag the view relative to it.
+int CanvasScanCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    static const char *const optionStrings[] = {"mark", "dragto", nullptr};
+    enum { SCAN_MARK, SCAN_DRAGTO };
+    if (objc < 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "mark|dragto x y ?dragGain?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[2], optionStrings, "scan option", 0,
+                &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (index == SCAN_MARK && objc != 5) {
+        Tcl_WrongNumArgs(interp, 3, objv, "x y");
+        return TCL_ERROR;
+    }
+    if (index == SCAN_DRAGTO && objc > 6) {
+        Tcl_WrongNumArgs(interp, 3, objv, "x y ?gain?");
+        return TCL_ERROR;
+    }
+    int x, y, gain = 10;
+    if (Tcl_GetIntFromObj(interp, objv[3], &x) != TCL_OK
+            || Tcl_GetIntFromObj(interp, objv[4], &y) != TCL_OK
+            || (objc == 6 && Tcl_GetIntFromObj(interp, objv[5], &gain)
+                    != TCL_OK)) {
+        return TCL_ERROR;
+    }
+    if (index == SCAN_MARK) {
+        canvasPtr->scanMarkX = x;
+        canvasPtr->scanMarkOriginX = canvasPtr->originX;
+        canvasPtr->scanMarkY = y;
+        canvasPtr->scanMarkOriginY = canvasPtr->originY;
+    } else {
+        CanvasSetOrigin(canvasPtr,
+                canvasPtr->scanMarkOriginX - gain * (x - canvasPtr->scanMarkX),
+                canvasPtr->scanMarkOriginY - gain * (y - canvasPtr->scanMarkY));
+    }
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
+
+// One entry for all view subcommands, by the full subcommand name the
+// dispatcher resolved.
+int CanvasViewSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        const char *subcommand, int objc, Tcl_Obj *const objv[])
+{
+    if (strcmp(subcommand, "canvasx") == 0) {
+        return CanvasCanvasxCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "canvasy") == 0) {
+        return CanvasCanvasyCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "scan") == 0) {
+        return CanvasScanCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "xview") == 0) {
+        return CanvasXviewCmd(canvasPtr, interp, objc, objv);
+    } else if (strcmp(subcommand, "yview") == 0) {
+        return CanvasYviewCmd(canvasPtr, interp, objc, objv);
+    }
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad view subcommand \"%s\"",
+            subcommand));
+    return TCL_ERROR;
+}
+
+} // extern "C"

@@ -1,0 +1,549 @@
+// The classic rectangle and oval items: an axis-aligned box, or the oval
+// inscribed in it, with an optional fill and an optional outline, drawn with
+// Xlib calls. Both types share the record, the options and the procedures;
+// the item's type picks the shape wherever the two differ.
+#include "vxOutline.h"
+#include "tkInt.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+extern "C" {
+
+typedef struct RectOvalItem {
+    PathItem header;
+    ItemOutline outline;
+    double bbox[4];                // x1, y1, x2, y2, ordered unless hidden
+    Tk_TSOffset *fillTsOffset;     // -offset: origin of the fill stipple
+    XColor *fillColor;
+    XColor *activeFillColor;
+    XColor *disabledFillColor;
+    Pixmap fillStipple;
+    Pixmap activeFillStipple;
+    Pixmap disabledFillStipple;
+    GC fillGC;                     // None: nothing to fill
+} RectOvalItem;
+
+static const char *const stateStrings[] = {
+    "active", "disabled", "normal", "hidden", nullptr
+};
+
+#define RO_OFF(field) offsetof(RectOvalItem, field)
+#define RO_OUT(field) (offsetof(RectOvalItem, outline) + offsetof(ItemOutline, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
+        (int) RO_OFF(activeFillColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OFF(activeFillStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1,
+        (int) RO_OUT(activeWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
+        (int) RO_OUT(offset), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
+        (int) RO_OFF(disabledFillColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OFF(disabledFillStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
+        (int) RO_OUT(disabledWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "", -1,
+        (int) RO_OFF(fillColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
+        (int) RO_OFF(fillTsOffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, "black", -1,
+        (int) RO_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1,
+        (int) RO_OUT(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+        (int) offsetof(PathItem, state), 0, stateStrings, 0},
+    {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
+        (int) RO_OFF(fillStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
+        (int) RO_OUT(width), 0, &vexaPixelCO, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double RectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static double OvalToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int RectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static int OvalToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScaleRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr);
+
+PathItemType tkRectangleType = {
+    "rectangle", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
+    ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
+    nullptr, RectToPoint, RectToArea, nullptr, ScaleRectOval,
+    TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+PathItemType tkOvalType = {
+    "oval", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
+    ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
+    nullptr, OvalToPoint, OvalToArea, nullptr, ScaleRectOval,
+    TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+static inline int EffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr)
+{
+    return itemPtr->state == TK_STATE_NULL ? VexaCanvasState(canvas)
+            : itemPtr->state;
+}
+
+// Outline width of the current variant, as boxes and hit tests use it.
+static double OutlineWidth(Tk_PathCanvas canvas, RectOvalItem *roPtr)
+{
+    double w = roPtr->outline.width;
+    if (canvas->currentItem == &roPtr->header) {
+        if (roPtr->outline.activeWidth > w) w = roPtr->outline.activeWidth;
+    } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED
+            && roPtr->outline.disabledWidth > 0.0) {
+        w = roPtr->outline.disabledWidth;
+    }
+    return w;
+}
+
+static void FillVariant(Tk_PathCanvas canvas, RectOvalItem *roPtr,
+        XColor **colorPtr, Pixmap *stipplePtr)
+{
+    XColor *color = roPtr->fillColor;
+    Pixmap stipple = roPtr->fillStipple;
+    if (canvas->currentItem == &roPtr->header) {
+        if (roPtr->activeFillColor != nullptr) color = roPtr->activeFillColor;
+        if (roPtr->activeFillStipple != None) stipple = roPtr->activeFillStipple;
+    } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED) {
+        if (roPtr->disabledFillColor != nullptr) color = roPtr->disabledFillColor;
+        if (roPtr->disabledFillStipple != None)
+            stipple = roPtr->disabledFillStipple;
+    }
+    *colorPtr = color;
+    *stipplePtr = stipple;
+}
+
+// Ties an anchored stipple offset (n, sw, center, ...) to the box as it is
+// now; explicit x,y offsets are left alone.
+static void AnchorOffset(Tk_TSOffset *offset, const double *bbox)
+{
+    if (offset == nullptr || (offset->flags & TK_OFFSET_INDEX)) {
+        return;
+    }
+    if (offset->flags & TK_OFFSET_LEFT) {
+        offset->xoffset = (int) (bbox[0] + 0.5);
+    } else if (offset->flags & TK_OFFSET_CENTER) {
+        offset->xoffset = (int) ((bbox[0] + bbox[2] + 1) * 0.5);
+    } else if (offset->flags & TK_OFFSET_RIGHT) {
+        offset->xoffset = (int) (bbox[2] + 0.5);
+    }
+    if (offset->flags & TK_OFFSET_TOP) {
+        offset->yoffset = (int) (bbox[1] + 0.5);
+    } else if (offset->flags & TK_OFFSET_MIDDLE) {
+        offset->yoffset = (int) ((bbox[1] + bbox[3] + 1) * 0.5);
+    } else if (offset->flags & TK_OFFSET_BOTTOM) {
+        offset->yoffset = (int) (bbox[3] + 0.5);
+    }
+}
+
+// Creates the item from coordinates and options; on failure nothing of it
+// remains allocated.
+static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    Vexa_CreateOutline(&roPtr->outline);
+    roPtr->bbox[0] = roPtr->bbox[1] = roPtr->bbox[2] = roPtr->bbox[3] = 0.0;
+    roPtr->fillTsOffset = nullptr;
+    roPtr->fillColor = roPtr->activeFillColor = roPtr->disabledFillColor = nullptr;
+    roPtr->fillStipple = roPtr->activeFillStipple = None;
+    roPtr->disabledFillStipple = None;
+    roPtr->fillGC = None;
+    int i;
+
+    // Tk caches the table per interpreter, so this is a lookup after the
+    // first item.
+    itemPtr->optionTable = Tk_CreateOptionTable(canvas->interp, optionSpecs);
+    if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
+        goto error;
+    }
+    for (i = 1; i < objc; i++) {
+        const char *arg = Tcl_GetString(objv[i]);
+        if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
+            break;
+        }
+    }
+    if (RectOvalCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
+            || ConfigureRectOval(interp, canvas, itemPtr, objc - i, objv + i, 0)
+                    != TCL_OK) {
+        goto error;
+    }
+    return TCL_OK;
+
+error:
+    DeleteRectOval(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
+    return TCL_ERROR;
+}
+
+// Applies options and rebuilds both GCs for the current variant; a failed
+// call changes nothing.
+static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    ItemOutline *o = &roPtr->outline;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    int mask = 0;
+    // A failed call restores every option it touched, so the values always
+    // match the GCs built from them.
+    Tk_SavedOptions saved;
+    if (Tk_SetOptions(interp, (char *) roPtr, itemPtr->optionTable, objc, objv,
+                tkwin, &saved, &mask) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    Tk_FreeSavedOptions(&saved);
+    if (mask & 0x20000) {
+        // A changed tag list invalidates the unique-tag lookup for us.
+        VexaTagIndexForget(canvas, itemPtr);
+    }
+    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
+            || o->activeColor != nullptr || o->activeStipple != None
+            || roPtr->activeFillColor != nullptr
+            || roPtr->activeFillStipple != None) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    AnchorOffset(o->tsoffset, roPtr->bbox);
+
+    XGCValues values;
+    GC newGC = None;
+    int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
+    if (gcMask != 0 && o->width != 0.0 && o->color != nullptr) {
+        values.cap_style = CapProjecting;
+        newGC = Tk_GetGC(tkwin, gcMask | GCCapStyle, &values);
+    }
+    int lineWidth = newGC != None ? values.line_width : 0;
+    if (o->gc != None) {
+        Tk_FreeGC(Tk_Display(tkwin), o->gc);
+    }
+    o->gc = newGC;
+
+    if (EffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
+        XColor *color;
+        Pixmap stipple;
+        FillVariant(canvas, roPtr, &color, &stipple);
+        newGC = None;
+        if (color != nullptr) {
+            values.foreground = color->pixel;
+            values.line_width = lineWidth;
+            gcMask = GCForeground | GCLineWidth;
+            if (stipple != None) {
+                values.stipple = stipple;
+                values.fill_style = FillStippled;
+                gcMask |= GCStipple | GCFillStyle;
+            }
+            newGC = Tk_GetGC(tkwin, gcMask, &values);
+        }
+        if (roPtr->fillGC != None) {
+            Tk_FreeGC(Tk_Display(tkwin), roPtr->fillGC);
+        }
+        roPtr->fillGC = newGC;
+        AnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
+    }
+    ComputeRectOvalBbox(canvas, roPtr);
+    return TCL_OK;
+}
+
+// Reports the four coordinates, or reads four new ones (separately or as
+// one list); values read before a bad one stay stored.
+static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Obj *elems[4];
+        for (int i = 0; i < 4; i++) {
+            elems[i] = Tcl_NewDoubleObj(roPtr->bbox[i]);
+        }
+        Tcl_SetObjResult(interp, Tcl_NewListObj(4, elems));
+        return TCL_OK;
+    }
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                    (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    if (objc != 4) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "wrong # coordinates: expected 0 or 4, got %d", objc));
+        return TCL_ERROR;
+    }
+    for (int i = 0; i < 4; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i],
+                    &roPtr->bbox[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    ComputeRectOvalBbox(canvas, roPtr);
+    return TCL_OK;
+}
+
+// Releases both GCs and every option value; the item memory is the canvas's.
+static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    if (roPtr->fillGC != None) {
+        Tk_FreeGC(display, roPtr->fillGC);
+        roPtr->fillGC = None;
+    }
+    if (roPtr->outline.gc != None) {
+        Tk_FreeGC(display, roPtr->outline.gc);
+        roPtr->outline.gc = None;
+    }
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) roPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// Draws fill, then outline, into the drawable of the current repaint.
+static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int, int, int, int)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    short x1, y1, x2, y2;
+    Vexa_CanvasDrawableCoords(canvas, roPtr->bbox[0], roPtr->bbox[1], &x1, &y1);
+    Vexa_CanvasDrawableCoords(canvas, roPtr->bbox[2], roPtr->bbox[3], &x2, &y2);
+    // Computed in int: a clamped 16-bit span can exceed 32767.
+    int X1 = x1, Y1 = y1, X2 = x2, Y2 = y2;
+    if (X2 <= X1) X2 = X1 + 1;
+    if (Y2 <= Y1) Y2 = Y1 + 1;
+    unsigned int w = (unsigned) (X2 - X1), h = (unsigned) (Y2 - Y1);
+    int isRect = itemPtr->typePtr == &tkRectangleType;
+
+    if (roPtr->fillGC != None) {
+        XColor *color;
+        Pixmap stipple;
+        FillVariant(canvas, roPtr, &color, &stipple);
+        if (stipple != None) {
+            Tk_TSOffset offset = {0, 0, 0};
+            if (roPtr->fillTsOffset != nullptr) {
+                offset = *roPtr->fillTsOffset;
+            }
+            int sw = 0, sh = 0;
+            Tk_SizeOfBitmap(display, stipple, &sw, &sh);
+            if (offset.flags & TK_OFFSET_CENTER) offset.xoffset -= sw / 2;
+            if (offset.flags & TK_OFFSET_MIDDLE) offset.yoffset -= sh / 2;
+            Vexa_CanvasSetOffset(canvas, roPtr->fillGC, &offset);
+        }
+        if (isRect) {
+            XFillRectangle(display, drawable, roPtr->fillGC, X1, Y1, w, h);
+        } else {
+            XFillArc(display, drawable, roPtr->fillGC, X1, Y1, w, h, 0, 23040);
+        }
+        if (stipple != None) {
+            XSetTSOrigin(display, roPtr->fillGC, 0, 0);
+        }
+    }
+    if (roPtr->outline.gc != None) {
+        Vexa_ChangeOutlineGC(canvas, itemPtr, &roPtr->outline);
+        if (isRect) {
+            XDrawRectangle(display, drawable, roPtr->outline.gc, X1, Y1, w, h);
+        } else {
+            XDrawArc(display, drawable, roPtr->outline.gc, X1, Y1, w, h, 0,
+                    23040);
+        }
+        Vexa_ResetOutlineGC(canvas, itemPtr, &roPtr->outline);
+    }
+}
+
+// Distance from a point to the rectangle; 0 inside a filled (or
+// outline-less) one.
+static double RectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    double x1 = roPtr->bbox[0], y1 = roPtr->bbox[1];
+    double x2 = roPtr->bbox[2], y2 = roPtr->bbox[3];
+    double w = 0.0;
+    if (roPtr->outline.gc != None) {
+        w = OutlineWidth(canvas, roPtr);
+        double inc = w / 2.0;
+        x1 -= inc; y1 -= inc; x2 += inc; y2 += inc;
+    }
+    double px = pointPtr[0], py = pointPtr[1];
+    if (px >= x1 && px < x2 && py >= y1 && py < y2) {
+        if (roPtr->fillGC != None || roPtr->outline.gc == None) {
+            return 0.0;
+        }
+        double d = px - x1;
+        if (x2 - px < d) d = x2 - px;
+        if (py - y1 < d) d = py - y1;
+        if (y2 - py < d) d = y2 - py;
+        d -= w;
+        return d < 0.0 ? 0.0 : d;
+    }
+    double dx = px < x1 ? x1 - px : (px > x2 ? px - x2 : 0.0);
+    double dy = py < y1 ? y1 - py : (py > y2 ? py - y2 : 0.0);
+    return hypot(dx, dy);
+}
+
+// Distance from a point to the oval, as Tk measures ovals.
+static double OvalToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    double width = roPtr->outline.gc != None ? OutlineWidth(canvas, roPtr) : 0.0;
+    int filled = roPtr->fillGC != None || roPtr->outline.gc == None;
+    return TkOvalToPoint(roPtr->bbox, width, filled, pointPtr);
+}
+
+// -1 outside, 0 overlapping, 1 inside; the hole of an unfilled outline is
+// outside.
+static int RectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    double h = roPtr->outline.gc != None ? OutlineWidth(canvas, roPtr) / 2.0 : 0.0;
+    const double *b = roPtr->bbox;
+    if (areaPtr[2] <= b[0] - h || areaPtr[0] >= b[2] + h
+            || areaPtr[3] <= b[1] - h || areaPtr[1] >= b[3] + h) {
+        return -1;
+    }
+    if (roPtr->fillGC == None && roPtr->outline.gc != None
+            && areaPtr[0] >= b[0] + h && areaPtr[1] >= b[1] + h
+            && areaPtr[2] <= b[2] - h && areaPtr[3] <= b[3] - h) {
+        return -1;
+    }
+    if (areaPtr[0] <= b[0] - h && areaPtr[1] <= b[1] - h
+            && areaPtr[2] >= b[2] + h && areaPtr[3] >= b[3] + h) {
+        return 1;
+    }
+    return 0;
+}
+
+// As RectToArea, for the oval.
+static int OvalToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    double h = roPtr->outline.gc != None ? OutlineWidth(canvas, roPtr) / 2.0 : 0.0;
+    const double *b = roPtr->bbox;
+    double oval[4] = {b[0] - h, b[1] - h, b[2] + h, b[3] + h};
+    int result = TkOvalToArea(oval, areaPtr);
+    if (result != 0 || roPtr->outline.gc == None || roPtr->fillGC != None) {
+        return result;
+    }
+    double cx = (b[0] + b[2]) * 0.5, cy = (b[1] + b[3]) * 0.5;
+    double a = (b[2] - b[0]) * 0.5 - h, bb = (b[3] - b[1]) * 0.5 - h;
+    if (a <= 0.0 || bb <= 0.0) {
+        return 0;   // the outline covers the whole oval: no hole
+    }
+    const double xs[2] = {areaPtr[0], areaPtr[2]};
+    const double ys[2] = {areaPtr[1], areaPtr[3]};
+    for (double X : xs) {
+        for (double Y : ys) {
+            double u = (X - cx) / a, v = (Y - cy) / bb;
+            if (u * u + v * v >= 1.0) {
+                return 0;
+            }
+        }
+    }
+    return -1;
+}
+
+// Scales the box about (originX, originY); stipple anchors stay put.
+static void ScaleRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    roPtr->bbox[0] = originX + (roPtr->bbox[0] - originX) * scaleX;
+    roPtr->bbox[1] = originY + (roPtr->bbox[1] - originY) * scaleY;
+    roPtr->bbox[2] = originX + (roPtr->bbox[2] - originX) * scaleX;
+    roPtr->bbox[3] = originY + (roPtr->bbox[3] - originY) * scaleY;
+    ComputeRectOvalBbox(canvas, roPtr);
+}
+
+// Moves the box; stipple anchors stay put.
+static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    roPtr->bbox[0] += deltaX;
+    roPtr->bbox[1] += deltaY;
+    roPtr->bbox[2] += deltaX;
+    roPtr->bbox[3] += deltaY;
+    ComputeRectOvalBbox(canvas, roPtr);
+}
+
+static inline int Nearest(double v)
+{
+    return v >= 0 ? (int) (v + 0.5) : (int) (v - 0.5);
+}
+
+// Orders the box and sets the header box to it plus half the outline; a
+// hidden item gets the empty box (-1, -1, -1, -1).
+static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr)
+{
+    PathItem *h = &roPtr->header;
+    if (EffectiveState(canvas, h) == TK_STATE_HIDDEN) {
+        h->x1 = h->y1 = h->x2 = h->y2 = -1;
+        return;
+    }
+    double *b = roPtr->bbox;
+    if (b[1] > b[3]) { double t = b[1]; b[1] = b[3]; b[3] = t; }
+    if (b[0] > b[2]) { double t = b[0]; b[0] = b[2]; b[2] = t; }
+    int m = roPtr->outline.gc != None
+            ? ((int) (OutlineWidth(canvas, roPtr) + 1.5)) / 2 : 0;
+    h->x1 = Nearest(b[0]) - m;
+    h->y1 = Nearest(b[1]) - m;
+    h->x2 = Nearest(b[2] < b[0] + 1 ? b[0] + 1 : b[2]) + m;
+    h->y2 = Nearest(b[3] < b[1] + 1 ? b[1] + 1 : b[3]) + m;
+}
+
+} // extern "C"
