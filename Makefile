@@ -1,0 +1,59 @@
+# Developer entry points. Everything installs its own dependencies first.
+#   make check           build into build/ and run the whole suite
+#   make demo            run the gallery (a window, or build/gallery.png)
+#   make check-sanitize  ASan+UBSan build in build-sanitize/, whole suite
+#   make check-valgrind  tcltest files under valgrind memcheck (slow)
+#   make bench           build and run the benchmarks
+#   make install         install into Tcl's package directory
+
+NPROC  := $(shell nproc 2>/dev/null || echo 2)
+CMAKE  ?= cmake
+CTEST  ?= ctest
+CTEST_FLAGS ?= --output-on-failure -j$(NPROC)
+
+.PHONY: all deps build check demo check-sanitize check-valgrind bench install clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(CMAKE) -S . -B build
+	$(CMAKE) --build build -j$(NPROC)
+
+check: build
+	cd build && $(CTEST) $(CTEST_FLAGS)
+
+demo: build
+	@if [ -n "$${DISPLAY:-}" ]; then \
+	  TCLLIBPATH="$(CURDIR)/build" wish demos/gallery.tcl; \
+	else \
+	  rm -f build/gallery.png; \
+	  VEXA_SCREENSHOT="$(CURDIR)/build/gallery.png" TCLLIBPATH="$(CURDIR)/build" \
+	    tests/with-xvfb wish demos/gallery.tcl && test -s build/gallery.png && \
+	  echo "make demo: no DISPLAY, so the gallery ran under Xvfb; screenshot written to build/gallery.png"; \
+	fi
+
+check-sanitize: deps
+	$(CMAKE) -S . -B build-sanitize -DVEXA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	$(CMAKE) --build build-sanitize -j$(NPROC)
+	cd build-sanitize && $(CTEST) $(CTEST_FLAGS)
+
+# Memcheck makes wish 20-50 times slower, hence the long timeout.
+check-valgrind: deps
+	$(CMAKE) -S . -B build-valgrind -DVEXA_VALGRIND=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DVEXA_TEST_TIMEOUT=3600
+	$(CMAKE) --build build-valgrind -j$(NPROC)
+	cd build-valgrind && $(CTEST) $(CTEST_FLAGS) -R '^tcl\.'
+
+bench: build
+	@set -e; found=0; for b in build/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; tests/with-xvfb "$$b"; done; \
+	[ $$found = 1 ] || echo "make bench: no benchmarks (bench/*.cpp) yet"
+
+install: build
+	$(CMAKE) --install build
+
+clean:
+	rm -rf build build-sanitize build-valgrind
