@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vxAlloc.h"
 #include "vxGradient.h"
 #include "vxDraw.h"
+#include "vexaInt.h"
 
 extern "C" {
 Tcl_HashTable *gGradientHashPtr = nullptr;
@@ -96,13 +98,13 @@ static void FreeStopArray(GradientStopArray *stops)
             if (stop->color != nullptr) {
                 Tk_FreeColor(stop->color);
             }
-            ckfree((char *) stop);
+            vxFree(stop);
         }
     }
     if (stops->stops != nullptr) {
-        ckfree((char *) stops->stops);
+        vxFree(stops->stops);
     }
-    ckfree((char *) stops);
+    vxFree(stops);
 }
 
 static int StopsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
@@ -120,9 +122,9 @@ static int StopsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
         if (Tcl_ListObjGetElements(interp, *value, &objc, &objv) != TCL_OK) {
             return TCL_ERROR;
         }
-        newPtr = (GradientStopArray *) ckalloc(sizeof(GradientStopArray));
+        newPtr = (GradientStopArray *) vxAlloc(sizeof(GradientStopArray));
         newPtr->count = objc;
-        newPtr->stops = (GradientStop **) ckalloc(sizeof(GradientStop *) * (objc + 1));
+        newPtr->stops = (GradientStop **) vxAlloc(sizeof(GradientStop *) * (objc + 1));
         for (int i = 0; i < objc; i++) {
             newPtr->stops[i] = nullptr;
         }
@@ -163,7 +165,7 @@ static int StopsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
                 Tk_FreeColor(color);
                 goto error;
             }
-            GradientStop *stop = (GradientStop *) ckalloc(sizeof(GradientStop));
+            GradientStop *stop = (GradientStop *) vxAlloc(sizeof(GradientStop));
             stop->offset = offset;
             stop->color = color;
             stop->opacity = opacity;
@@ -220,7 +222,7 @@ static int LinTransitionSet(ClientData, Tcl_Interp *interp, Tk_Window,
                 return TCL_ERROR;
             }
         }
-        newPtr = (PathRect *) ckalloc(sizeof(PathRect));
+        newPtr = (PathRect *) vxAlloc(sizeof(PathRect));
         newPtr->x1 = z[0];
         newPtr->y1 = z[1];
         newPtr->x2 = z[2];
@@ -241,7 +243,7 @@ static void LinTransitionFree(ClientData, Tk_Window, char *internalPtr)
 {
     PathRect **slot = (PathRect **) internalPtr;
     if (*slot != nullptr) {
-        ckfree((char *) *slot);
+        vxFree(*slot);
         *slot = nullptr;
     }
 }
@@ -277,7 +279,7 @@ static int RadTransitionSet(ClientData, Tcl_Interp *interp, Tk_Window,
             z[3] = z[0];
             z[4] = z[1];
         }
-        newPtr = (RadialTransition *) ckalloc(sizeof(RadialTransition));
+        newPtr = (RadialTransition *) vxAlloc(sizeof(RadialTransition));
         newPtr->centerX = z[0];
         newPtr->centerY = z[1];
         newPtr->radius = z[2];
@@ -299,7 +301,7 @@ static void RadTransitionFree(ClientData, Tk_Window, char *internalPtr)
 {
     RadialTransition **slot = (RadialTransition **) internalPtr;
     if (*slot != nullptr) {
-        ckfree((char *) *slot);
+        vxFree(*slot);
         *slot = nullptr;
     }
 }
@@ -377,28 +379,28 @@ static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         return TCL_ERROR;
     }
     PathGradientMaster *master =
-        (PathGradientMaster *) ckalloc(sizeof(PathGradientMaster));
+        (PathGradientMaster *) vxAlloc(sizeof(PathGradientMaster));
     std::memset(master, 0, sizeof(PathGradientMaster));
     master->type = type;
     master->optionTable = (type == GRADIENT_TYPE_LINEAR) ? linearOptionTable
                                                          : radialOptionTable;
     master->name = Tk_GetUid(name);
     if (type == GRADIENT_TYPE_LINEAR) {
-        PathRect *r = (PathRect *) ckalloc(sizeof(PathRect));
+        PathRect *r = (PathRect *) vxAlloc(sizeof(PathRect));
         r->x1 = 0.0;
         r->y1 = 0.0;
         r->x2 = 1.0;
         r->y2 = 0.0;
         master->fill.transition = r;
     } else {
-        RadialTransition *r = (RadialTransition *) ckalloc(sizeof(RadialTransition));
+        RadialTransition *r = (RadialTransition *) vxAlloc(sizeof(RadialTransition));
         r->centerX = r->centerY = r->radius = r->focalX = r->focalY = 0.5;
         master->fill.transition = r;
     }
     if (Tk_InitOptions(interp, (char *) master, master->optionTable, tkwin)
         != TCL_OK) {
-        ckfree((char *) master->fill.transition);
-        ckfree((char *) master);
+        vxFree(master->fill.transition);
+        vxFree(master);
         return TCL_ERROR;
     }
     int mask = 0;
@@ -408,9 +410,9 @@ static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         // free whichever record the slot holds.
         Tk_FreeConfigOptions((char *) master, master->optionTable, tkwin);
         if (master->fill.transition != nullptr) {
-            ckfree((char *) master->fill.transition);
+            vxFree(master->fill.transition);
         }
-        ckfree((char *) master);
+        vxFree(master);
         return TCL_ERROR;
     }
     int isNew;
@@ -462,15 +464,15 @@ void PathGradientMasterFree(PathGradientMaster *master)
     Tk_FreeConfigOptions((char *) master, master->optionTable, nullptr);
     // The default transition, never replaced by an option value, is ours.
     if (master->fill.transition != nullptr) {
-        ckfree((char *) master->fill.transition);
+        vxFree(master->fill.transition);
     }
-    ckfree((char *) master);
+    vxFree(master);
 }
 
 int PathGradientInit(Tcl_Interp *interp)
 {
     if (gGradientHashPtr == nullptr) {
-        gGradientHashPtr = (Tcl_HashTable *) ckalloc(sizeof(Tcl_HashTable));
+        gGradientHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
         Tcl_InitHashTable(gGradientHashPtr, TCL_STRING_KEYS);
     }
     if (linearOptionTable == nullptr) {
@@ -557,7 +559,7 @@ int VexaGradientCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int obj
         for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
              hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
             Tcl_ListObjAppendElement(
-                interp, listObj, Tcl_NewStringObj(Tcl_GetHashKey(table, hPtr), -1));
+                interp, listObj, Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
         }
         Tcl_SetObjResult(interp, listObj);
         return TCL_OK;
@@ -604,7 +606,7 @@ GradientClient *VexaGetGradient(Tcl_Interp *interp, const char *name,
         return nullptr;
     }
     PathGradientMaster *master = (PathGradientMaster *) Tcl_GetHashValue(hPtr);
-    GradientClient *client = (GradientClient *) ckalloc(sizeof(GradientClient));
+    GradientClient *client = (GradientClient *) vxAlloc(sizeof(GradientClient));
     client->master = master;
     client->changedProc = changedProc;
     client->clientData = clientData;
@@ -628,7 +630,7 @@ void VexaFreeGradient(GradientClient *client)
             }
         }
     }
-    ckfree((char *) client);
+    vxFree(client);
 }
 
 void VexaGradientChanged(PathGradientMaster *master, int flags)
@@ -690,6 +692,21 @@ void VexaShadeEvaluate(const GradientStopArray *stopArr, double tIn, float out[4
         }
         out[3] = (float) (f1 * s1->opacity + f2 * s2->opacity);
     }
+}
+
+// The canvas gradient subcommand: pathName gradient command ?arg ...?
+int CanvasGradientObjCmd(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+                         Tcl_Obj *const objv[])
+{
+    return VexaGradientCommand(interp, canvasPtr->window, 2, objc, objv, "gradient",
+                               &canvasPtr->gradientNameCounter,
+                               &canvasPtr->gradientTable);
+}
+
+// Frees a destroyed canvas's gradients; its items and styles are gone.
+void CanvasGradientsFree(PathCanvasRecord *canvasPtr)
+{
+    VexaGradientTableFree(&canvasPtr->gradientTable);
 }
 
 } // extern "C"

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "vxAlloc.h"
 #include "vxStyle.h"
 #include "vxGradient.h"
+#include "vexaInt.h"
 
 extern "C" {
 Tcl_HashTable *gStyleHashPtr = nullptr;
@@ -113,7 +115,7 @@ int PathStyleInit(Tcl_Interp *interp)
     // One table for the whole process, so a second interpreter loading the
     // package does not orphan the styles the first one made.
     if (gStyleHashPtr == nullptr) {
-        gStyleHashPtr = (Tcl_HashTable *) ckalloc(sizeof(Tcl_HashTable));
+        gStyleHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
         Tcl_InitHashTable(gStyleHashPtr, TCL_STRING_KEYS);
     }
     styleOptionTable = Tk_CreateOptionTable(interp, styleOptionSpecs);
@@ -257,19 +259,19 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
                     Tcl_Obj *const objv[], Tcl_HashTable *styleTable,
                     Tcl_HashTable *gradientTable, const char *name)
 {
-    PathStyle *style = (PathStyle *) ckalloc(sizeof(PathStyle));
+    PathStyle *style = (PathStyle *) vxAlloc(sizeof(PathStyle));
     VexaInitStyle(style);
     style->optionTable = styleOptionTable;
     style->name = Tk_GetUid(name);
     if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
-        ckfree((char *) style);
+        vxFree(style);
         return TCL_ERROR;
     }
     int mask = 0;
     if (Tk_SetOptions(interp, (char *) style, style->optionTable, objc, objv, tkwin,
                       nullptr, &mask) != TCL_OK) {
         Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
-        ckfree((char *) style);
+        vxFree(style);
         return TCL_ERROR;
     }
     if (style->fillObj != nullptr) {
@@ -277,7 +279,7 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
                                        StyleGradientProc, (ClientData) style);
         if (style->fill == nullptr) {
             Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
-            ckfree((char *) style);
+            vxFree(style);
             return TCL_ERROR;
         }
     }
@@ -328,7 +330,7 @@ void PathStyleNames(Tcl_Interp *interp, Tcl_HashTable *table)
     for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search); hPtr != nullptr;
          hPtr = Tcl_NextHashEntry(&search)) {
         Tcl_ListObjAppendElement(interp, listObj,
-                                 Tcl_NewStringObj(Tcl_GetHashKey(table, hPtr), -1));
+                                 Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
     }
     Tcl_SetObjResult(interp, listObj);
 }
@@ -338,7 +340,7 @@ void PathStyleFree(PathStyle *style, Tk_Window tkwin)
     VexaFreePathColor(style->fill);
     style->fill = nullptr;
     Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
-    ckfree((char *) style);
+    vxFree(style);
 }
 
 void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table)
@@ -371,7 +373,7 @@ StyleClient *VexaGetStyle(Tcl_Interp *interp, const char *name, Tcl_HashTable *t
         return nullptr;
     }
     PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
-    StyleClient *client = (StyleClient *) ckalloc(sizeof(StyleClient));
+    StyleClient *client = (StyleClient *) vxAlloc(sizeof(StyleClient));
     client->master = style;
     client->changedProc = changedProc;
     client->clientData = clientData;
@@ -394,7 +396,7 @@ void VexaFreeStyle(StyleClient *client)
             }
         }
     }
-    ckfree((char *) client);
+    vxFree(client);
 }
 
 void VexaStyleChanged(PathStyle *style, int flags)
@@ -402,6 +404,15 @@ void VexaStyleChanged(PathStyle *style, int flags)
     if (flags != 0) {
         NotifyStyleClients(style, flags);
     }
+}
+
+// The canvas style subcommand: pathName style command ?arg ...?
+int CanvasStyleObjCmd(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+                      Tcl_Obj *const objv[])
+{
+    return VexaStyleCommand(interp, canvasPtr->window, 2, objc, objv, "style",
+                            &canvasPtr->styleNameCounter, &canvasPtr->styleTable,
+                            &canvasPtr->gradientTable);
 }
 
 static const char *genericCmds[] = {"cget", "configure", "create", "delete",
@@ -534,7 +545,7 @@ int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
              hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
             Tcl_ListObjAppendElement(
-                interp, listObj, Tcl_NewStringObj(Tcl_GetHashKey(table, hPtr), -1));
+                interp, listObj, Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
         }
         Tcl_SetObjResult(interp, listObj);
         return TCL_OK;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vxAlloc.h"
 #include "vxStyle.h"
 #include "vxGradient.h"
 
@@ -122,7 +123,7 @@ PathColor *VexaGetPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameOb
                             VexaChangedProc *changedProc, ClientData clientData)
 {
     const char *name = Tcl_GetString(nameObj);
-    PathColor *color = (PathColor *) ckalloc(sizeof(PathColor));
+    PathColor *color = (PathColor *) vxAlloc(sizeof(PathColor));
     color->color = nullptr;
     color->gradient = nullptr;
     if (gradientTable != nullptr) {
@@ -133,7 +134,7 @@ PathColor *VexaGetPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameOb
         Tcl_ResetResult(interp);
         color->color = Tk_AllocColorFromObj(interp, tkwin, nameObj);
         if (color->color == nullptr) {
-            ckfree((char *) color);
+            vxFree(color);
             SetUnrecognizedFill(interp, name);
             return nullptr;
         }
@@ -155,7 +156,7 @@ PathColor *VexaNewPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameOb
         SetUnrecognizedFill(interp, Tcl_GetString(nameObj));
         return nullptr;
     }
-    PathColor *color = (PathColor *) ckalloc(sizeof(PathColor));
+    PathColor *color = (PathColor *) vxAlloc(sizeof(PathColor));
     color->color = xc;
     color->gradient = nullptr;
     return color;
@@ -171,7 +172,7 @@ void VexaFreePathColor(PathColor *color)
     } else if (color->gradient != nullptr) {
         VexaFreeGradient(color->gradient);
     }
-    ckfree((char *) color);
+    vxFree(color);
 }
 
 VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list)
@@ -181,11 +182,11 @@ VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list)
     if (Tcl_ListObjGetElements(interp, list, &objc, &objv) != TCL_OK) {
         return nullptr;
     }
-    VexaDash *dash = (VexaDash *) ckalloc(sizeof(VexaDash));
+    VexaDash *dash = (VexaDash *) vxAlloc(sizeof(VexaDash));
     dash->count = (int) objc;
     dash->values = nullptr;
     if (objc > 0) {
-        dash->values = (float *) ckalloc(sizeof(float) * objc);
+        dash->values = (float *) vxAlloc(sizeof(float) * objc);
     }
     for (int i = 0; i < objc; i++) {
         double v;
@@ -204,9 +205,9 @@ void VexaDashFree(VexaDash *dash)
         return;
     }
     if (dash->values != nullptr) {
-        ckfree((char *) dash->values);
+        vxFree(dash->values);
     }
-    ckfree((char *) dash);
+    vxFree(dash);
 }
 
 // The "matrix" option: the value lives only in the record's slot.
@@ -220,9 +221,9 @@ int MatrixSetOption(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
     TMatrix **slot = (TMatrix **) (recordPtr + internalOffset);
     TMatrix *newPtr = nullptr;
     if (!((flags & TK_OPTION_NULL_OK) && ObjectIsEmpty(*value))) {
-        newPtr = (TMatrix *) ckalloc(sizeof(TMatrix));
+        newPtr = (TMatrix *) vxAlloc(sizeof(TMatrix));
         if (PathGetTMatrix(interp, Tcl_GetString(*value), newPtr) != TCL_OK) {
-            ckfree((char *) newPtr);
+            vxFree(newPtr);
             return TCL_ERROR;
         }
     }
@@ -252,7 +253,7 @@ void MatrixFreeOption(ClientData, Tk_Window, char *internalPtr)
 {
     TMatrix **slot = (TMatrix **) internalPtr;
     if (*slot != nullptr) {
-        ckfree((char *) *slot);
+        vxFree(*slot);
         *slot = nullptr;
     }
 }

@@ -8,39 +8,26 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vexaInt.h"
+#include "vxAlloc.h"
 #include "vxCairoInt.h"
 #include "vxGradient.h"
 
-extern "C" {
-extern int gAntiAlias;
-extern int gDepixelize;
-extern int gSurfaceCopyPremultiplyAlpha;
-}
 
 namespace {
 
 const double kTwoPiFloat = 6.2831855;     // 2 pi as the float the arcs use
 
 // Tk/X11 cap and join values to Cairo's.
-const int lineCapStyleLookupTable[][2] = {
+LookupTable lineCapStyleLookupTable[] = {
     {CapNotLast, CAIRO_LINE_CAP_BUTT},
     {CapButt, CAIRO_LINE_CAP_BUTT},
     {CapRound, CAIRO_LINE_CAP_ROUND},
     {CapProjecting, CAIRO_LINE_CAP_SQUARE}};
-const int lineJoinStyleLookupTable[][2] = {
+LookupTable lineJoinStyleLookupTable[] = {
     {JoinMiter, CAIRO_LINE_JOIN_MITER},
     {JoinRound, CAIRO_LINE_JOIN_ROUND},
     {JoinBevel, CAIRO_LINE_JOIN_BEVEL}};
-
-int LookupPair(const int table[][2], int n, int key)
-{
-    for (int i = 0; i < n; i++) {
-        if (table[i][0] == key) {
-            return table[i][1];
-        }
-    }
-    return table[0][1];
-}
 
 // One Cairo surface per drawable, shared by every item of a redisplay:
 // creating it per item costs a server round trip and allocations.
@@ -158,7 +145,7 @@ bool DashIsUsable(const VexaDash *dash)
 
 VexaCairoContext *NewContext(cairo_surface_t *surface)
 {
-    VexaCairoContext *c = (VexaCairoContext *) ckalloc(sizeof(VexaCairoContext));
+    VexaCairoContext *c = (VexaCairoContext *) vxAlloc(sizeof(VexaCairoContext));
     std::memset(c, 0, sizeof(VexaCairoContext));
     c->surface = surface;
     c->cr = cairo_create(surface);
@@ -302,7 +289,7 @@ PathContext VexaInitSurface(int width, int height)
         cairo_destroy(c->cr);
         cairo_surface_destroy(surface);
         ckfree((char *) pixels);
-        ckfree((char *) c);
+        vxFree(c);
         return nullptr;
     }
     c->pixels = pixels;
@@ -329,7 +316,7 @@ void VexaFree(PathContext ctx)
         // Window surfaces stay cached; flushing makes the drawing show.
         cairo_surface_flush(c->surface);
     }
-    ckfree((char *) c);
+    vxFree(c);
 }
 
 void VexaDrawableRelease(Drawable drawable)
@@ -387,21 +374,21 @@ void VexaBeginPath(PathContext ctx, PathStyle *style)
     cairo_t *cr = c->cr;
     cairo_new_path(cr);
     cairo_set_line_width(cr, style->strokeWidth > 0.0 ? style->strokeWidth : 0.0);
-    cairo_set_line_cap(cr, (cairo_line_cap_t) LookupPair(lineCapStyleLookupTable, 4,
+    cairo_set_line_cap(cr, (cairo_line_cap_t) TableLookup(lineCapStyleLookupTable, 4,
                                                          style->capStyle));
-    cairo_set_line_join(cr, (cairo_line_join_t) LookupPair(lineJoinStyleLookupTable,
+    cairo_set_line_join(cr, (cairo_line_join_t) TableLookup(lineJoinStyleLookupTable,
                                                            3, style->joinStyle));
     cairo_set_miter_limit(cr, style->miterLimit);
     if (DashIsUsable(style->dash)) {
         double buf[16];
         double *dashes = style->dash->count <= 16
-            ? buf : (double *) ckalloc(sizeof(double) * style->dash->count);
+            ? buf : (double *) vxAlloc(sizeof(double) * style->dash->count);
         for (int i = 0; i < style->dash->count; i++) {
             dashes[i] = style->dash->values[i];
         }
         cairo_set_dash(cr, dashes, style->dash->count, 0.0);
         if (dashes != buf) {
-            ckfree((char *) dashes);
+            vxFree(dashes);
         }
     } else {
         cairo_set_dash(cr, nullptr, 0, 0.0);
