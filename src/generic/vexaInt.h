@@ -338,7 +338,7 @@ void VxClipDrawableToRect(Display *display, Drawable d, int x, int y,
 // the real re-pick; the painting code learns that a repaint is done with its
 // pixmap (called just before the pixmap is freed).
 void CanvasRepick(PathCanvasRecord *canvasPtr);
-void VexaDrawableRelease(Display *display, Drawable d);
+void VexaDrawableRelease(Drawable d);
 
 // Events, bindings, focus and selection.
 void CanvasFocusProc(PathCanvasRecord *canvasPtr, int gotFocus);

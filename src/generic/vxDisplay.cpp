@@ -17,7 +17,7 @@ extern "C" {
 
 // Default hooks; the picking and painting code provide the real ones.
 VX_WEAK void CanvasRepick(PathCanvasRecord *) {}
-VX_WEAK void VexaDrawableRelease(Display *, Drawable) {}
+VX_WEAK void VexaDrawableRelease(Drawable) {}
 // Until style inheritance and group boxes are linked in.
 VX_WEAK int VexaCanvasState(Tk_PathCanvas canvas) { return canvas->state; }
 VX_WEAK void VexaCanvasSetGroupDirtyBbox(PathItem *) {}
@@ -203,7 +203,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             y1 - canvasPtr->originY);
     Tk_FreeGC(display, copyGC);
 
-    VexaDrawableRelease(display, pixmap);
+    VexaDrawableRelease(pixmap);
     Tk_FreePixmap(display, pixmap);
     canvasPtr->drawableOriginX = canvasPtr->originX;
     canvasPtr->drawableOriginY = canvasPtr->originY;
