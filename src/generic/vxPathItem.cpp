@@ -363,6 +363,22 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
     return r;
 }
 
+int VexaPathItemChainHasMatrix(PathItem *itemPtr)
+{
+    for (PathItem *p = itemPtr; p != nullptr; p = p->parentPtr) {
+        PathItemEx *ex = (PathItemEx *) p;
+        if (ex->style.matrix != nullptr) {
+            return 1;
+        }
+        if (ex->styleRef != nullptr
+                && (ex->styleRef->master->mask & PATH_STYLE_OPTION_MATRIX)
+                && ex->styleRef->master->matrix != nullptr) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int VexaStyleIsFilled(PathStyle *stylePtr)
 {
     return stylePtr->fill != nullptr

@@ -200,6 +200,11 @@ double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
 int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
         int maxNumSegments, double *areaPtr, int styleFlags);
 
+// Whether the item, an ancestor or a named style of theirs sets a matrix:
+// then moving or scaling the header box alone would misplace it, and the
+// transform procedures recompute the box instead.
+int VexaPathItemChainHasMatrix(PathItem *itemPtr);
+
 // Hit-test attributes of an inherited style.
 int VexaStyleIsFilled(PathStyle *stylePtr);
 double VexaStyleHitWidth(PathStyle *stylePtr);   // 0 when not stroked
