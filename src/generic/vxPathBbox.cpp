@@ -8,10 +8,6 @@
 #include <climits>
 #include <cmath>
 
-// The coordinate reader belongs to the item support code; the reference is
-// weak so that the geometry links on its own (the unit tests) as well.
-#pragma weak Vexa_CanvasGetCoordFromObj
-
 #if __has_include("vxStyle.h")
 #include "vxStyle.h"
 #define VX_HAVE_STYLE 1
@@ -187,12 +183,9 @@ void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
 // The translation from canvas to drawable coordinates: where the canvas
 // point (0, 0) lands in the drawable being redrawn.
 TMatrix GetCanvasTMatrix(PathCanvasRecord *canvas) {
-    // As the drawable coordinates of (0, 0): rounded and kept to 16 bits.
-    double dx = -(double) canvas->drawableOriginX;
-    double dy = -(double) canvas->drawableOriginY;
-    dx = fmin(fmax(dx, -32768.0), 32767.0);
-    dy = fmin(fmax(dy, -32768.0), 32767.0);
-    TMatrix m = {1.0, 0.0, 0.0, 1.0, dx, dy};
+    short dx, dy;
+    Vexa_CanvasDrawableCoords(canvas, 0.0, 0.0, &dx, &dy);
+    TMatrix m = {1.0, 0.0, 0.0, 1.0, (double) dx, (double) dy};
     return m;
 }
 

@@ -583,22 +583,26 @@ double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
 int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
                         int stroked, double strokeWidth, int joinStyle,
                         int capStyle, int maxNumSegments, double *areaPtr) {
+    // Chains start with a move-to; circles and ellipses pass a lone
+    // ellipse atom, which is measured from its first flattened point.
     if ((!filled && !stroked) || atomPtr == NULL ||
-        atomPtr->type != PATH_ATOM_M) {
+        (atomPtr->type != PATH_ATOM_M && atomPtr->type != PATH_ATOM_ELLIPSE &&
+         atomPtr->type != PATH_ATOM_RECT)) {
         return -1;
     }
-    MoveToAtom *m = (MoveToAtom *) atomPtr;
-    double x = m->x, y = m->y;
-    PathApplyTMatrix(mPtr, &x, &y);
-    int inside = (x >= areaPtr[0] && x <= areaPtr[2] && y >= areaPtr[1] &&
-                  y <= areaPtr[3]) ? 1 : -1;
     PointBuffer buf(maxNumSegments);
     PathAtom *a = atomPtr;
-    while (a != NULL) {
+    int inside = 0;
+    for (bool first = true; a != NULL; first = false) {
         int numPoints, numStrokes;
         MakeSubPathSegments(&a, buf, &numPoints, &numStrokes, mPtr);
         if (numPoints == 0) {
             continue;
+        }
+        if (first) {
+            double x = buf.Points()[0], y = buf.Points()[1];
+            inside = (x >= areaPtr[0] && x <= areaPtr[2] && y >= areaPtr[1] &&
+                      y <= areaPtr[3]) ? 1 : -1;
         }
         if (filled && TkPolygonToArea(buf.Points(), numPoints, areaPtr)
                 != inside) {

@@ -296,3 +296,28 @@ TEST(Helpers, DashToArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a huge octal-looking entry is read as Tcl reads it,
+// and its printed form reads back to within Tcl's printing precision
+// (Tcl 8.6 prints 2^345 as its predecessor).
+TEST(Matrix, HugeEntryPrintsAndReadsBack) {
+    std::string text = "{1 0} {0 1} {0 0" + std::string(116, '7') + "}";
+    TMatrix m;
+    ASSERT_EQ(PathGetTMatrix(gTestInterp, text.c_str(), &m), TCL_OK)
+            << Tcl_GetStringResult(gTestInterp);
+    double expected;
+    ASSERT_EQ(Tcl_GetDouble(gTestInterp, ("0" + std::string(116, '7')).c_str(),
+                            &expected), TCL_OK);
+    EXPECT_EQ(m.ty, expected);
+    Tcl_Obj *obj;
+    PathGetTclObjFromTMatrix(gTestInterp, &m, &obj);
+    Tcl_IncrRefCount(obj);
+    TMatrix back;
+    ASSERT_EQ(PathGetTMatrix(gTestInterp, Tcl_GetString(obj), &back), TCL_OK);
+    EXPECT_NEAR(back.ty, m.ty, std::fabs(m.ty) * 1e-15);
+    Tcl_DecrRefCount(obj);
+}
+
+}  // namespace

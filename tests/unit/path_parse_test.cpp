@@ -191,14 +191,14 @@ TEST(PathParse, NumbersAgreeWithTcl) {
 // malformed one fails cleanly with every atom freed.
 TEST(PathParse, LongPaths) {
     std::string data = "M 0 0";
-    for (int i = 0; i < 200000; i++) {
-        data += " L ";
-        data += std::to_string(i % 100);
-        data += " 1";
+    data.reserve(8000000);
+    const char *steps[] = {" L 1 2", " l 3 -4", " h 5", " V 6.5"};
+    for (int i = 0; i < 1000000; i++) {
+        data += steps[i % 4];
     }
     Parsed p = Parse(data.c_str());
     EXPECT_EQ(p.code, TCL_OK);
-    EXPECT_EQ(p.len, 3 + 3 * 200000);
+    EXPECT_EQ(p.len, 3 + 1000000 / 4 * (3 + 3 + 2 + 2));
     data += " L 1";
     p = Parse(data.c_str());
     EXPECT_EQ(p.code, TCL_ERROR);
@@ -235,11 +235,3 @@ TEST(PathAtoms, Constructors) {
 }
 
 }  // namespace
-
-// Until the canvas widget is linked into this branch the package entry's
-// reference to its command is met here; the real definition replaces it.
-extern "C" __attribute__((weak)) int Vexa_CanvasObjCmd(ClientData,
-        Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("no canvas in this build", -1));
-    return TCL_ERROR;
-}

@@ -1,0 +1,109 @@
+// libFuzzer target: path data from arbitrary bytes through the parser, the
+// normalized printing, the bare and total boxes and the atom transforms;
+// with a display (run it under tests/with-xvfb) also the hit tests, whose
+// geometry routines come from Tk.
+// The package code goes through the stub tables; set them up as it would be.
+#ifndef USE_TCL_STUBS
+#define USE_TCL_STUBS
+#endif
+#include <tcl.h>
+#ifndef USE_TK_STUBS
+#define USE_TK_STUBS
+#endif
+#include <tk.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "vxPath.h"
+
+#undef Tcl_FindExecutable
+#undef Tcl_CreateInterp
+#undef Tk_Init
+
+static bool haveTk;
+
+static Tcl_Interp *interp;
+
+extern "C" int gAntiAlias;
+
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    Tcl_FindExecutable((*argv)[0]);
+    interp = Tcl_CreateInterp();
+    if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
+        abort();
+    }
+    if (getenv("DISPLAY") != nullptr && Tcl_Init(interp) == TCL_OK &&
+        Tk_Init(interp) == TCL_OK &&
+        Tk_InitStubs(interp, "8.5", 0) != nullptr) {
+        haveTk = true;
+    }
+    (void) argc;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte picks string or list form of the same data.
+    bool asList = data[0] & 1;
+    Tcl_Obj *obj = Tcl_NewStringObj(reinterpret_cast<const char *>(data + 1),
+                                    (int) (size - 1));
+    Tcl_IncrRefCount(obj);
+    if (asList) {
+        int n;
+        if (Tcl_ListObjLength(nullptr, obj, &n) != TCL_OK) {
+            Tcl_DecrRefCount(obj);
+            return 0;
+        }
+    }
+    PathAtom *atoms = nullptr;
+    int len = 0;
+    if (VexaParseToAtoms(interp, obj, &atoms, &len) == TCL_OK) {
+        Tcl_Obj *norm;
+        VexaNormalize(interp, atoms, &norm);
+        Tcl_IncrRefCount(norm);
+        // The printed form parses back to the same printed form.
+        PathAtom *again = nullptr;
+        if (VexaParseToAtoms(interp, norm, &again, &len) != TCL_OK) {
+            abort();
+        }
+        Tcl_Obj *norm2;
+        VexaNormalize(interp, again, &norm2);
+        Tcl_IncrRefCount(norm2);
+        if (strcmp(Tcl_GetString(norm), Tcl_GetString(norm2)) != 0) {
+            abort();
+        }
+        Tcl_DecrRefCount(norm2);
+        Tcl_DecrRefCount(norm);
+        VexaFreeAtoms(again);
+        PathRect bare = GetGenericBarePathBbox(atoms);
+        PathRect total = VexaPathTotalBbox(atoms, &bare, 1, 7.0, 0, 10.0);
+        (void) total;
+        if (haveTk) {
+            // A small bound makes the flattening outgrow the buffer.
+            double pt[2] = {bare.x1 + 1, bare.y2 - 1};
+            double area[4] = {bare.x1, bare.y1, bare.x1 + 5, bare.y1 + 5};
+            TMatrix m = {0.5, 0.3, -0.3, 0.5, 10, 10};
+            VexaPathAtomsToPoint(atoms, nullptr, 1, 1, 1.0, JoinMiter,
+                                 CapRound, 4, pt);
+            VexaPathAtomsToPoint(atoms, &m, 2, 1, 8.0, data[0] % 3,
+                                 1 + data[0] % 3, 4, pt);
+            VexaPathAtomsToArea(atoms, nullptr, 1, 1, 1.0, JoinMiter,
+                                CapButt, 4, area);
+            VexaPathAtomsToArea(atoms, &m, 2, 1, 8.0, JoinBevel,
+                                CapProjecting, 3000, area);
+        }
+        TranslatePathAtoms(atoms, 1.5, -2.5);
+        ScalePathAtoms(atoms, 3, 4, 2, 0.5);
+        VexaFreeAtoms(atoms);
+    } else if (atoms != nullptr) {
+        abort();
+    }
+    Tcl_DecrRefCount(obj);
+    Tcl_ResetResult(interp);
+    return 0;
+}

@@ -1,0 +1,402 @@
+// Hit tests: point distances and area tests of atom chains, rectangles,
+// the polyline helpers, and the atom transforms.
+#include <gtest/gtest.h>
+#include <tcl.h>
+#include <tk.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vexaInt.h"
+#include "vxPath.h"
+#include "vxStyle.h"
+
+extern Tcl_Interp *gTestInterp;
+
+namespace {
+
+// Tk's geometry routines come through its internal stub table, which needs
+// Tk; the unit binary has it when it runs with a display.
+bool HaveTk() { return std::getenv("DISPLAY") != nullptr; }
+
+#define REQUIRE_TK() \
+    if (!HaveTk()) GTEST_SKIP() << "needs Tk (run under tests/with-xvfb)"
+
+PathAtom *Atoms(const char *data) {
+    Tcl_Obj *obj = Tcl_NewStringObj(data, -1);
+    Tcl_IncrRefCount(obj);
+    PathAtom *atoms = nullptr;
+    int len;
+    EXPECT_EQ(VexaParseToAtoms(gTestInterp, obj, &atoms, &len), TCL_OK)
+            << data << ": " << Tcl_GetStringResult(gTestInterp);
+    Tcl_DecrRefCount(obj);
+    return atoms;
+}
+
+enum { kNoFill = 0, kEvenOdd = 1, kNonZero = 2 };
+
+double Distance(const char *data, int fill, int stroked, double width,
+                double x, double y, TMatrix *m = nullptr,
+                int join = JoinRound, int cap = CapButt) {
+    PathAtom *atoms = Atoms(data);
+    double pt[2] = {x, y};
+    double d = VexaPathAtomsToPoint(atoms, m, fill, stroked, width, join, cap,
+                                    100, pt);
+    VexaFreeAtoms(atoms);
+    return d;
+}
+
+int Area(const char *data, int fill, int stroked, double width, double x1,
+         double y1, double x2, double y2) {
+    PathAtom *atoms = Atoms(data);
+    double area[4] = {x1, y1, x2, y2};
+    int r = VexaPathAtomsToArea(atoms, nullptr, fill, stroked, width,
+                                JoinRound, CapButt, 100, area);
+    VexaFreeAtoms(atoms);
+    return r;
+}
+
+TEST(PathHit, PointDistances) {
+    REQUIRE_TK();
+    const char *square = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+    const char *nested =
+            "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 20 10 L 20 20 L 10 20 Z";
+    struct Case {
+        const char *data;
+        int fill, stroked;
+        double width, x, y, expected;
+    } cases[] = {
+        // Thin stroke: the half width is subtracted.
+        {"M 0 0 L 100 0", kNoFill, 1, 1, 50, 0, 0},
+        {"M 0 0 L 100 0", kNoFill, 1, 1, 50, 3, 2.5},
+        {"M 0 0 L 100 0", kNoFill, 1, 0.2, 50, 3, 2.5},  // width raised to 1
+        {square, kEvenOdd, 0, 1, 5, 5, 0},
+        {square, kEvenOdd, 0, 1, 15, 5, 5},
+        {square, kNonZero, 0, 1, 5, 5, 0},
+        // Open triangle: no segment below the point, so it is outside.
+        {"M 0 0 L 10 0 L 5 10", kEvenOdd, 0, 1, 2, 3, 3},
+        {"M 0 0 L 10 0 L 5 10 Z", kEvenOdd, 0, 1, 2, 3, 0},
+        // Nested squares drawn the same way round.
+        {nested, kNonZero, 0, 1, 15, 15, 0},
+        {nested, kEvenOdd, 0, 1, 15, 15, 5},
+        {nested, kEvenOdd, 0, 1, 5, 15, 0},
+        // Thick strokes: the polygon of the segment.
+        {"M 0 0 L 100 0", kNoFill, 1, 10, 50, 4, 0},
+        {"M 0 0 L 100 0", kNoFill, 1, 10, 50, 8, 3},
+        {"M 0 0 L 100 0", kNoFill, 1, 10, 105, 0, 5},  // butt cap
+        // Width 4 takes both tests.
+        {"M 0 0 L 100 0", kNoFill, 1, 4, 50, 5, 3},
+        // Curves are flattened.
+        {"M 0 0 Q 50 100 100 0", kNoFill, 1, 1, 50, 53, 2.5},
+        {"M 0 0 C 0 100 100 100 100 0", kNoFill, 1, 1, 50, 80, 4.5},
+        // Four chords over the half turn: 50 cos(pi/8) from the centre.
+        {"M 0 0 A 50 50 0 0 0 100 0", kNoFill, 1, 1, 50, 0, 45.694},
+        {"M 0 0 A 50 50 0 0 0 100 0 Z", kEvenOdd, 0, 1, 50, 20, 0},
+        // Nothing to hit.
+        {square, kNoFill, 0, 1, 5, 5, 1e36},
+    };
+    for (const Case &c : cases) {
+        double d = Distance(c.data, c.fill, c.stroked, c.width, c.x, c.y);
+        double tol = c.expected == 0 || c.expected == 1e36 ? 0 : 0.05;
+        EXPECT_NEAR(d, c.expected, tol)
+                << c.data << " @ " << c.x << "," << c.y << " w " << c.width;
+    }
+    double origin[2] = {0, 0};
+    EXPECT_EQ(VexaPathAtomsToPoint(nullptr, nullptr, 1, 1, 1, 0, 0, 10,
+                                   origin), 1e36);
+}
+
+TEST(PathHit, CapsJoinsAndMatrix) {
+    REQUIRE_TK();
+    // A round cap reaches half a width beyond the end.
+    EXPECT_NEAR(Distance("M 0 0 L 100 0", kNoFill, 1, 10, 104, 0, nullptr,
+                         JoinRound, CapRound), 0, 0);
+    EXPECT_NEAR(Distance("M 0 0 L 100 0", kNoFill, 1, 10, 108, 0, nullptr,
+                         JoinRound, CapRound), 3, 1e-9);
+    EXPECT_NEAR(Distance("M 0 0 L 100 0", kNoFill, 1, 10, 104, 0, nullptr,
+                         JoinMiter, CapProjecting), 0, 0);
+    // The miter tip of a right angle at (100, 0) lies at (105, -5).
+    EXPECT_EQ(Distance("M 0 0 L 100 0 L 100 50", kNoFill, 1, 10, 104.5,
+                       -4.5, nullptr, JoinMiter, CapButt), 0);
+    EXPECT_GT(Distance("M 0 0 L 100 0 L 100 50", kNoFill, 1, 10, 104.5,
+                       -4.5, nullptr, JoinBevel, CapButt), 0);
+    // The item's matrix maps the path before measuring.
+    TMatrix shift = {2, 0, 0, 2, 100, 0};
+    EXPECT_NEAR(Distance("M 0 0 L 10 0 L 10 10 L 0 10 Z", kEvenOdd, 0, 1,
+                         110, 10, &shift), 0, 0);
+    EXPECT_NEAR(Distance("M 0 0 L 10 0 L 10 10 L 0 10 Z", kEvenOdd, 0, 1,
+                         5, 5, &shift), 95, 1e-9);
+}
+
+TEST(PathHit, Areas) {
+    REQUIRE_TK();
+    const char *line = "M 10 10 L 50 10 L 50 50";
+    struct Case {
+        const char *data;
+        int fill, stroked;
+        double x1, y1, x2, y2;
+        int expected;
+    } cases[] = {
+        {line, kNoFill, 1, 0, 0, 100, 100, 1},
+        {line, kNoFill, 1, 0, 0, 30, 30, 0},
+        {line, kNoFill, 1, 60, 60, 100, 100, -1},
+        {line, kNoFill, 1, 20, 20, 40, 40, -1},
+        {"M 0 0 L 100 0 L 100 100 L 0 100 Z", kEvenOdd, 0, 20, 20, 40, 40, 0},
+        {"M 0 0 L 100 0 L 100 100 L 0 100 Z", kNoFill, 1, 20, 20, 40, 40, -1},
+        {"M 0 0 L 100 0 L 100 100 L 0 100 Z", kEvenOdd, 1, -1, -1, 101, 101, 1},
+        {line, kNoFill, 0, 0, 0, 100, 100, -1},
+        // A thick stroke reaches into the area.
+        {line, kNoFill, 1, 52, 20, 60, 30, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Area(c.data, c.fill, c.stroked, 1, c.x1, c.y1, c.x2, c.y2),
+                  c.expected) << c.data << " in " << c.x1 << "," << c.y1;
+    }
+    EXPECT_EQ(Area(line, kNoFill, 1, 10, 52, 20, 60, 30), 0);
+}
+
+TEST(PathHit, Rectangles) {
+    PathRect r = {0, 0, 100, 100};
+    struct Case {
+        double width;
+        int filled;
+        double x, y, expected;
+    } cases[] = {
+        {2, 0, 50, 50, 49},
+        {2, 1, 50, 50, 0},
+        {2, 0, 100, 50, 0},
+        {2, 0, 104, 50, 3},
+        {0, 1, 103, 104, 5},
+    };
+    for (const Case &c : cases) {
+        double pt[2] = {c.x, c.y};
+        EXPECT_NEAR(PathRectToPoint(&r, c.width, c.filled, pt), c.expected,
+                    1e-9) << c.x << "," << c.y;
+    }
+    struct AreaCase {
+        double width;
+        int filled;
+        double a[4];
+        int expected;
+    } areas[] = {
+        {2, 0, {200, 0, 300, 100}, -1},
+        {2, 0, {20, 20, 80, 80}, -1},   // in the hollow
+        {2, 1, {20, 20, 80, 80}, 0},
+        {2, 0, {-5, -5, 105, 105}, 1},
+        {2, 0, {-5, -5, 50, 50}, 0},
+    };
+    for (AreaCase &c : areas) {
+        EXPECT_EQ(PathRectToArea(&r, c.width, c.filled, c.a), c.expected);
+    }
+}
+
+TEST(PathHit, RectanglesWithMatrix) {
+    REQUIRE_TK();
+    double pt[2] = {5, 5};
+    EXPECT_EQ(PathRectToPointWithMatrix(0, 0, 10, 10, nullptr, pt), 0);
+    TMatrix mirror = {-1, 0, 0, 1, 0, 0};  // stays a rectangle, mirrored
+    double mp[2] = {-5, 5};
+    EXPECT_EQ(PathRectToPointWithMatrix(0, 0, 10, 10, &mirror, mp), 0);
+    double far[2] = {-15, 5};
+    EXPECT_NEAR(PathRectToPointWithMatrix(0, 0, 10, 10, &mirror, far), 5,
+                1e-9);
+    // A quarter turn is tested as the polygon of the mapped corners.
+    TMatrix quarter = {0, 1, -1, 0, 0, 0};
+    double in[2] = {-5, 5}, out[2] = {5, 5};
+    EXPECT_EQ(PathRectToPointWithMatrix(0, 0, 10, 10, &quarter, in), 0);
+    EXPECT_NEAR(PathRectToPointWithMatrix(0, 0, 10, 10, &quarter, out), 5,
+                1e-9);
+    double area[4] = {-20, -1, 1, 20};
+    EXPECT_EQ(PathRectToAreaWithMatrix(0, 0, 10, 10, &quarter, area), 1);
+    double partial[4] = {-5, -5, 5, 5};
+    EXPECT_EQ(PathRectToAreaWithMatrix(0, 0, 10, 10, &quarter, partial), 0);
+    EXPECT_EQ(PathRectToAreaWithMatrix(0, 0, 10, 10, nullptr, partial), 0);
+}
+
+TEST(PathHit, PolylineHelpers) {
+    double poly[] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
+    double q[2] = {5, 5};
+    int n, w;
+    EXPECT_NEAR(PathPolygonToPointEx(poly, 5, q, &n, &w), 5, 1e-12);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(w, 1);  // bottom edge runs towards decreasing x
+    double diag[] = {0, 0, 10, 10};
+    double p[2] = {0, 10};
+    EXPECT_NEAR(PathPolygonToPointEx(diag, 2, p, &n, &w), std::sqrt(50.0),
+                1e-12);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(PathPolygonToPointEx(diag, 1, p, &n, &w), 1e36);
+
+    double e1[2] = {0, 0}, e2[2] = {10, 0};
+    double a[2] = {5, 3}, b[2] = {-3, 4}, c[2] = {13, -4};
+    EXPECT_NEAR(TkLineToPoint2(e1, e2, a), 3, 1e-12);
+    EXPECT_NEAR(TkLineToPoint2(e1, e2, b), 5, 1e-12);
+    EXPECT_NEAR(TkLineToPoint2(e1, e2, c), 5, 1e-12);
+
+    double ctrl[8] = {0, 0, 0, 10, 10, 10, 10, 0};
+    double out[2 * 5];
+    CurveSegments(ctrl, 1, 4, out);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_NEAR(out[4], 5, 1e-12);
+    EXPECT_NEAR(out[5], 7.5, 1e-12);
+    EXPECT_EQ(out[8], 10);
+    EXPECT_EQ(out[9], 0);
+}
+
+// Ellipse atoms and large paths: the scratch buffer grows beyond its fixed
+// size when a caller's bound is too small, without losing points.
+TEST(PathHit, EllipseAndLargePaths) {
+    REQUIRE_TK();
+    EllipseAtom e = {{PATH_ATOM_ELLIPSE, nullptr}, 50, 50, 40, 20};
+    double in[2] = {50, 60}, out[2] = {50, 80};
+    EXPECT_EQ(VexaPathAtomsToPoint(&e.atom, nullptr, kEvenOdd, 0, 1, 0, 0, 49,
+                                   in), 0);
+    EXPECT_NEAR(VexaPathAtomsToPoint(&e.atom, nullptr, kEvenOdd, 0, 1, 0, 0,
+                                     49, out), 10, 0.05);
+    // A quarter turn about (50, 50): the long axis becomes vertical.
+    TMatrix rot = {0, 1, -1, 0, 100, 0};
+    double rin[2] = {40, 50};
+    EXPECT_EQ(VexaPathAtomsToPoint(&e.atom, &rot, kEvenOdd, 0, 1, 0, 0, 49,
+                                   rin), 0);
+    // Area tests of a lone (rotated) ellipse atom, as circle items make.
+    double around[4] = {20, 0, 80, 100}, across[4] = {45, 0, 55, 50},
+           beside[4] = {0, 0, 20, 20};
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  across), 0);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, &rot, kEvenOdd, 1, 1, 0, 0, 49,
+                                  beside), -1);
+    EXPECT_EQ(VexaPathAtomsToArea(&e.atom, nullptr, kEvenOdd, 1, 1, 0, 0, 49,
+                                  around), 0);
+
+    std::string data = "M 0 0";
+    for (int i = 1; i <= 5000; i++) {
+        data += " L " + std::to_string(i) + " " + std::to_string(i % 2);
+    }
+    data += " L 5000 100 L 0 100 Z";
+    PathAtom *atoms = Atoms(data.c_str());
+    double q[2] = {2500, 50}, q2[2] = {2500, 110};
+    for (int bound : {10, 6000}) {
+        EXPECT_EQ(VexaPathAtomsToPoint(atoms, nullptr, kEvenOdd, 1, 1, 0, 0,
+                                       bound, q), 0);
+        EXPECT_NEAR(VexaPathAtomsToPoint(atoms, nullptr, kEvenOdd, 1, 1, 0, 0,
+                                         bound, q2), 9.5, 1e-9);
+    }
+    VexaFreeAtoms(atoms);
+}
+
+std::string Normalized(PathAtom *atoms) {
+    Tcl_Obj *obj;
+    VexaNormalize(gTestInterp, atoms, &obj);
+    Tcl_IncrRefCount(obj);
+    std::string s = Tcl_GetString(obj);
+    Tcl_DecrRefCount(obj);
+    return s;
+}
+
+TEST(PathAtoms, TranslateAndScale) {
+    PathAtom *atoms = Atoms("M 1 2 L 3 4 Q 5 6 7 8 C 1 1 2 2 3 3 "
+                            "A 4 5 30 1 0 6 6 Z");
+    TranslatePathAtoms(atoms, 10, -1);
+    EXPECT_EQ(Normalized(atoms),
+              "M 11.0 1.0 L 13.0 3.0 Q 15.0 5.0 17.0 7.0 "
+              "C 11.0 0.0 12.0 1.0 13.0 2.0 A 4.0 5.0 30.0 1 0 16.0 5.0 Z");
+    VexaFreeAtoms(atoms);
+
+    atoms = Atoms("M 1 2 L 3 4 A 4 5 0 1 0 6 6 A 4 5 90 0 1 2 2 Z");
+    ScalePathAtoms(atoms, 1, 2, 2, 3);
+    EXPECT_EQ(Normalized(atoms),
+              "M 1.0 2.0 L 5.0 8.0 A 8.0 15.0 0.0 1 0 11.0 14.0 "
+              "A 12.0 10.0 90.0 0 1 3.0 2.0 Z");
+    VexaFreeAtoms(atoms);
+
+    atoms = Atoms("M 0 0 A 10 10 45 0 1 5 5");
+    ScalePathAtoms(atoms, 0, 0, 2, 1);
+    ArcAtom *arc = reinterpret_cast<ArcAtom *>(atoms->nextPtr);
+    EXPECT_NEAR(arc->angle, std::atan(0.5) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(arc->radX, 10 * std::hypot(2 * std::cos(M_PI / 4),
+                                           std::sin(M_PI / 4)), 1e-9);
+    EXPECT_EQ(arc->sweepFlag, 1);
+    // A mirroring scale turns the arc the other way round, so that it
+    // stays the mirror image of the original.
+    ScalePathAtoms(atoms, 0, 0, -1, 1);
+    EXPECT_EQ(arc->sweepFlag, 0);
+    VexaFreeAtoms(atoms);
+}
+
+TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
+    PathRect r = {0, 0, 1, 1};
+    PathAtom *rect = NewRectAtom(&r);
+    EXPECT_DEATH(TranslatePathAtoms(rect, 1, 1),
+                 "PATH_ATOM_ELLIPSE PATH_ATOM_RECT are not supported for "
+                 "TranslatePathAtoms");
+    EXPECT_DEATH(ScalePathAtoms(rect, 0, 0, 2, 2),
+                 "not supported for ScalePathAtoms");
+    VexaFreeAtoms(rect);
+    PathAtom *atoms = Atoms("M 0 0 A 10 10 45 0 1 5 5");
+    EXPECT_DEATH(ScalePathAtoms(atoms, 0, 0, 0, 1),
+                 "singularity when scaling arc atom");
+    VexaFreeAtoms(atoms);
+}
+
+}  // namespace
+
+// The style-driven entry points read fill, fill rule, stroke and matrix
+// from the style and the state from the item or, when unset, the canvas.
+TEST(PathHit, StyleAndState) {
+    REQUIRE_TK();
+    PathStyle style;
+    VexaInitStyle(&style);
+    XColor black = {};
+    PathColor fill = {&black, nullptr};
+    PathCanvasRecord canvas;
+    memset(&canvas, 0, sizeof canvas);
+    canvas.state = TK_STATE_NORMAL;
+    PathItem item;
+    memset(&item, 0, sizeof item);
+    item.state = TK_STATE_NULL;
+
+    PathAtom *atoms = Atoms("M 0 0 L 30 0 L 30 30 L 0 30 Z "
+                            "M 10 10 L 20 10 L 20 20 L 10 20 Z");
+    double inner[2] = {15, 15}, ring[2] = {5, 15};
+    double area[4] = {12, 12, 18, 18};
+    // Neither fill nor stroke: nothing to hit.
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+              1e36);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    style.fill = &fill;
+    style.fillRule = WindingRule;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner), 0);
+    style.fillRule = EvenOddRule;
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+                5, 1e-9);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    style.strokeColor = &black;
+    style.strokeWidth = 2;
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+                4, 1e-9);
+    TMatrix shift = {1, 0, 0, 1, 100, 0};
+    style.matrix = &shift;
+    double moved[2] = {105, 15};
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, moved), 0);
+    double shiftedArea[4] = {99, -1, 131, 31};
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20,
+                                shiftedArea), 1);
+    style.matrix = nullptr;
+
+    // Hidden by the item, or by the canvas when the item's state is unset.
+    canvas.state = TK_STATE_HIDDEN;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+              1e36);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    item.state = TK_STATE_NORMAL;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    item.state = TK_STATE_HIDDEN;
+    canvas.state = TK_STATE_NORMAL;
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+              1e36);
+    VexaFreeAtoms(atoms);
+}
