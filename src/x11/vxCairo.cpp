@@ -143,15 +143,18 @@ bool DashIsUsable(const VexaDash *dash)
     return anyPositive;
 }
 
-VexaCairoContext *NewContext(cairo_surface_t *surface)
+// Window contexts follow ::vx::antialias; offscreen ones always smooth.
+VexaCairoContext *NewContext(cairo_surface_t *surface, bool window)
 {
     VexaCairoContext *c = (VexaCairoContext *) vxAlloc(sizeof(VexaCairoContext));
     std::memset(c, 0, sizeof(VexaCairoContext));
     c->surface = surface;
     c->cr = cairo_create(surface);
     c->fillOpacity = 1.0;
-    cairo_set_antialias(c->cr, gAntiAlias ? CAIRO_ANTIALIAS_DEFAULT
-                                          : CAIRO_ANTIALIAS_NONE);
+    c->window = window;
+    if (window && !gAntiAlias) {
+        cairo_set_antialias(c->cr, CAIRO_ANTIALIAS_NONE);
+    }
     return c;
 }
 
@@ -241,8 +244,9 @@ void VexaCairoRecover(VexaCairoContext *c)
     cairo_destroy(c->cr);
     c->cr = cairo_create(c->surface);
     c->saveDepth = 0;
-    cairo_set_antialias(c->cr, gAntiAlias ? CAIRO_ANTIALIAS_DEFAULT
-                                          : CAIRO_ANTIALIAS_NONE);
+    if (c->window && !gAntiAlias) {
+        cairo_set_antialias(c->cr, CAIRO_ANTIALIAS_NONE);
+    }
 }
 
 extern "C" {
@@ -253,12 +257,12 @@ PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
     if (surface == nullptr) {
         // Draw into a scratch surface rather than hand out no context.
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        VexaCairoContext *c = NewContext(surface);
+        VexaCairoContext *c = NewContext(surface, true);
         c->pixels = nullptr;
         c->width = -1;      // marks an owned scratch surface
         return (PathContext) c;
     }
-    VexaCairoContext *c = NewContext(surface);
+    VexaCairoContext *c = NewContext(surface, true);
     return (PathContext) c;
 }
 
@@ -284,7 +288,7 @@ PathContext VexaInitSurface(int width, int height)
         ckfree((char *) pixels);
         return nullptr;
     }
-    VexaCairoContext *c = NewContext(surface);
+    VexaCairoContext *c = NewContext(surface, false);
     if (cairo_status(c->cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(c->cr);
         cairo_surface_destroy(surface);
@@ -405,8 +409,8 @@ void VexaBeginPath(PathContext ctx, PathStyle *style)
     c->snapMode = 0;
     if (c->hasStroke) {
         double w = style->strokeWidth;
-        int n = (int) (w + 0.5);
-        if (std::fabs(w - n) <= 0.01) {
+        int n = (w >= 0.0 && w < 1e6) ? (int) (w + 0.5) : -1;
+        if (n >= 0 && std::fabs(w - n) <= 0.01) {
             c->snapMode = (n % 2 == 1) ? 1 : 2;
         }
     }

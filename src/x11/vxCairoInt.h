@@ -14,6 +14,7 @@ struct VexaCairoContext {
     int width, height, bytesPerRow;
     int snapMode;               // 0 none, 1 pixel centres, 2 integers
     int saveDepth;              // saves of ours still open on cr
+    bool window;                // draws into a Tk drawable
     // Installed by VexaBeginPath; Cairo has one source, so colours are kept
     // here and set just before each painting operation.
     bool hasFill;

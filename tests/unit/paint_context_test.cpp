@@ -324,6 +324,9 @@ TEST_F(Paint, PaintedGradientFollowsEvaluation)
             EXPECT_TRUE(Near(got, wantPre, 1)) << "x=" << x;
         }
         Eval("::vx::gradient delete " + g);
+        for (PathColor *c : colors) {
+            VexaFreePathColor(c);
+        }
         colors.clear();
     }
 }
@@ -513,6 +516,29 @@ TEST_F(Paint, TextDrawnAndMeasured)
     EXPECT_EQ(outside, 0);
     // The stem of the H starts at the measured left edge.
     EXPECT_GT(At((int) (10 + m.x1 + 1), 45).a, 128);
+
+    // Stroked only, and gradient-filled: ink in the same box.
+    std::string g = Eval("::vx::gradient create linear -stops {{0 red} {1 blue}}");
+    struct {
+        const char *fill;
+        const char *stroke;
+    } kinds[] = {{nullptr, "blue"}, {g.c_str(), nullptr}};
+    for (auto k : kinds) {
+        SCOPED_TRACE(k.fill ? "gradient" : "stroke");
+        VexaSurfaceErase(ctx, 0, 0, 100, 100);
+        style.fill = k.fill ? Fill(k.fill) : nullptr;
+        style.strokeColor = k.stroke ? Color(k.stroke) : nullptr;
+        VexaBeginPath(ctx, &style);
+        VexaTextDraw(ctx, &style, &ts, 10, 50, "Hello", handle);
+        VexaEndPath(ctx);
+        int ink = 0;
+        for (int x = 0; x < 100; x++) {
+            ink += At(x, 45).a > 0;
+        }
+        EXPECT_GT(ink, 8);
+        EXPECT_EQ(At(5, 45).a, 0);
+    }
+    Eval("::vx::gradient delete " + g);
     VexaTextFree(&ts, handle);
 }
 

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 
 extern Tcl_Interp *gTestInterp;
 extern "C" int Vexa_Init(Tcl_Interp *interp);
+extern "C" int gAntiAlias;
 
 namespace {
 
@@ -238,10 +241,138 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
     EXPECT_FALSE(isRed(25, 5));
     EXPECT_FALSE(isRed(40, 5));
     XDestroyImage(img);
+
+    // A gradient fill through the window surface (XRender), after the
+    // same drawable was used: dark on the left, light on the right.
+    std::string g = Eval("::vx::gradient create linear -stops {{0 black} {1 white}}");
+    std::string gs = Eval("vx::style create -fill " + g + " -stroke {}");
+    PathStyle gst = *(PathStyle *) Tcl_GetHashValue(Tcl_FindHashEntry(gStyleHashPtr, gs.c_str()));
+    RectAtom r3 = {{PATH_ATOM_RECT, nullptr}, 0, 30, 60, 10};
+    PathRect box3 = {0, 30, 60, 40};
+    VexaDrawPath(tkwin, pm, &r3.atom, &gst, nullptr, &box3);
+    img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    int left = XGetPixel(img, 3, 35) & 255, mid = XGetPixel(img, 30, 35) & 255,
+        right = XGetPixel(img, 56, 35) & 255;
+    EXPECT_LT(left, 30);
+    EXPECT_NEAR(mid, 128, 8);
+    EXPECT_GT(right, 225);
+    XDestroyImage(img);
+    Eval("vx::style delete " + gs + "; ::vx::gradient delete " + g);
+
+    // With ::vx::antialias off the window context draws hard edges.
+    for (int aa : {1, 0}) {
+        SCOPED_TRACE(aa);
+        XFillRectangle(dpy, pm, gc, 0, 0, 60, 40);
+        int saved = gAntiAlias;
+        gAntiAlias = aa;
+        EllipseAtom e = {{PATH_ATOM_ELLIPSE, nullptr}, 20.3, 20.3, 15.2, 11.7};
+        PathRect ebox = {5.1, 8.6, 35.5, 32.0};
+        VexaDrawPath(tkwin, pm, &e.atom, &s, nullptr, &ebox);
+        gAntiAlias = saved;
+        img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
+        int partial = 0;
+        for (int y = 0; y < 40; y++) {
+            for (int x = 0; x < 60; x++) {
+                unsigned long g8 = (XGetPixel(img, x, y) >> 8) & 255;
+                partial += g8 != 0 && g8 != 255;
+            }
+        }
+        XDestroyImage(img);
+        if (aa) {
+            EXPECT_GT(partial, 10);
+        } else {
+            EXPECT_EQ(partial, 0);
+        }
+    }
     VexaDrawableRelease(pm);
     Tk_FreePixmap(dpy, pm);
     XFreeGC(dpy, gc);
     Eval("vx::style delete " + st + "; destroy .vxwin");
+}
+
+} // namespace
+
+namespace {
+
+// The generic dispatcher over records of one option table.
+struct Thing {
+    double size;
+    Tcl_Obj *labelObj;
+};
+Tk_OptionSpec thingSpecs[] = {
+    {TK_OPTION_DOUBLE, "-size", nullptr, nullptr, "1.5", -1, offsetof(Thing, size), 0,
+     nullptr, 0x1},
+    {TK_OPTION_STRING, "-label", nullptr, nullptr, "", offsetof(Thing, labelObj), -1,
+     TK_OPTION_NULL_OK, nullptr, 0x2},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}};
+int gThingCounter = 0;
+Tcl_HashTable gThings;
+Tk_OptionTable gThingTable;
+int gNotifiedMask = -1;
+int gFreed = 0;
+
+char *CreateThing(Tcl_Interp *, const char *, int, Tcl_Obj *const[])
+{
+    Thing *t = (Thing *) Tcl_Alloc(sizeof(Thing));
+    std::memset(t, 0, sizeof(Thing));
+    return (char *) t;
+}
+void NotifyThing(char *, int mask, int, Tcl_Obj *const[]) { gNotifiedMask = mask; }
+void FreeThing(Tcl_Interp *, char *rec)
+{
+    gFreed++;
+    Tcl_Free(rec);
+}
+int ThingCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    return VexaGenericCmdDispatcher(interp, Tk_MainWindow(interp), objc, objv, "thing",
+                                    &gThingCounter, &gThings, gThingTable, CreateThing,
+                                    NotifyThing, FreeThing);
+}
+
+TEST(GenericDispatcher, CreateConfigureCgetDeleteNames)
+{
+    if (Tk_MainWindow(gTestInterp) == nullptr) {
+        GTEST_SKIP() << "needs a display";
+    }
+    Tcl_InitHashTable(&gThings, TCL_STRING_KEYS);
+    gThingTable = Tk_CreateOptionTable(gTestInterp, thingSpecs);
+    Tcl_CreateObjCommand(gTestInterp, "thing", ThingCmd, nullptr, nullptr);
+    struct Case {
+        const char *script;
+        int code;
+        const char *result;
+    } cases[] = {
+        {"thing create -label a", TCL_OK, "thing0"},
+        {"thing create -size x", TCL_ERROR, "expected floating-point number but got \"x\""},
+        {"thing create", TCL_OK, "thing2"},
+        {"thing cget thing0 -size", TCL_OK, "1.5"},
+        {"thing configure thing0 -size 3 -label b", TCL_OK, ""},
+        {"thing cget thing0 -size", TCL_OK, "3.0"},
+        {"thing configure thing0 -label", TCL_OK, "-label {} {} {} b"},
+        {"thing cget nosuch -size", TCL_ERROR, "object \"nosuch\" doesn't exist"},
+        {"thing cget thing0", TCL_ERROR,
+         "wrong # args: should be \"thing cget name option\""},
+        {"thing", TCL_ERROR, "wrong # args: should be \"thing command ?arg arg...?\""},
+        {"thing frob", TCL_ERROR,
+         "bad command \"frob\": must be cget, configure, create, delete, or names"},
+        {"thing delete thing0", TCL_OK, ""},
+        {"thing names", TCL_OK, "thing2"},
+        {"thing delete thing2", TCL_OK, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        Tcl_ResetResult(gTestInterp);
+        EXPECT_EQ(Tcl_Eval(gTestInterp, c.script), c.code);
+        EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), c.result);
+        if (std::strcmp(c.script, "thing configure thing0 -size 3 -label b") == 0) {
+            EXPECT_EQ(gNotifiedMask, 0x3);
+        }
+    }
+    EXPECT_EQ(gFreed, 3);     // the failed create and both deletes
+    Tcl_DeleteCommand(gTestInterp, "thing");
+    Tcl_DeleteHashTable(&gThings);
 }
 
 } // namespace
