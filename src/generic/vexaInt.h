@@ -224,6 +224,9 @@ typedef struct PathCanvasRecord {
     int tagIndexItemCount;
     int tagIndexValid;
     int tagIndexStaleSearches;
+    // Items in tree order as an array, for the area and closest searches;
+    // owned by the tag search, freed by VexaCanvasSearchFree.
+    struct VexaTreeOrder *treeOrderPtr;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
@@ -302,6 +305,8 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagsChanged(void);
+void VexaTreeChanged(void);
+void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
 int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
 int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,

@@ -209,6 +209,7 @@ int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
     }
     *(ItemTagList **) oldInternalPtr = *internalPtr;
     *internalPtr = newPtr;
+    VexaTagsChanged();
     return TCL_OK;
 }
 
@@ -230,6 +231,7 @@ void Vexa_CanvasTagsOptionRestoreProc(ClientData, Tk_Window,
         char *internalPtr, char *oldInternalPtr)
 {
     *(ItemTagList **) internalPtr = *(ItemTagList **) oldInternalPtr;
+    VexaTagsChanged();
 }
 
 void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)

@@ -624,6 +624,7 @@ static void DestroyCanvas(char *memPtr)
     }
     Tcl_DeleteHashTable(&canvasPtr->itemsById);
     Tcl_DeleteHashTable(&canvasPtr->tagIndex);
+    VexaCanvasSearchFree(canvasPtr);
     PathStylesFree(canvasPtr->window, &canvasPtr->styleTable);
     Tcl_DeleteHashTable(&canvasPtr->styleTable);
     CanvasGradientsFree(canvasPtr);

@@ -17,6 +17,10 @@
 // canvas's tag index is only trusted while the counter is unchanged.
 static std::atomic<unsigned long> gTagEpoch{1};
 
+// Bumped whenever any item is linked, unlinked or restacked; the tree-order
+// array of a canvas is only trusted while the counter is unchanged.
+static std::atomic<unsigned long> gTreeEpoch{1};
+
 // A stale index is rebuilt only on the third stale lookup, so scripts that
 // alternate tag changes and lookups cost no more than plain walks.
 static const int kStaleSearchesBeforeRebuild = 3;
@@ -38,6 +42,20 @@ static int HasTag(PathItem *itemPtr, Tk_Uid uid)
     return 0;
 }
 
+// The next item in tree order; the hot loops of this file use this copy.
+static inline PathItem *TreeNext(PathItem *itemPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
+        if (itemPtr->nextPtr != nullptr) {
+            return itemPtr->nextPtr;
+        }
+    }
+    return nullptr;
+}
+
 static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     return itemPtr->state == TK_STATE_HIDDEN
@@ -46,6 +64,76 @@ static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 }
 
 extern "C" {
+
+// ---------------------------------------------------------------------------
+// The tree-order array: the area and closest searches visit every item, and
+// reading the items from an array instead of chasing their links lets the
+// processor fetch many of them at once.
+
+struct VexaTreeOrder {
+    PathItem **items;
+    int count;
+    int space;
+    unsigned long epoch;
+    int valid;
+    int staleUses;
+};
+
+void VexaTreeChanged(void)
+{
+    gTreeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr)
+{
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr != nullptr) {
+        if (orderPtr->items != nullptr) {
+            vxFree(orderPtr->items);
+        }
+        vxFree(orderPtr);
+        canvasPtr->treeOrderPtr = nullptr;
+    }
+}
+
+// The canvas's items in tree order, or null when the caller should walk the
+// tree itself (the array is stale and not yet worth rebuilding).
+static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
+{
+    if ((canvasPtr->flags & CANVAS_DESTROYED)
+            || canvasPtr->rootItem == nullptr) {
+        return nullptr;
+    }
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    if (orderPtr == nullptr) {
+        orderPtr = (VexaTreeOrder *) vxAlloc(sizeof(VexaTreeOrder));
+        memset(orderPtr, 0, sizeof(VexaTreeOrder));
+        canvasPtr->treeOrderPtr = orderPtr;
+    }
+    if (orderPtr->valid && orderPtr->epoch == epoch) {
+        return orderPtr;
+    }
+    orderPtr->valid = 0;
+    if (++orderPtr->staleUses < kStaleSearchesBeforeRebuild) {
+        return nullptr;
+    }
+    int n = 0;
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = TreeNext(itemPtr)) {
+        if (n == orderPtr->space) {
+            orderPtr->space = (n < 64) ? 64 : 2 * n;
+            orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                    orderPtr->space * sizeof(PathItem *));
+        }
+        orderPtr->items[n++] = itemPtr;
+    }
+    orderPtr->count = n;
+    orderPtr->epoch = epoch;
+    orderPtr->valid = 1;
+    orderPtr->staleUses = 0;
+    return orderPtr;
+}
 
 // ---------------------------------------------------------------------------
 // The unique-tag index.
@@ -418,9 +506,9 @@ void TagSearchDestroy(TagSearchState *searchPtr)
 
 // Left to right, without precedence: a false left side of "&&" (or a true
 // one of "||") settles the whole level.
-int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
+static int EvalExpr(const StaticUids *uids, TagExpression *exprPtr,
+        PathItem *itemPtr)
 {
-    StaticUids *uids = GetStaticUids();
     int lookingForTag = 1;
     int negate = 0;
     int result = 0;
@@ -434,10 +522,10 @@ int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
                 negate = !negate;
                 result = HasTag(itemPtr, exprPtr->uids[exprPtr->index++]);
             } else if (uid == uids->openParen) {
-                result = TagSearchEvalExpr(exprPtr, itemPtr);
+                result = EvalExpr(uids, exprPtr, itemPtr);
             } else if (uid == uids->openNegParen) {
                 negate = !negate;
-                result = TagSearchEvalExpr(exprPtr, itemPtr);
+                result = EvalExpr(uids, exprPtr, itemPtr);
             } else {
                 Tcl_Panic("malformed tag search expression");
             }
@@ -473,6 +561,11 @@ int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
         }
     }
     return result;
+}
+
+int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
+{
+    return EvalExpr(GetStaticUids(), exprPtr, itemPtr);
 }
 
 // Whether one item satisfies the search, whatever its place in the tree.
@@ -539,16 +632,20 @@ static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
         PathItem *prevPtr)
 {
     TagExpression *exprPtr = searchPtr->expression;
-    for (; itemPtr != nullptr;
-            prevPtr = itemPtr, itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-        int match;
-        if (searchPtr->type == SEARCH_TYPE_TAG) {
-            match = HasTag(itemPtr, exprPtr->uid);
-        } else {
-            exprPtr->index = 0;
-            match = TagSearchEvalExpr(exprPtr, itemPtr);
+    if (searchPtr->type == SEARCH_TYPE_TAG) {
+        Tk_Uid uid = exprPtr->uid;
+        for (; itemPtr != nullptr;
+                prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
+            if (HasTag(itemPtr, uid)) {
+                return Found(searchPtr, itemPtr, prevPtr);
+            }
         }
-        if (match) {
+        return Exhausted(searchPtr);
+    }
+    const StaticUids *uids = GetStaticUids();
+    for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
+        exprPtr->index = 0;
+        if (EvalExpr(uids, exprPtr, itemPtr)) {
             return Found(searchPtr, itemPtr, prevPtr);
         }
     }
@@ -621,13 +718,13 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
     }
     PathItem *prevPtr = searchPtr->previousItem;
     PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
-            : VexaCanvasItemIteratorNext(prevPtr);
+            : TreeNext(prevPtr);
     if (itemPtr == nullptr) {
         return Exhausted(searchPtr);
     }
     if (itemPtr == searchPtr->currentItem) {
         prevPtr = itemPtr;
-        itemPtr = VexaCanvasItemIteratorNext(itemPtr);
+        itemPtr = TreeNext(itemPtr);
     }
     switch (searchPtr->type) {
     case SEARCH_TYPE_ALL:
@@ -684,9 +781,10 @@ static int BoxMeets(PathItem *itemPtr, int x1, int y1, int x2, int y2)
             && itemPtr->y2 > y1;
 }
 
-static int IsGroup(PathItem *itemPtr)
+static inline int IsGroup(PathItem *itemPtr)
 {
-    return strcmp(itemPtr->typePtr->name, "group") == 0;
+    const char *name = itemPtr->typePtr->name;
+    return name[0] == 'g' && strcmp(name, "group") == 0;
 }
 
 static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
@@ -696,11 +794,43 @@ static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     return (d < 0.0) ? 0.0 : d;
 }
 
-static PathItem *NextCyclic(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
-{
-    PathItem *nextPtr = VexaCanvasItemIteratorNext(itemPtr);
-    return (nextPtr != nullptr) ? nextPtr : canvasPtr->rootItem;
-}
+// Steps through the items cyclically in tree order, from the array when the
+// canvas has a current one.
+struct CyclicWalk {
+    PathCanvasRecord *canvasPtr;
+    VexaTreeOrder *orderPtr;
+    int index;
+    PathItem *itemPtr;
+
+    CyclicWalk(PathCanvasRecord *c, PathItem *startPtr)
+        : canvasPtr(c), orderPtr(TreeOrder(c)), index(0), itemPtr(startPtr)
+    {
+        if (orderPtr != nullptr) {
+            while (index < orderPtr->count
+                    && orderPtr->items[index] != startPtr) {
+                index++;
+            }
+            if (index == orderPtr->count) {
+                orderPtr = nullptr;
+            }
+        }
+    }
+    PathItem *Next()
+    {
+        if (orderPtr != nullptr) {
+            if (++index == orderPtr->count) {
+                index = 0;
+            }
+            itemPtr = orderPtr->items[index];
+        } else {
+            itemPtr = TreeNext(itemPtr);
+            if (itemPtr == nullptr) {
+                itemPtr = canvasPtr->rootItem;
+            }
+        }
+        return itemPtr;
+    }
+};
 
 // The topmost of the nearest items. Groups have no geometry of their own
 // and are never candidates, so an empty canvas or one holding only groups
@@ -748,9 +878,10 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     }
 
     // The first candidate: the first visible item from the start on.
+    CyclicWalk walk(canvasPtr, startPtr);
     PathItem *itemPtr = startPtr;
     while (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
-        itemPtr = NextCyclic(canvasPtr, itemPtr);
+        itemPtr = walk.Next();
         if (itemPtr == startPtr) {
             return TCL_OK;
         }
@@ -764,13 +895,13 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         int x2 = ClampToInt(point[0] + closestDist + halo + 1);
         int y2 = ClampToInt(point[1] + closestDist + halo + 1);
         for (;;) {
-            itemPtr = NextCyclic(canvasPtr, itemPtr);
+            itemPtr = walk.Next();
             if (itemPtr == startPtr) {
                 DoItem(interp, closestPtr, tag);
                 return TCL_OK;
             }
-            if (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)
-                    || !BoxMeets(itemPtr, x1, y1, x2, y2)) {
+            if (!BoxMeets(itemPtr, x1, y1, x2, y2)
+                    || IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
                 continue;
             }
             break;
@@ -780,6 +911,19 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
             closestDist = d;
             closestPtr = itemPtr;
         }
+    }
+}
+
+static void AreaVisit(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        PathItem *itemPtr, double rect[4], const int box[4], Tk_Uid tag,
+        int enclosed)
+{
+    if (!BoxMeets(itemPtr, box[0], box[1], box[2], box[3])
+            || IsHidden(canvasPtr, itemPtr)) {
+        return;
+    }
+    if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {
+        DoItem(interp, itemPtr, tag);
     }
 }
 
@@ -799,16 +943,18 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (rect[1] > rect[3]) {
         double t = rect[1]; rect[1] = rect[3]; rect[3] = t;
     }
-    int x1 = (int) (rect[0] - 1.0), y1 = (int) (rect[1] - 1.0);
-    int x2 = (int) (rect[2] + 1.0), y2 = (int) (rect[3] + 1.0);
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-        if (IsHidden(canvasPtr, itemPtr)
-                || !BoxMeets(itemPtr, x1, y1, x2, y2)) {
-            continue;
+    const int box[4] = {(int) (rect[0] - 1.0), (int) (rect[1] - 1.0),
+        (int) (rect[2] + 1.0), (int) (rect[3] + 1.0)};
+    VexaTreeOrder *orderPtr = TreeOrder(canvasPtr);
+    if (orderPtr != nullptr) {
+        PathItem **items = orderPtr->items;
+        for (int i = 0, n = orderPtr->count; i < n; i++) {
+            AreaVisit(interp, canvasPtr, items[i], rect, box, tag, enclosed);
         }
-        if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {
-            DoItem(interp, itemPtr, tag);
+    } else {
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = TreeNext(itemPtr)) {
+            AreaVisit(interp, canvasPtr, itemPtr, rect, box, tag, enclosed);
         }
     }
     return TCL_OK;

@@ -66,6 +66,7 @@ void VexaCanvasItemDetach(PathItem *itemPtr)
     itemPtr->parentPtr = nullptr;
     itemPtr->prevPtr = nullptr;
     itemPtr->nextPtr = nullptr;
+    VexaTreeChanged();
 }
 
 // Makes the item the last (topmost) child of the group and reports the
@@ -84,6 +85,7 @@ void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
     }
     parentPtr->lastChildPtr = itemPtr;
     itemPtr->parentPtr = parentPtr;
+    VexaTreeChanged();
 
     if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
         Tcl_Obj *objPtr = Tcl_DuplicateObj(itemPtr->parentObj);
@@ -191,6 +193,7 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     for (PathItem *p = chainFirst; p != afterPtr; p = p->nextPtr) {
         p->parentPtr = parentPtr;
     }
+    VexaTreeChanged();
     return TCL_OK;
 }
 
