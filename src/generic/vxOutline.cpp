@@ -69,11 +69,11 @@ double DrawWidth(const ItemOutline *o, Variant v)
     return width;
 }
 
-// A character pattern ("-.") rather than a list of lengths.
+// A character pattern ("-.") rather than a list of lengths. (A pattern of
+// one character stores only that byte; nothing after it may be read.)
 inline bool IsCharPattern(const Tk_Dash *dash)
 {
-    return dash->number < -1
-            || (dash->number == -1 && dash->pattern.array[1] != ',');
+    return dash->number < 0;
 }
 
 // Dashes that the GC values alone cannot express and that the draw must

@@ -11,10 +11,21 @@
 
 extern "C" {
 
+typedef struct GCKey {
+    int mask;
+    int lineWidth;
+    int dashOffset;
+    int dashes;
+    unsigned long foreground;
+    Pixmap stipple;
+} GCKey;
+
+// The box sits next to the header: move, scale and redisplay touch both
+// for every item, and sharing a cache line makes them markedly faster.
 typedef struct RectOvalItem {
     PathItem header;
-    ItemOutline outline;
     double bbox[4];                // x1, y1, x2, y2, ordered unless hidden
+    ItemOutline outline;
     Tk_TSOffset *fillTsOffset;     // -offset: origin of the fill stipple
     XColor *fillColor;
     XColor *activeFillColor;
@@ -23,6 +34,8 @@ typedef struct RectOvalItem {
     Pixmap activeFillStipple;
     Pixmap disabledFillStipple;
     GC fillGC;                     // None: nothing to fill
+    GCKey outlineKey;              // values of outline.gc
+    GCKey fillKey;                 // values of fillGC
 } RectOvalItem;
 
 static const char *const stateStrings[] = {
@@ -87,6 +100,8 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore);
 static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
@@ -183,6 +198,97 @@ static void AnchorOffset(Tk_TSOffset *offset, const double *bbox)
     }
 }
 
+// Every new item first takes the default outline colour and then, usually,
+// gives it up for the one its options name. When nothing else holds that
+// colour Tk frees it and the next item allocates it again, a server round
+// trip per item; each canvas window therefore keeps one reference to it
+// until the window goes away.
+struct DefaultColorHold {
+    Tk_Window tkwin;
+    XColor *color;
+};
+
+static Tcl_ThreadDataKey holdKey;
+
+static Tcl_HashTable *HoldTable(void)
+{
+    struct ThreadData { int init; Tcl_HashTable table; };
+    ThreadData *tsd = (ThreadData *) Tcl_GetThreadData(&holdKey,
+            sizeof(ThreadData));
+    if (!tsd->init) {
+        Tcl_InitHashTable(&tsd->table, TCL_ONE_WORD_KEYS);
+        tsd->init = 1;
+    }
+    return &tsd->table;
+}
+
+static void ReleaseDefaultColor(ClientData clientData, XEvent *eventPtr)
+{
+    if (eventPtr->type != DestroyNotify) {
+        return;
+    }
+    DefaultColorHold *hold = (DefaultColorHold *) clientData;
+    Tcl_HashEntry *entry = Tcl_FindHashEntry(HoldTable(), (char *) hold->tkwin);
+    if (entry != nullptr) {
+        Tcl_DeleteHashEntry(entry);
+    }
+    Tk_DeleteEventHandler(hold->tkwin, StructureNotifyMask, ReleaseDefaultColor,
+            hold);
+    if (hold->color != nullptr) {
+        Tk_FreeColor(hold->color);
+    }
+    ckfree((char *) hold);
+}
+
+static void HoldDefaultColor(Tcl_Interp *interp, Tk_Window tkwin)
+{
+    int isNew;
+    Tcl_HashEntry *entry = Tcl_CreateHashEntry(HoldTable(), (char *) tkwin,
+            &isNew);
+    if (!isNew) {
+        return;
+    }
+    DefaultColorHold *hold = (DefaultColorHold *) ckalloc(sizeof(*hold));
+    hold->tkwin = tkwin;
+    hold->color = Tk_GetColor(interp, tkwin, Tk_GetUid("black"));
+    Tcl_SetHashValue(entry, hold);
+    Tk_CreateEventHandler(tkwin, StructureNotifyMask, ReleaseDefaultColor, hold);
+}
+
+// Option tables belong to one interpreter; remember the last one looked up
+// in this thread (Tk would find the same table again, only slower).
+struct OptionTableCache {
+    Tcl_Interp *interp;
+    Tk_OptionTable table;
+};
+static Tcl_ThreadDataKey cacheKey;
+
+static void ForgetOptionTable(ClientData, Tcl_Interp *interp)
+{
+    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
+            sizeof(OptionTableCache));
+    if (cache->interp == interp) {
+        cache->interp = nullptr;
+        cache->table = nullptr;
+    }
+}
+
+static Tk_OptionTable OptionTable(Tcl_Interp *interp)
+{
+    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
+            sizeof(OptionTableCache));
+    if (cache->interp != interp) {
+        if (cache->interp != nullptr) {
+            Tcl_DontCallWhenDeleted(cache->interp, ForgetOptionTable, nullptr);
+        }
+        cache->table = Tk_CreateOptionTable(interp, optionSpecs);
+        cache->interp = interp;
+        // A later interpreter may reuse this one's address.
+        Tcl_CallWhenDeleted(interp, ForgetOptionTable, nullptr);
+    }
+    return cache->table;
+}
+
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -199,11 +305,12 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     roPtr->fillStipple = roPtr->activeFillStipple = None;
     roPtr->disabledFillStipple = None;
     roPtr->fillGC = None;
+    memset(&roPtr->outlineKey, 0, sizeof(GCKey));
+    memset(&roPtr->fillKey, 0, sizeof(GCKey));
     int i;
 
-    // Tk caches the table per interpreter, so this is a lookup after the
-    // first item.
-    itemPtr->optionTable = Tk_CreateOptionTable(canvas->interp, optionSpecs);
+    HoldDefaultColor(canvas->interp, Vexa_CanvasTkwin(canvas));
+    itemPtr->optionTable = OptionTable(canvas->interp);
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;
@@ -215,7 +322,7 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         }
     }
     if (RectOvalCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
-            || ConfigureRectOval(interp, canvas, itemPtr, objc - i, objv + i, 0)
+            || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i, false)
                     != TCL_OK) {
         goto error;
     }
@@ -226,10 +333,62 @@ error:
     return TCL_ERROR;
 }
 
+// The values a GC of this file was made from. Configure keeps a GC whose
+// values did not change instead of trading it for an identical one:
+// Tk_GetGC and Tk_FreeGC hash all of XGCValues and dominated reconfiguring
+// many items.
+static GCKey MakeKey(int mask, const XGCValues *v)
+{
+    GCKey key = {mask, 0, 0, 0, 0, None};
+    if (mask == 0) {
+        return key;
+    }
+    key.lineWidth = v->line_width;
+    key.foreground = v->foreground;
+    if (mask & GCStipple) key.stipple = v->stipple;
+    if (mask & GCDashList) {
+        key.dashOffset = v->dash_offset;
+        key.dashes = (unsigned char) v->dashes;
+    }
+    return key;
+}
+
+static inline bool SameKey(const GCKey &a, const GCKey &b)
+{
+    return a.mask == b.mask && a.lineWidth == b.lineWidth
+            && a.dashOffset == b.dashOffset && a.dashes == b.dashes
+            && a.foreground == b.foreground && a.stipple == b.stipple;
+}
+
+// Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
+// old one only when it really changes.
+static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
+        XGCValues *values)
+{
+    GCKey key = MakeKey(mask, values);
+    if (*gcPtr != None && SameKey(key, *keyPtr)) {
+        return;
+    }
+    GC newGC = mask != 0 ? Tk_GetGC(tkwin, mask, values) : None;
+    if (*gcPtr != None) {
+        Tk_FreeGC(Tk_Display(tkwin), *gcPtr);
+    }
+    *gcPtr = newGC;
+    *keyPtr = key;
+}
+
 // Applies options and rebuilds both GCs for the current variant; a failed
 // call changes nothing.
 static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+}
+
+// The body of configure. A new item needs no saved values: a failure
+// deletes it.
+static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     ItemOutline *o = &roPtr->outline;
@@ -239,11 +398,15 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     // match the GCs built from them.
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) roPtr, itemPtr->optionTable, objc, objv,
-                tkwin, &saved, &mask) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
+                tkwin, restore ? &saved : nullptr, &mask) != TCL_OK) {
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
         return TCL_ERROR;
     }
-    Tk_FreeSavedOptions(&saved);
+    if (restore) {
+        Tk_FreeSavedOptions(&saved);
+    }
     if (mask & 0x20000) {
         // A changed tag list invalidates the unique-tag lookup for us.
         VexaTagIndexForget(canvas, itemPtr);
@@ -259,23 +422,21 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     AnchorOffset(o->tsoffset, roPtr->bbox);
 
     XGCValues values;
-    GC newGC = None;
     int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
     if (gcMask != 0 && o->width != 0.0 && o->color != nullptr) {
         values.cap_style = CapProjecting;
-        newGC = Tk_GetGC(tkwin, gcMask | GCCapStyle, &values);
+        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, gcMask | GCCapStyle,
+                &values);
+    } else {
+        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, 0, &values);
     }
-    int lineWidth = newGC != None ? values.line_width : 0;
-    if (o->gc != None) {
-        Tk_FreeGC(Tk_Display(tkwin), o->gc);
-    }
-    o->gc = newGC;
+    int lineWidth = o->gc != None ? values.line_width : 0;
 
     if (EffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
         XColor *color;
         Pixmap stipple;
         FillVariant(canvas, roPtr, &color, &stipple);
-        newGC = None;
+        gcMask = 0;
         if (color != nullptr) {
             values.foreground = color->pixel;
             values.line_width = lineWidth;
@@ -285,12 +446,8 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 values.fill_style = FillStippled;
                 gcMask |= GCStipple | GCFillStyle;
             }
-            newGC = Tk_GetGC(tkwin, gcMask, &values);
         }
-        if (roPtr->fillGC != None) {
-            Tk_FreeGC(Tk_Display(tkwin), roPtr->fillGC);
-        }
-        roPtr->fillGC = newGC;
+        ReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
         AnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
     }
     ComputeRectOvalBbox(canvas, roPtr);
