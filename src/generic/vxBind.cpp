@@ -1,0 +1,501 @@
+// Pointer and keyboard input of the canvas: which item is under the pointer
+// (it carries the tag "current"), the enter and leave events items get when
+// that changes, the grab an item keeps while a button is down, the order in
+// which the bindings of an item fire, and the "bind" subcommand.
+#include "vexaInt.h"
+#include "vxTagSearch.h"
+
+#include <cstring>
+
+namespace {
+
+const unsigned int kAnyButtonMask =
+        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+// The events an item binding may ask for; anything else would never reach
+// an item, so it is refused rather than silently ignored.
+const unsigned long kItemEventMask = KeyPressMask | KeyReleaseMask
+        | ButtonPressMask | ButtonReleaseMask | EnterWindowMask
+        | LeaveWindowMask | PointerMotionMask | Button1MotionMask
+        | Button2MotionMask | Button3MotionMask | Button4MotionMask
+        | Button5MotionMask | ButtonMotionMask | VirtualEventMask;
+
+unsigned int ButtonMask(unsigned int button)
+{
+    static const unsigned int masks[] = {Button1Mask, Button2Mask,
+        Button3Mask, Button4Mask, Button5Mask};
+    return (button >= 1 && button <= 5) ? masks[button - 1] : 0;
+}
+
+bool Destroyed(PathCanvasRecord *canvasPtr)
+{
+    return (canvasPtr->flags & CANVAS_DESTROYED) != 0;
+}
+
+// Damage that would outlive a destroyed canvas is never scheduled: its
+// record is freed as soon as the event handling lets go of it.
+void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    if (itemPtr != nullptr && !Destroyed(canvasPtr)) {
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+    }
+}
+
+// The pointer state of an event, wherever its type keeps it.
+unsigned int PointerState(const XEvent *eventPtr)
+{
+    switch (eventPtr->type) {
+    case EnterNotify:
+    case LeaveNotify:
+        return eventPtr->xcrossing.state;
+    case MotionNotify:
+        return eventPtr->xmotion.state;
+    case ButtonPress:
+    case ButtonRelease:
+        return eventPtr->xbutton.state;
+    case KeyPress:
+    case KeyRelease:
+        return eventPtr->xkey.state;
+    default:
+        return 0;
+    }
+}
+
+Bool SameScreen(const XEvent *eventPtr)
+{
+    switch (eventPtr->type) {
+    case EnterNotify:
+    case LeaveNotify:
+        return eventPtr->xcrossing.same_screen;
+    case MotionNotify:
+        return eventPtr->xmotion.same_screen;
+    case ButtonPress:
+    case ButtonRelease:
+        return eventPtr->xbutton.same_screen;
+    case KeyPress:
+    case KeyRelease:
+        return eventPtr->xkey.same_screen;
+    default:
+        return True;
+    }
+}
+
+// A crossing event at the place of a pointer event. Every pointer event
+// shares the leading fields up to y_root; the rest is taken field by field,
+// so the state of a button press does not turn into a crossing's mode.
+void MakeCrossing(const XEvent *srcPtr, int type, int detail, XEvent *dstPtr)
+{
+    if (srcPtr->type == EnterNotify || srcPtr->type == LeaveNotify) {
+        if (dstPtr != srcPtr) {
+            *dstPtr = *srcPtr;
+        }
+        dstPtr->xcrossing.type = type;
+        dstPtr->xcrossing.detail = detail;
+        return;
+    }
+    XEvent copy = *srcPtr;
+    const XMotionEvent &src = copy.xmotion;
+    XCrossingEvent &dst = dstPtr->xcrossing;
+    memset(dstPtr, 0, sizeof(XEvent));
+    dst.type = type;
+    dst.serial = src.serial;
+    dst.send_event = src.send_event;
+    dst.display = src.display;
+    dst.window = src.window;
+    dst.root = src.root;
+    dst.subwindow = None;
+    dst.time = src.time;
+    dst.x = src.x;
+    dst.y = src.y;
+    dst.x_root = src.x_root;
+    dst.y_root = src.y_root;
+    dst.mode = NotifyNormal;
+    dst.detail = detail;
+    dst.same_screen = SameScreen(&copy);
+    dst.focus = False;
+    dst.state = PointerState(&copy);
+}
+
+bool Unpickable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    int state = itemPtr->state;
+    if (state == TK_STATE_NULL) {
+        state = canvasPtr->state;
+    }
+    return state == TK_STATE_HIDDEN || state == TK_STATE_DISABLED;
+}
+
+// The topmost item within closeEnough of the canvas point, or null. Every
+// item is visited in tree order; the integer box test keeps the distance
+// procedures of far items from running.
+PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
+{
+    double halo = canvasPtr->closeEnough;
+    int sx1 = (int) (x - halo), sy1 = (int) (y - halo);
+    int sx2 = (int) (x + halo), sy2 = (int) (y + halo);
+    double point[2] = {x, y};
+    PathItem *foundPtr = nullptr;
+
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr; ) {
+        if (itemPtr->x1 <= sx2 && itemPtr->x2 >= sx1 && itemPtr->y1 <= sy2
+                && itemPtr->y2 >= sy1 && itemPtr->firstChildPtr == nullptr
+                && itemPtr != canvasPtr->rootItem
+                && !Unpickable(canvasPtr, itemPtr)
+                && itemPtr->typePtr->pointProc != nullptr
+                && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point)
+                    <= halo) {
+            foundPtr = itemPtr;
+        }
+        // Next in tree order: children first, then siblings, then the
+        // siblings of the ancestors.
+        if (itemPtr->firstChildPtr != nullptr) {
+            itemPtr = itemPtr->firstChildPtr;
+        } else {
+            while (itemPtr != nullptr && itemPtr->nextPtr == nullptr) {
+                itemPtr = itemPtr->parentPtr;
+            }
+            if (itemPtr != nullptr) {
+                itemPtr = itemPtr->nextPtr;
+            }
+        }
+    }
+    return foundPtr;
+}
+
+// Drops the last "current" of the item's tags; the list's last tag fills
+// the slot.
+void RemoveCurrentTag(PathItem *itemPtr)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr == nullptr) {
+        return;
+    }
+    Tk_Uid current = GetStaticUids()->current;
+    for (int i = listPtr->count - 1; i >= 0; i--) {
+        if (listPtr->uids[i] == current) {
+            listPtr->uids[i] = listPtr->uids[listPtr->count - 1];
+            listPtr->count--;
+            return;
+        }
+    }
+}
+
+// Lets an item whose look depends on being current re-evaluate itself. The
+// item may be reconfigured in the middle of a script, so the script's result
+// is kept.
+void ReconfigureForState(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    Tcl_Interp *interp = canvasPtr->interp;
+    Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Obj *noArgs[1] = {nullptr};
+    itemPtr->typePtr->configProc(interp, canvasPtr, itemPtr, 0, noArgs, 1);
+    Tcl_RestoreInterpState(interp, saved);
+}
+
+} // namespace
+
+extern "C" {
+
+static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr);
+
+// Hands an event to the bindings of the current item, or of the focus item
+// for keys: "all" first, then the item's tags, the item itself, and last the
+// bound tag expressions the item satisfies.
+static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
+{
+    if (canvasPtr->bindingTable == nullptr) {
+        return;
+    }
+    PathItem *itemPtr = (eventPtr->type == KeyPress
+            || eventPtr->type == KeyRelease)
+            ? canvasPtr->textInfo.focusItemPtr : canvasPtr->currentItem;
+    if (itemPtr == nullptr) {
+        return;
+    }
+
+    int numExprs = 0;
+    for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
+            bePtr = bePtr->nextPtr) {
+        TagExpression *exprPtr = bePtr->expr;
+        exprPtr->index = 0;
+        exprPtr->match = TagSearchEvalExpr(exprPtr, itemPtr);
+        numExprs += exprPtr->match;
+    }
+
+    int numTags = (itemPtr->pathTagsPtr != nullptr)
+            ? itemPtr->pathTagsPtr->count : 0;
+    int numObjects = numTags + numExprs + 2;
+    ClientData staticObjects[3];
+    ClientData *objectPtr = (numObjects <= 3) ? staticObjects
+            : (ClientData *) vxAlloc(numObjects * sizeof(ClientData));
+    int n = 0;
+    objectPtr[n++] = (ClientData) GetStaticUids()->all;
+    for (int i = 0; i < numTags; i++) {
+        objectPtr[n++] = (ClientData) itemPtr->pathTagsPtr->uids[i];
+    }
+    objectPtr[n++] = (ClientData) itemPtr;
+    for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
+            bePtr = bePtr->nextPtr) {
+        if (bePtr->expr->match) {
+            objectPtr[n++] = (ClientData) bePtr->expr->uid;
+        }
+    }
+
+    if (!Destroyed(canvasPtr)) {
+        Tk_BindEvent(canvasPtr->bindingTable, eventPtr, canvasPtr->window, n,
+                objectPtr);
+    }
+    if (objectPtr != staticObjects) {
+        vxFree(objectPtr);
+    }
+}
+
+// The input event handler: picks the current item for pointer events and
+// delivers the event to the bindings.
+void CanvasBindProc(ClientData clientData, XEvent *eventPtr)
+{
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    if (Destroyed(canvasPtr)) {
+        return;
+    }
+    Tcl_Preserve(canvasPtr);
+    switch (eventPtr->type) {
+    case ButtonPress: {
+        unsigned int mask = ButtonMask(eventPtr->xbutton.button);
+        // The pick sees the state before the press; the press itself goes
+        // to the item under the pointer with the button already down.
+        canvasPtr->modifierState = eventPtr->xbutton.state;
+        PickCurrentItem(canvasPtr, eventPtr);
+        canvasPtr->modifierState ^= mask;
+        if (!Destroyed(canvasPtr)) {
+            CanvasDoEvent(canvasPtr, eventPtr);
+        }
+        break;
+    }
+    case ButtonRelease: {
+        unsigned int mask = ButtonMask(eventPtr->xbutton.button);
+        // The release goes to the item that had the grab; then the pick
+        // runs as if the button were already up.
+        canvasPtr->modifierState = eventPtr->xbutton.state;
+        CanvasDoEvent(canvasPtr, eventPtr);
+        if (!Destroyed(canvasPtr)) {
+            eventPtr->xbutton.state ^= mask;
+            canvasPtr->modifierState = eventPtr->xbutton.state;
+            PickCurrentItem(canvasPtr, eventPtr);
+            eventPtr->xbutton.state ^= mask;
+        }
+        break;
+    }
+    case EnterNotify:
+    case LeaveNotify:
+        canvasPtr->modifierState = eventPtr->xcrossing.state;
+        PickCurrentItem(canvasPtr, eventPtr);
+        break;
+    case MotionNotify:
+        canvasPtr->modifierState = eventPtr->xmotion.state;
+        PickCurrentItem(canvasPtr, eventPtr);
+        if (!Destroyed(canvasPtr)) {
+            CanvasDoEvent(canvasPtr, eventPtr);
+        }
+        break;
+    default:
+        CanvasDoEvent(canvasPtr, eventPtr);
+        break;
+    }
+    Tcl_Release(canvasPtr);
+}
+
+// Decides again which item is current, from the event or, for a repick,
+// from the remembered one, and sends the leave and enter events that the
+// change makes. Bindings run in between, so every pointer is read again
+// after each delivery.
+static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
+{
+    int buttonDown = canvasPtr->modifierState & kAnyButtonMask;
+    if (!buttonDown) {
+        canvasPtr->flags &= ~CURRENT_GRAB_LEFT;
+    }
+
+    if (eventPtr != &canvasPtr->lastEvent) {
+        if (eventPtr->type == ButtonRelease || eventPtr->type == MotionNotify) {
+            MakeCrossing(eventPtr, EnterNotify, NotifyNonlinear,
+                    &canvasPtr->lastEvent);
+        } else {
+            canvasPtr->lastEvent = *eventPtr;
+        }
+    }
+
+    // A leave binding of an earlier pick is still running.
+    if (canvasPtr->flags & PICK_RUNNING) {
+        return;
+    }
+
+    if (canvasPtr->lastEvent.type == LeaveNotify) {
+        canvasPtr->pickedItem = nullptr;
+    } else {
+        canvasPtr->pickedItem = FindPicked(canvasPtr,
+                canvasPtr->lastEvent.xcrossing.x + canvasPtr->originX,
+                canvasPtr->lastEvent.xcrossing.y + canvasPtr->originY);
+    }
+
+    if (canvasPtr->pickedItem == canvasPtr->currentItem
+            && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
+        return;
+    }
+
+    PathItem *leftPtr = canvasPtr->currentItem;
+    if (leftPtr != nullptr && leftPtr != canvasPtr->pickedItem
+            && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
+        XEvent event;
+        MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
+                &event);
+        canvasPtr->flags |= PICK_RUNNING;
+        CanvasDoEvent(canvasPtr, &event);
+        canvasPtr->flags &= ~PICK_RUNNING;
+        if (Destroyed(canvasPtr)) {
+            return;
+        }
+        // The leave bindings may have deleted the item (which clears
+        // currentItem) or made another item current.
+        if (leftPtr == canvasPtr->currentItem && !buttonDown) {
+            RemoveCurrentTag(leftPtr);
+        }
+    }
+
+    if (canvasPtr->pickedItem != canvasPtr->currentItem && buttonDown) {
+        // The item under the grab keeps "current" until the release.
+        canvasPtr->flags |= CURRENT_GRAB_LEFT;
+        return;
+    }
+
+    canvasPtr->flags &= ~CURRENT_GRAB_LEFT;
+    PathItem *prevPtr = canvasPtr->currentItem;
+    PathItem *newPtr = canvasPtr->pickedItem;
+    canvasPtr->currentItem = newPtr;
+    if (prevPtr != nullptr && prevPtr != newPtr
+            && (prevPtr->redraw_flags & TK_ITEM_STATE_DEPENDANT)) {
+        DamageItem(canvasPtr, prevPtr);
+        ReconfigureForState(canvasPtr, prevPtr);
+    }
+    if (newPtr != nullptr) {
+        VexaAddTagToItem(newPtr, GetStaticUids()->current);
+        if ((newPtr->redraw_flags & TK_ITEM_STATE_DEPENDANT)
+                && newPtr != prevPtr) {
+            ReconfigureForState(canvasPtr, newPtr);
+            DamageItem(canvasPtr, newPtr);
+        }
+        XEvent event;
+        MakeCrossing(&canvasPtr->lastEvent, EnterNotify, NotifyAncestor,
+                &event);
+        CanvasDoEvent(canvasPtr, &event);
+    }
+}
+
+// The redisplay's re-pick after items changed under a still pointer.
+void CanvasRepick(PathCanvasRecord *canvasPtr)
+{
+    PickCurrentItem(canvasPtr, &canvasPtr->lastEvent);
+}
+
+// Nothing is owed to an item on its way out: deletion clears every pointer
+// to it and asks for a re-pick, which moves "current" on with the usual
+// enter event for the item then under the pointer.
+void CanvasDoItemEventsForDelete(PathCanvasRecord *, PathItem *)
+{
+}
+
+// pathName bind tagOrId ?sequence? ?command?
+int CanvasBindCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc < 3 || objc > 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?sequence? ?command?");
+        return TCL_ERROR;
+    }
+    TagSearchState *searchPtr = nullptr;
+    if (TagSearchScan(canvasPtr, objv[2], &searchPtr) != TCL_OK) {
+        TagSearchDestroy(searchPtr);
+        return TCL_ERROR;
+    }
+
+    ClientData object;
+    TagExpression *exprPtr = nullptr;
+    if (searchPtr->type == SEARCH_TYPE_ID) {
+        Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+                (const char *) (intptr_t) searchPtr->id);
+        if (entryPtr == nullptr) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "item \"%s\" doesn't exist", Tcl_GetString(objv[2])));
+            TagSearchDestroy(searchPtr);
+            return TCL_ERROR;
+        }
+        object = Tcl_GetHashValue(entryPtr);
+    } else {
+        object = (ClientData) Tk_GetUid(Tcl_GetString(objv[2]));
+        if (searchPtr->type == SEARCH_TYPE_EXPR) {
+            exprPtr = searchPtr->expression;
+        }
+    }
+
+    if (canvasPtr->bindingTable == nullptr) {
+        canvasPtr->bindingTable = Tk_CreateBindingTable(interp);
+    }
+
+    int code = TCL_OK;
+    if (objc == 5) {
+        const char *sequence = Tcl_GetString(objv[3]);
+        const char *script = Tcl_GetString(objv[4]);
+        if (script[0] == '\0') {
+            code = Tk_DeleteBinding(interp, canvasPtr->bindingTable, object,
+                    sequence);
+        } else {
+            int append = 0;
+            if (script[0] == '+') {
+                script++;
+                append = 1;
+            }
+            unsigned long mask = Tk_CreateBinding(interp,
+                    canvasPtr->bindingTable, object, sequence, script, append);
+            if (mask == 0) {
+                code = TCL_ERROR;
+            } else if (mask & ~kItemEventMask) {
+                Tk_DeleteBinding(interp, canvasPtr->bindingTable, object,
+                        sequence);
+                Tcl_SetObjResult(interp, Tcl_NewStringObj("requested illegal "
+                        "events; only key, button, motion, enter, leave, and "
+                        "virtual events may be used", -1));
+                code = TCL_ERROR;
+            } else if (exprPtr != nullptr) {
+                // Each expression is evaluated once per event, however many
+                // bindings it has; the list takes the compiled form over.
+                BindExpr **linkPtr = &canvasPtr->bindExpressions;
+                while (*linkPtr != nullptr
+                        && (*linkPtr)->expr->uid != exprPtr->uid) {
+                    linkPtr = &(*linkPtr)->nextPtr;
+                }
+                if (*linkPtr == nullptr) {
+                    BindExpr *bePtr = (BindExpr *) vxAlloc(sizeof(BindExpr));
+                    bePtr->expr = exprPtr;
+                    bePtr->nextPtr = nullptr;
+                    *linkPtr = bePtr;
+                    searchPtr->expression = nullptr;
+                }
+            }
+        }
+    } else if (objc == 4) {
+        Tcl_ResetResult(interp);
+        const char *command = Tk_GetBinding(interp, canvasPtr->bindingTable,
+                object, Tcl_GetString(objv[3]));
+        if (command != nullptr) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(command, -1));
+        } else if (Tcl_GetCharLength(Tcl_GetObjResult(interp)) > 0) {
+            code = TCL_ERROR;
+        }
+    } else {
+        Tk_GetAllBindings(interp, canvasPtr->bindingTable, object);
+    }
+    TagSearchDestroy(searchPtr);
+    return code;
+}
+
+} // extern "C"
