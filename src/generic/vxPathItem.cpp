@@ -100,8 +100,10 @@ static int IsGroupItem(PathItem *itemPtr)
     return itemPtr->typePtr == &tkGroupType;
 }
 
-int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
-        PathItem *itemPtr, int mask)
+// reverting: putting back the values of a failed call, where an item that
+// is still in its old group must keep its place among its siblings.
+static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask, int reverting)
 {
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
@@ -124,7 +126,9 @@ int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 return TCL_ERROR;
             }
         }
-        VexaCanvasSetParent(groupPtr, itemPtr);
+        if (!reverting || groupPtr != itemPtr->parentPtr) {
+            VexaCanvasSetParent(groupPtr, itemPtr);
+        }
     } else if (itemPtr->id != 0 && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvas->rootItem, itemPtr);
     }
@@ -166,6 +170,12 @@ int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_OK;
 }
 
+int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask)
+{
+    return ItemExConfigure(interp, canvas, itemPtr, mask, 0);
+}
+
 int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
         int extraMask, VexaItemConfigStepProc *checkProc,
@@ -198,7 +208,7 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     Tcl_Obj *errorObj = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(errorObj);
     Tk_RestoreSavedOptions(&saved);
-    VexaCanvasItemExConfigure(interp, canvas, itemPtr, mask);
+    ItemExConfigure(interp, canvas, itemPtr, mask, 1);
     if (postProc != nullptr) {
         postProc(interp, canvas, itemExPtr, mask);
     }
