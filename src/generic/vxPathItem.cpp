@@ -155,9 +155,16 @@ static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (mask & PATH_STYLE_OPTION_FILL) {
         PathColor *newFill = nullptr;
         if (itemExPtr->style.fillObj != nullptr) {
+            // Most fills are colours: ask for a gradient only when the
+            // canvas has one of that name, which spares building the
+            // gradient lookup's error message for every colour.
+            Tcl_HashTable *gradients = VexaCanvasGradientTable(canvas);
+            if (Tcl_FindHashEntry(gradients,
+                    Tcl_GetString(itemExPtr->style.fillObj)) == nullptr) {
+                gradients = nullptr;
+            }
             newFill = VexaGetPathColor(interp, tkwin, itemExPtr->style.fillObj,
-                    VexaCanvasGradientTable(canvas), PathGradientChangedProc,
-                    (ClientData) itemPtr);
+                    gradients, PathGradientChangedProc, (ClientData) itemPtr);
             if (newFill == nullptr) {
                 return TCL_ERROR;
             }
