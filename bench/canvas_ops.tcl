@@ -117,6 +117,7 @@ foreach {op label} $labels {
 proc pathShapes {} {
     global opt
     set ::pathData {}
+    set ::pathText {}
     expr {srand(7)}
     set W $opt(-width)
     set H $opt(-height)
@@ -134,9 +135,13 @@ proc pathShapes {} {
         set s [expr {5 + rand() * 25}]
         lappend curves [list $x [expr {$y + $s}] [expr {$x + $s / 3.0}] $y \
             [expr {$x + 2 * $s / 3.0}] [expr {$y + $s}] [expr {$x + $s}] $y]
-        # The path data is made before timing, as the rectangles' lists are.
+        # The path data is made before timing, as the rectangles' lists
+        # are: once as a list of numbers, once as text to be parsed.
         lassign [lindex $curves end] x0 y0 x1 y1 x2 y2 x3 y3
-        lappend ::pathData "M $x0 $y0 C $x1 $y1 $x2 $y2 $x3 $y3"
+        lappend ::pathData [list M $x0 $y0 C $x1 $y1 $x2 $y2 $x3 $y3]
+        # (format reads the numbers without giving them a string form.)
+        lappend ::pathText [format "M %.17g %.17g C %.17g %.17g %.17g %.17g %.17g %.17g" \
+            $x0 $y0 $x1 $y1 $x2 $y2 $x3 $y3]
     }
     return [list $rects $curves]
 }
@@ -170,9 +175,10 @@ proc tkRects {rects points} {
     set t(itemconfigure) [timeit {.c itemconfigure all -fill green}]
     # As many items as the path-item canvas holds for the searches.
     foreach xy $rects {
-        .c create rectangle {*}$xy -fill red -outline blue -width 2
+        .c create rectangle {*}$xy -fill red -outline blue -width 2 -tags q
     }
     sync .c
+    set t(itemconfigure-2n) [timeit {.c itemconfigure q -fill green}]
     set t(overlapping) [timeit {findLoop .c $points}]
     destroy .c
     return [array get t]
@@ -186,12 +192,20 @@ proc vxPathItems {rects curves points} {
                 -fillopacity 0.7 -strokeopacity 0.7 -tags r
         }
     }]
+    set t(configure-prect) [timeit {.c itemconfigure r -fill green}]
     set t(create-path) [timeit {
         foreach d $::pathData {
             .c create path $d -stroke blue -strokewidth 2 -tags p
         }
     }]
     set t(first-redraw) [timeit {sync .c}]
+    set t(create-path-text) [timeit {
+        foreach d $::pathText {
+            .c create path $d -stroke blue -strokewidth 2 -tags q
+        }
+    }]
+    .c delete q
+    sync .c
     # Full repaints of the whole window: best of a few.
     set t(redraw) Inf
     for {set i 0} {$i < 3} {incr i} {
@@ -199,7 +213,7 @@ proc vxPathItems {rects curves points} {
         if {$ms < $t(redraw)} {set t(redraw) $ms}
     }
     set t(move) [timeit {.c move all 1 1; sync .c}]
-    set t(configure-prect) [timeit {.c itemconfigure r -fill green}]
+    .c itemconfigure r -fill yellow
     set t(configure-path) [timeit {.c itemconfigure p -stroke green}]
     set t(configure-redraw) [timeit {sync .c}]
     set t(overlapping) [timeit {findLoop .c $points}]
@@ -256,8 +270,9 @@ proc row {label base vx} {
 }
 row "create $n prect vs tk rectangles" $pbest(tk,create) $pbest(vx,create-prect)
 row "create $n path vs tk rectangles" $pbest(tk,create) $pbest(vx,create-path)
+row "  same, path data as text" $pbest(tk,create) $pbest(vx,create-path-text)
 row "itemconfigure prect -fill vs tk" $pbest(tk,itemconfigure) $pbest(vx,configure-prect)
-row "itemconfigure path -stroke vs tk" $pbest(tk,itemconfigure) $pbest(vx,configure-path)
+row "itemconfigure path -stroke vs tk (2n items)" $pbest(tk,itemconfigure-2n) $pbest(vx,configure-path)
 row "full redraw vs raw Cairo (goal 1.25)" $raw $pbest(vx,redraw)
 row "first redraw vs raw Cairo" $raw $pbest(vx,first-redraw)
 row "move all + redraw vs raw Cairo" $raw $pbest(vx,move)
