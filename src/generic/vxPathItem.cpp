@@ -183,12 +183,38 @@ int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return ItemExConfigure(interp, canvas, itemPtr, mask, 0);
 }
 
+// Puts an item back right after prevPtr (null: first) among parentPtr's
+// children, where a failed configure call found it.
+static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
+{
+    if (itemPtr->parentPtr == parentPtr && itemPtr->prevPtr == prevPtr) {
+        return;
+    }
+    VexaCanvasItemDetach(itemPtr);
+    itemPtr->parentPtr = parentPtr;
+    itemPtr->prevPtr = prevPtr;
+    itemPtr->nextPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
+                                            : parentPtr->firstChildPtr;
+    if (prevPtr != nullptr) {
+        prevPtr->nextPtr = itemPtr;
+    } else {
+        parentPtr->firstChildPtr = itemPtr;
+    }
+    if (itemPtr->nextPtr != nullptr) {
+        itemPtr->nextPtr->prevPtr = itemPtr;
+    } else {
+        parentPtr->lastChildPtr = itemPtr;
+    }
+}
+
 int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
         int extraMask, VexaItemConfigStepProc *checkProc,
         VexaItemConfigStepProc *postProc, int *maskPtr)
 {
     PathItem *itemPtr = &itemExPtr->header;
+    PathItem *oldParentPtr = itemPtr->parentPtr;
+    PathItem *oldPrevPtr = itemPtr->prevPtr;
     Tk_SavedOptions saved;
     int mask = 0;
     if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
@@ -216,6 +242,9 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     Tcl_IncrRefCount(errorObj);
     Tk_RestoreSavedOptions(&saved);
     ItemExConfigure(interp, canvas, itemPtr, mask, 1);
+    if (oldParentPtr != nullptr) {
+        PutBack(itemPtr, oldParentPtr, oldPrevPtr);
+    }
     if (postProc != nullptr) {
         postProc(interp, canvas, itemExPtr, mask);
     }
