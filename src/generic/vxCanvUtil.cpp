@@ -98,6 +98,11 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
             return TCL_OK;
         }
     }
+    // A pure number (no string form yet) is read without printing it.
+    if (obj->bytes == nullptr
+            && Tcl_GetDoubleFromObj(nullptr, obj, doublePtr) == TCL_OK) {
+        return TCL_OK;
+    }
     const char *s = Tcl_GetString(obj);
     if (*s != '\0' && !isspace((unsigned char) *s)) {
         char *end;
