@@ -7,6 +7,16 @@
 
 #include <cstring>
 
+// The items in tree order as an array, kept by the tag search: reading them
+// from an array lets the processor fetch many items at once, where the tree
+// walk waits for each link. This default has no array, so the tree is
+// walked; the tag search's own definition replaces it (null while stale).
+extern "C" __attribute__((weak)) PathItem **VexaCanvasTreeOrderItems(
+        PathCanvasRecord *, int *)
+{
+    return nullptr;
+}
+
 namespace {
 
 const unsigned int kAnyButtonMask =
@@ -125,25 +135,48 @@ bool Unpickable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     return state == TK_STATE_HIDDEN || state == TK_STATE_DISABLED;
 }
 
-// The topmost item within closeEnough of the canvas point, or null. Every
-// item is visited in tree order; the integer box test keeps the distance
-// procedures of far items from running.
+struct PickArea {
+    int x1, y1, x2, y2;      // the square around the point, edges included
+    double point[2];
+    double halo;
+};
+
+// Whether the item is under the point. Most boxes lie anywhere but near the
+// point: one combined test spares a mispredicted branch per edge, and keeps
+// the distance procedures of far items from running.
+inline bool Qualifies(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        PickArea &area)
+{
+    int meets = (itemPtr->x1 <= area.x2) & (itemPtr->x2 >= area.x1)
+            & (itemPtr->y1 <= area.y2) & (itemPtr->y2 >= area.y1);
+    return meets && itemPtr->typePtr != &tkGroupType
+            && !Unpickable(canvasPtr, itemPtr)
+            && itemPtr->typePtr->pointProc != nullptr
+            && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, area.point)
+                <= area.halo;
+}
+
+// The topmost item within closeEnough of the canvas point, or null: the
+// last that qualifies in tree order.
 PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
 {
     double halo = canvasPtr->closeEnough;
-    int sx1 = (int) (x - halo), sy1 = (int) (y - halo);
-    int sx2 = (int) (x + halo), sy2 = (int) (y + halo);
-    double point[2] = {x, y};
+    PickArea area = {(int) (x - halo), (int) (y - halo), (int) (x + halo),
+        (int) (y + halo), {x, y}, halo};
     PathItem *foundPtr = nullptr;
 
+    int count = 0;
+    PathItem **items = VexaCanvasTreeOrderItems(canvasPtr, &count);
+    if (items != nullptr) {
+        for (int i = 0; i < count; i++) {
+            if (Qualifies(canvasPtr, items[i], area)) {
+                foundPtr = items[i];
+            }
+        }
+        return foundPtr;
+    }
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr; ) {
-        if (itemPtr->x1 <= sx2 && itemPtr->x2 >= sx1 && itemPtr->y1 <= sy2
-                && itemPtr->y2 >= sy1 && itemPtr->firstChildPtr == nullptr
-                && itemPtr != canvasPtr->rootItem
-                && !Unpickable(canvasPtr, itemPtr)
-                && itemPtr->typePtr->pointProc != nullptr
-                && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point)
-                    <= halo) {
+        if (Qualifies(canvasPtr, itemPtr, area)) {
             foundPtr = itemPtr;
         }
         // Next in tree order: children first, then siblings, then the
@@ -395,13 +428,6 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
 void CanvasRepick(PathCanvasRecord *canvasPtr)
 {
     PickCurrentItem(canvasPtr, &canvasPtr->lastEvent);
-}
-
-// Nothing is owed to an item on its way out: deletion clears every pointer
-// to it and asks for a re-pick, which moves "current" on with the usual
-// enter event for the item then under the pointer.
-void CanvasDoItemEventsForDelete(PathCanvasRecord *, PathItem *)
-{
 }
 
 // pathName bind tagOrId ?sequence? ?command?
