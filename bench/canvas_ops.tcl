@@ -249,12 +249,15 @@ foreach xy $rects {puts $f "R $xy 4"}
 foreach p $curves {puts $f "C $p"}
 close $f
 set raw Inf
+set rawPixmap Inf
 set rawProg [file join [lindex $env(TCLLIBPATH) 0] bench_raw_cairo_redraw]
 if {[file executable $rawProg]} {
     set out [exec $rawProg --shapes=$shapeFile --benchmark_format=csv 2>@1]
     foreach line [split $out \n] {
-        if {[string match {"BM_RawCairoRedraw*} $line]} {
-            # name,iterations,real_time,cpu_time,time_unit,...
+        # name,iterations,real_time,cpu_time,time_unit,...
+        if {[string match {"BM_RawCairoRedrawPixmap*} $line]} {
+            set rawPixmap [lindex [split $line ,] 2]
+        } elseif {[string match {"BM_RawCairoRedraw*} $line]} {
             set raw [lindex [split $line ,] 2]
         }
     }
@@ -274,6 +277,7 @@ row "  same, path data as text" $pbest(tk,create) $pbest(vx,create-path-text)
 row "itemconfigure prect -fill vs tk" $pbest(tk,itemconfigure) $pbest(vx,configure-prect)
 row "itemconfigure path -stroke vs tk (2n items)" $pbest(tk,itemconfigure-2n) $pbest(vx,configure-path)
 row "full redraw vs raw Cairo (goal 1.25)" $raw $pbest(vx,redraw)
+row "  same vs raw Cairo via a pixmap" $rawPixmap $pbest(vx,redraw)
 row "first redraw vs raw Cairo" $raw $pbest(vx,first-redraw)
 row "move all + redraw vs raw Cairo" $raw $pbest(vx,move)
 row "configure redraw vs raw Cairo" $raw $pbest(vx,configure-redraw)

@@ -77,17 +77,32 @@ void MakeShapes(int n)
     }
 }
 
+// End points land on whole pixels, as the canvas places the points of
+// paths with an even stroke width (::vx::depixelize, on by default), so
+// both draw the same geometry.
+double Snap(double v)
+{
+    return std::floor(v + 0.001);
+}
+
 // The rounded rectangle as the prect item outlines it: straight edges and
-// quarter-ellipse corners, clockwise.
+// quarter-ellipse corners, clockwise, each corner one cubic Bezier.
 void RoundedRect(cairo_t *cr, const double *v)
 {
-    double x = v[0], y = v[1], w = v[2] - v[0], h = v[3] - v[1];
-    double r = std::fmin(v[4], std::fmin(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    const double k = 0.5522847498307936;
+    double x = Snap(v[0]), y = Snap(v[1]);
+    double w = Snap(v[2]) - x, h = Snap(v[3]) - y;
+    double r = std::fmin(v[4], std::fmin(w, h) / 2), q = k * r;
+    cairo_move_to(cr, x + r, y);
+    cairo_line_to(cr, x + w - r, y);
+    cairo_curve_to(cr, x + w - r + q, y, x + w, y + r - q, x + w, y + r);
+    cairo_line_to(cr, x + w, y + h - r);
+    cairo_curve_to(cr, x + w, y + h - r + q, x + w - r + q, y + h, x + w - r,
+                   y + h);
+    cairo_line_to(cr, x + r, y + h);
+    cairo_curve_to(cr, x + r - q, y + h, x, y + h - r + q, x, y + h - r);
+    cairo_line_to(cr, x, y + r);
+    cairo_curve_to(cr, x, y + r - q, x + r - q, y, x + r, y);
     cairo_close_path(cr);
 }
 
@@ -107,8 +122,9 @@ void DrawAll(cairo_surface_t *surface)
             cairo_set_source_rgba(cr, 0, 0, 1, 0.7);
             cairo_stroke(cr);
         } else {
-            cairo_move_to(cr, s.v[0], s.v[1]);
-            cairo_curve_to(cr, s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+            cairo_move_to(cr, Snap(s.v[0]), Snap(s.v[1]));
+            cairo_curve_to(cr, s.v[2], s.v[3], s.v[4], s.v[5], Snap(s.v[6]),
+                           Snap(s.v[7]));
             cairo_set_source_rgb(cr, 0, 0, 1);
             cairo_stroke(cr);
         }
@@ -165,6 +181,28 @@ void BM_RawCairoRedraw(benchmark::State &state)
     state.counters["shapes"] = (double) gShapes.size();
 }
 
+// The same through an offscreen pixmap copied to the window at the end,
+// as a double-buffered program (and the canvas) repaints.
+void BM_RawCairoRedrawPixmap(benchmark::State &state)
+{
+    Display *dpy = gWin->dpy;
+    int scr = DefaultScreen(dpy);
+    GC gc = XCreateGC(dpy, gWin->win, 0, nullptr);
+    for (auto _ : state) {
+        Pixmap pm = XCreatePixmap(dpy, gWin->win, gWidth, gHeight,
+                                  DefaultDepth(dpy, scr));
+        cairo_surface_t *s = cairo_xlib_surface_create(dpy, pm,
+                DefaultVisual(dpy, scr), gWidth, gHeight);
+        DrawAll(s);
+        cairo_surface_destroy(s);
+        XCopyArea(dpy, pm, gWin->win, gc, 0, 0, gWidth, gHeight, 0, 0);
+        XFreePixmap(dpy, pm);
+        XSync(dpy, False);
+    }
+    XFreeGC(dpy, gc);
+    state.counters["shapes"] = (double) gShapes.size();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -193,6 +231,10 @@ int main(int argc, char **argv)
     }
     gWin = &win;
     benchmark::RegisterBenchmark("BM_RawCairoRedraw", BM_RawCairoRedraw)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_RawCairoRedrawPixmap",
+                                 BM_RawCairoRedrawPixmap)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
     int n = (int) rest.size();
