@@ -205,6 +205,7 @@ static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
     } else {
         parentPtr->lastChildPtr = itemPtr;
     }
+    VexaTreeChanged();
 }
 
 int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -223,6 +224,11 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         return TCL_ERROR;
     }
     mask |= extraMask;
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        // Whatever the outcome, searches must not trust what they learnt
+        // about this item's tags.
+        VexaTagIndexForget(canvas, itemPtr);
+    }
     if ((checkProc == nullptr
                 || checkProc(interp, canvas, itemExPtr, mask) == TCL_OK)
             && VexaCanvasItemExConfigure(interp, canvas, itemPtr, mask)
@@ -247,6 +253,9 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     }
     if (postProc != nullptr) {
         postProc(interp, canvas, itemExPtr, mask);
+    }
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        VexaTagIndexForget(canvas, itemPtr);
     }
     Tcl_SetObjResult(interp, errorObj);
     Tcl_DecrRefCount(errorObj);
