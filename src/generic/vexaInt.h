@@ -232,6 +232,9 @@ typedef struct PathCanvasRecord {
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
+    // The items in tree order as the last pick saw them (owned by the
+    // picking code, freed when the window goes).
+    struct VexaPickOrder *pickOrderPtr;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
