@@ -173,6 +173,15 @@ proc tkRects {rects points} {
     }]
     sync .c
     set t(itemconfigure) [timeit {.c itemconfigure all -fill green}]
+    # The same rectangles from coordinates given as text, for the path
+    # items made from path-data text.
+    set texts [lmap xy $rects {format "%.17g %.17g %.17g %.17g" {*}$xy}]
+    set t(create-text) [timeit {
+        foreach xy $texts {
+            .c create rectangle $xy -fill red -outline blue -width 2 -tags t
+        }
+    }]
+    .c delete t
     # As many items as the path-item canvas holds for the searches.
     foreach xy $rects {
         .c create rectangle {*}$xy -fill red -outline blue -width 2 -tags q
@@ -274,6 +283,7 @@ proc row {label base vx} {
 row "create $n prect vs tk rectangles" $pbest(tk,create) $pbest(vx,create-prect)
 row "create $n path vs tk rectangles" $pbest(tk,create) $pbest(vx,create-path)
 row "  same, path data as text" $pbest(tk,create) $pbest(vx,create-path-text)
+row "  same, vs tk rectangles from text" $pbest(tk,create-text) $pbest(vx,create-path-text)
 row "itemconfigure prect -fill vs tk" $pbest(tk,itemconfigure) $pbest(vx,configure-prect)
 row "itemconfigure path -stroke vs tk (2n items)" $pbest(tk,itemconfigure-2n) $pbest(vx,configure-path)
 row "full redraw vs raw Cairo (goal 1.25)" $raw $pbest(vx,redraw)
