@@ -1,113 +1,131 @@
-// The group item: holds children in the tree and passes on what they
-// inherit. The root of every canvas is one.
-#include "vexaInt.h"
+// The group item: holds children in the tree and passes on its fill,
+// stroke and matrix to them. It draws nothing and is never hit itself; its
+// box is the union of its children's. The root of every canvas is one.
+#include "vxPathItem.h"
 
-#include <cstddef>
-
-extern "C" PathItemType tkGroupType;
+#include <cfloat>
 
 typedef struct GroupItem {
-    PathItem header;
+    PathItemEx headerEx;
+    PathRect rect;   // kept empty; a group has no geometry of its own
+    int flags;
 } GroupItem;
 
-static const char *const groupStateStrings[] = {
-    "active", "disabled", "normal", "hidden", "", nullptr
-};
-
-#define GROUP_OFFSET(field) offsetof(GroupItem, field)
-
 static const Tk_OptionSpec groupOptionSpecs[] = {
-    {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",
-        GROUP_OFFSET(header.parentObj), -1, 0, nullptr, 0x8000},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "",
-        -1, GROUP_OFFSET(header.state), TK_OPTION_NULL_OK,
-        (ClientData) groupStateStrings, 0},
-    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr,
-        -1, GROUP_OFFSET(header.pathTagsPtr), TK_OPTION_NULL_OK,
-        (ClientData) &vexaTagsCO, 0x20000},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+    VX_PATH_COMMON_OPTIONS,
+    VX_OPTION_END
 };
 
+static Tk_OptionTable groupOptionTable = nullptr;
+
+static int CreateGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static int ConfigureGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void GroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double GroupToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int GroupToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static int GroupToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int prepass);
+static void ScaleGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
 
-// Fills a new group from "create group ?option value ...?".
+PathItemType tkGroupType = {
+    "group", sizeof(GroupItem), CreateGroup, groupOptionSpecs,
+    ConfigureGroup, GroupCoords, DeleteGroup, DisplayGroup, 0, GroupBbox,
+    GroupToPoint, GroupToArea, GroupToPostscript, ScaleGroup, TranslateGroup,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+    nullptr, nullptr
+};
+
+// A new group has the root's style defaults and no box; the root (id 0) is
+// created with no arguments and links nowhere.
 static int CreateGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
-    itemPtr->optionTable = Tk_CreateOptionTable(interp, groupOptionSpecs);
-    itemPtr->x1 = itemPtr->y1 = itemPtr->x2 = itemPtr->y2 = -1;
+    GroupItem *groupPtr = (GroupItem *) itemPtr;
+    PathItemEx *itemExPtr = &groupPtr->headerEx;
+    VexaInitStyle(&itemExPtr->style);
+    itemExPtr->canvas = canvas;
+    itemExPtr->styleObj = nullptr;
+    itemExPtr->styleRef = nullptr;
+    groupPtr->rect = NewEmptyPathRect();
+    groupPtr->flags = 0;
+    VexaPathItemEmptyBbox(itemExPtr);
+    itemPtr->optionTable = VexaPathItemOptionTable(interp, &groupOptionTable,
+            groupOptionSpecs);
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable,
-            Vexa_CanvasTkwin(canvas)) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    if (itemPtr->id == 0) {
-        return TCL_OK;
-    }
-    if (ConfigureGroup(interp, canvas, itemPtr, objc, objv, 0) != TCL_OK) {
-        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+            Vexa_CanvasTkwin(canvas)) != TCL_OK
+            || ConfigureGroup(interp, canvas, itemPtr, objc, objv, 0)
+                != TCL_OK) {
+        VexaCanvasItemDetach(itemPtr);
+        DeleteGroup(canvas, itemPtr, nullptr);
         return TCL_ERROR;
     }
     return TCL_OK;
 }
 
-// Applies options; on failure the group keeps every old value.
+// The root keeps its place and its tag "root".
+static int CheckRootGroup(Tcl_Interp *interp, Tk_PathCanvas,
+        PathItemEx *itemExPtr, int mask)
+{
+    if (itemExPtr->header.id != 0) {
+        return TCL_OK;
+    }
+    if (mask & PATH_CORE_OPTION_PARENT) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "root items -parent is not configurable", -1));
+        return TCL_ERROR;
+    }
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "root items -tags is not configurable", -1));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Applies options with full revert on failure; on success every
+// descendant learns that what it inherits may have changed.
 static int ConfigureGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
-    Tk_SavedOptions saved;
+    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
     int mask = 0;
-    if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
-            objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
-        return TCL_ERROR;
+    int code = VexaPathItemConfigure(interp, canvas, itemExPtr, objc, objv,
+            0, CheckRootGroup, nullptr, &mask);
+    VexaPathItemClampOpacity(itemExPtr,
+            VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
+    if (code == TCL_OK && mask != 0) {
+        GroupItemConfigured(canvas, itemPtr, mask);
     }
-    if ((mask & 0x8000) || itemPtr->parentPtr == nullptr) {
-        PathItem *parentPtr = nullptr;
-        if (itemPtr->id == 0) {
-            Tk_FreeSavedOptions(&saved);
-            return TCL_OK;
-        }
-        if (VexaCanvasFindGroup(interp, canvas, itemPtr->parentObj,
-                &parentPtr) != TCL_OK) {
-            Tk_RestoreSavedOptions(&saved);
-            return TCL_ERROR;
-        }
-        // A group cannot become its own ancestor.
-        for (PathItem *p = parentPtr; p != nullptr; p = p->parentPtr) {
-            if (p == itemPtr) {
-                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                        "can't reparent to a descendant or itself"));
-                Tk_RestoreSavedOptions(&saved);
-                return TCL_ERROR;
-            }
-        }
-        if (parentPtr != itemPtr->parentPtr) {
-            VexaCanvasItemDetach(itemPtr);
-            VexaCanvasSetParent(parentPtr, itemPtr);
-        }
-    }
-    Tk_FreeSavedOptions(&saved);
-    return TCL_OK;
+    return code;
 }
 
-// Groups have no coordinates.
-static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *,
-        int objc, Tcl_Obj *const[])
+// Groups have no coordinates of their own.
+static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *, int,
+        Tcl_Obj *const[])
 {
-    if (objc != 0) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(
-                "group items take no coordinates", -1));
-        return TCL_ERROR;
-    }
-    return TCL_OK;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(
+            "group items have no coords", -1));
+    return TCL_ERROR;
 }
 
-// Releases the options; children are deleted by the tree.
+// Releases the group's own resources; the canvas deletes the children first.
 static void DeleteGroup(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 {
-    Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
-            Vexa_CanvasTkwin(canvas));
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // A group draws nothing itself.
@@ -116,16 +134,15 @@ static void DisplayGroup(Tk_PathCanvas, PathItem *, Display *, Drawable,
 {
 }
 
-// Recomputes the box as the union of the children's boxes.
-static void GroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int)
+// The box is computed on demand from the children (see the tree code).
+static void GroupBbox(Tk_PathCanvas, PathItem *, int)
 {
-    VexaCanvasUpdateGroupBbox(canvas, itemPtr);
 }
 
-// Groups are never hit themselves; their children are.
+// Never picked or found: only its children are.
 static double GroupToPoint(Tk_PathCanvas, PathItem *, double *)
 {
-    return 1.0e36;
+    return DBL_MAX;
 }
 
 static int GroupToArea(Tk_PathCanvas, PathItem *, double *)
@@ -133,7 +150,13 @@ static int GroupToArea(Tk_PathCanvas, PathItem *, double *)
     return -1;
 }
 
-// Scaling and moving a group acts on its children.
+// Groups have no PostScript form of their own.
+static int GroupToPostscript(Tcl_Interp *, Tk_PathCanvas, PathItem *, int)
+{
+    return TCL_ERROR;
+}
+
+// Scaling and moving a group act on its children.
 static void ScaleGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
@@ -145,11 +168,3 @@ static void TranslateGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
 {
     CanvasTranslateGroup(canvas, itemPtr, deltaX, deltaY);
 }
-
-PathItemType tkGroupType = {
-    "group", sizeof(GroupItem), CreateGroup, groupOptionSpecs,
-    ConfigureGroup, GroupCoords, DeleteGroup, DisplayGroup, 0, GroupBbox,
-    GroupToPoint, GroupToArea, nullptr, ScaleGroup, TranslateGroup,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr
-};

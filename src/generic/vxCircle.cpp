@@ -1,0 +1,342 @@
+// The circle and ellipse items: an axis-aligned ellipse given by its centre
+// and radii, filled and stroked with the common path item options. Both
+// types share one record and every procedure but creation.
+#include "vxPathItem.h"
+
+#include <tkInt.h>
+
+#include <cmath>
+
+typedef struct EllipseItem {
+    PathItemEx headerEx;
+    char kind;       // ELLIPSE_KIND or CIRCLE_KIND
+    double cx, cy;
+    double rx;       // -rx of ellipse, -r of circle
+    double ry;       // -ry of ellipse; a copy of rx for a circle
+} EllipseItem;
+
+#define CIRCLE_KIND  0
+#define ELLIPSE_KIND 1
+
+// The flattened ellipse of the hit tests: 48 steps and the closing point.
+#define ELLIPSE_SEGMENTS 49
+
+static const Tk_OptionSpec optionSpecsEllipse[] = {
+    VX_PATH_COMMON_OPTIONS,
+    {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
+        (int) offsetof(EllipseItem, rx), 0, nullptr, PATH_TYPE_OPTION_1},
+    {TK_OPTION_DOUBLE, "-ry", nullptr, nullptr, "0.0", -1,
+        (int) offsetof(EllipseItem, ry), 0, nullptr, PATH_TYPE_OPTION_2},
+    VX_OPTION_END
+};
+
+static const Tk_OptionSpec optionSpecsCircle[] = {
+    VX_PATH_COMMON_OPTIONS,
+    {TK_OPTION_DOUBLE, "-r", nullptr, nullptr, "0.0", -1,
+        (int) offsetof(EllipseItem, rx), 0, nullptr, PATH_TYPE_OPTION_3},
+    VX_OPTION_END
+};
+
+static Tk_OptionTable ellipseOptionTable = nullptr;
+static Tk_OptionTable circleOptionTable = nullptr;
+
+static int CreateCircle(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int CreateEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int EllipseCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void EllipseBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double EllipseToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int EllipseToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScaleEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkCircleType = {
+    "circle", sizeof(EllipseItem), CreateCircle, optionSpecsCircle,
+    ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
+    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemToPostscript,
+    ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+};
+
+PathItemType tkEllipseType = {
+    "ellipse", sizeof(EllipseItem), CreateEllipse, optionSpecsEllipse,
+    ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
+    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemToPostscript,
+    ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+};
+
+static PathRect EllipseBare(EllipseItem *ellPtr)
+{
+    PathRect r = {ellPtr->cx - ellPtr->rx, ellPtr->cy - ellPtr->ry,
+            ellPtr->cx + ellPtr->rx, ellPtr->cy + ellPtr->ry};
+    return r;
+}
+
+static EllipseAtom EllipseAtomOf(EllipseItem *ellPtr)
+{
+    EllipseAtom atom;
+    atom.atom.type = PATH_ATOM_ELLIPSE;
+    atom.atom.nextPtr = nullptr;
+    atom.cx = ellPtr->cx;
+    atom.cy = ellPtr->cy;
+    atom.rx = ellPtr->rx;
+    atom.ry = ellPtr->ry;
+    return atom;
+}
+
+static void ComputeEllipseBbox(EllipseItem *ellPtr)
+{
+    PathRect bare = EllipseBare(ellPtr);
+    VexaPathItemSetBbox(&ellPtr->headerEx, nullptr, &bare, nullptr);
+}
+
+static int EllipseCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    double centre[2] = {ellPtr->cx, ellPtr->cy};
+    if (CoordsForPointItems(interp, canvas, centre, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    ellPtr->cx = centre[0];
+    ellPtr->cy = centre[1];
+    return TCL_OK;
+}
+
+static int CreateAny(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int kind)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    gInterp = interp;
+    ellPtr->kind = (char) kind;
+    ellPtr->cx = ellPtr->cy = 0.0;
+    ellPtr->rx = ellPtr->ry = 0.0;
+    Tk_OptionTable table = (kind == ELLIPSE_KIND)
+            ? VexaPathItemOptionTable(interp, &ellipseOptionTable,
+                    optionSpecsEllipse)
+            : VexaPathItemOptionTable(interp, &circleOptionTable,
+                    optionSpecsCircle);
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv, table, -1,
+            EllipseCoordsStep, ConfigureEllipse, DeleteEllipse);
+}
+
+// Reads the centre x y (two arguments or one list) and the options.
+static int CreateCircle(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return CreateAny(interp, canvas, itemPtr, objc, objv, CIRCLE_KIND);
+}
+
+static int CreateEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return CreateAny(interp, canvas, itemPtr, objc, objv, ELLIPSE_KIND);
+}
+
+// Two-pass configure; opacities clamped, negative radii raised to 0, and a
+// circle made round again.
+static int ConfigureEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &ellPtr->headerEx,
+            objc, objv, 0, nullptr, nullptr, nullptr);
+    VexaPathItemClampOpacity(&ellPtr->headerEx,
+            VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
+    if (ellPtr->rx < 0.0) {
+        ellPtr->rx = 0.0;
+    }
+    if (ellPtr->ry < 0.0) {
+        ellPtr->ry = 0.0;
+    }
+    if (ellPtr->kind == CIRCLE_KIND) {
+        ellPtr->ry = ellPtr->rx;
+    }
+    if (code == TCL_OK) {
+        ComputeEllipseBbox(ellPtr);
+    }
+    return code;
+}
+
+// Queries or moves the centre.
+static int EllipseCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    int code = EllipseCoordsStep(interp, canvas, itemPtr, objc, objv);
+    if (code == TCL_OK && (objc == 1 || objc == 2)) {
+        ComputeEllipseBbox((EllipseItem *) itemPtr);
+    }
+    return code;
+}
+
+// Releases the common resources with the table of the item's kind.
+static void DeleteEllipse(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// Draws one ellipse atom with the inherited style.
+static void DisplayEllipse(Tk_PathCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    EllipseAtom atom = EllipseAtomOf(ellPtr);
+    PathRect bare = EllipseBare(ellPtr);
+    VexaPathItemDraw(&ellPtr->headerEx, drawable, &atom.atom, &bare);
+}
+
+// Recomputes the box whatever changed.
+static void EllipseBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputeEllipseBbox((EllipseItem *) itemPtr);
+}
+
+// The oval in canvas coordinates under a matrix without rotation or skew.
+static void MappedOval(EllipseItem *ellPtr, TMatrix *m, double oval[4])
+{
+    oval[0] = ellPtr->cx - ellPtr->rx;
+    oval[1] = ellPtr->cy - ellPtr->ry;
+    oval[2] = ellPtr->cx + ellPtr->rx;
+    oval[3] = ellPtr->cy + ellPtr->ry;
+    if (m != nullptr) {
+        oval[0] = m->a * oval[0] + m->tx;
+        oval[2] = m->a * oval[2] + m->tx;
+        oval[1] = m->d * oval[1] + m->ty;
+        oval[3] = m->d * oval[3] + m->ty;
+    }
+    // Tk's oval tests want ordered corners; a mirroring matrix flips them.
+    if (oval[0] > oval[2]) {
+        double t = oval[0]; oval[0] = oval[2]; oval[2] = t;
+    }
+    if (oval[1] > oval[3]) {
+        double t = oval[1]; oval[1] = oval[3]; oval[3] = t;
+    }
+}
+
+static int Rotates(TMatrix *m)
+{
+    return m != nullptr && (m->b != 0.0 || m->c != 0.0);
+}
+
+// Distance to the ellipse; tiny ellipses count from their centre.
+static double EllipseToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    double d;
+    if (Rotates(style.matrix)) {
+        EllipseAtom atom = EllipseAtomOf(ellPtr);
+        d = GenericPathToPoint(canvas, itemPtr, &style, &atom.atom,
+                ELLIPSE_SEGMENTS, pointPtr);
+    } else {
+        double oval[4];
+        MappedOval(ellPtr, style.matrix, oval);
+        double hw = (oval[2] - oval[0]) / 2.0, hh = (oval[3] - oval[1]) / 2.0;
+        if (hw > 2.0 || hh > 2.0 || std::isnan(hw) || std::isnan(hh)) {
+            d = TkOvalToPoint(oval, VexaStyleHitWidth(&style),
+                    VexaStyleIsFilled(&style), pointPtr);
+        } else {
+            double mx = (oval[0] + oval[2]) / 2.0;
+            double my = (oval[1] + oval[3]) / 2.0;
+            d = hypot(mx - pointPtr[0], my - pointPtr[1]) - (hw + hh) / 2.0;
+            if (d < 0.0) {
+                d = 0.0;
+            }
+        }
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+    return d;
+}
+
+// -1 outside, 0 overlapping, 1 inside; an area within the hole of a ring
+// is outside.
+static int EllipseToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    int result;
+    if (Rotates(style.matrix)) {
+        EllipseAtom atom = EllipseAtomOf(ellPtr);
+        result = GenericPathToArea(canvas, itemPtr, &style, &atom.atom,
+                ELLIPSE_SEGMENTS, areaPtr);
+        VexaCanvasFreeInheritedStyle(&style);
+        return result;
+    }
+    double h = VexaStyleHitWidth(&style) / 2.0;
+    double oval[4];
+    MappedOval(ellPtr, style.matrix, oval);
+    double grown[4] = {oval[0] - h, oval[1] - h, oval[2] + h, oval[3] + h};
+    result = TkOvalToArea(grown, areaPtr);
+    if (result == 0 && style.strokeColor != nullptr
+            && !VexaStyleIsFilled(&style)) {
+        double ax = (oval[2] - oval[0]) / 2.0 - h;
+        double ay = (oval[3] - oval[1]) / 2.0 - h;
+        if (ax > 0.0 && ay > 0.0) {
+            double mx = (oval[0] + oval[2]) / 2.0;
+            double my = (oval[1] + oval[3]) / 2.0;
+            double corners[4][2] = {
+                {areaPtr[0], areaPtr[1]}, {areaPtr[2], areaPtr[1]},
+                {areaPtr[0], areaPtr[3]}, {areaPtr[2], areaPtr[3]}
+            };
+            int allInHole = 1;
+            for (auto &c : corners) {
+                double u = (c[0] - mx) / ax, v = (c[1] - my) / ay;
+                if (u * u + v * v >= 1.0) {
+                    allInHole = 0;
+                    break;
+                }
+            }
+            if (allInHole) {
+                result = -1;
+            }
+        }
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+    return result;
+}
+
+// Scales centre and radii; a circle stays elliptic until its next configure.
+static void ScaleEllipse(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    ellPtr->cx = (ellPtr->cx - originX) * scaleX + originX;
+    ellPtr->cy = (ellPtr->cy - originY) * scaleY + originY;
+    ellPtr->rx *= fabs(scaleX);
+    ellPtr->ry *= fabs(scaleY);
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputeEllipseBbox(ellPtr);
+    } else {
+        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
+    }
+}
+
+// Moves the centre and the box.
+static void TranslateEllipse(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    ellPtr->cx += deltaX;
+    ellPtr->cy += deltaY;
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputeEllipseBbox(ellPtr);
+    } else {
+        TranslateItemHeader(itemPtr, deltaX, deltaY);
+    }
+}

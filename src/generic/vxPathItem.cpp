@@ -1,0 +1,535 @@
+// The path item framework: option kinds shared by every path item table,
+// creation, the two-pass configure with full revert, -parent/-style/-fill
+// resolution, notices from named styles and gradients, and the box,
+// display and hit-test helpers of the item types.
+#include "vxPathItem.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "vxGradient.h"
+
+extern "C" {
+
+const char *const vexaStateStrings[] = {
+    "active", "disabled", "normal", "hidden", nullptr
+};
+const char *const vexaFillRuleST[] = {"evenodd", "nonzero", nullptr};
+const char *const vexaLineCapST[] = {
+    "notlast", "butt", "round", "projecting", nullptr
+};
+const char *const vexaLineJoinST[] = {"miter", "round", "bevel", nullptr};
+
+const Tk_ObjCustomOption vexaMatrixCO = {
+    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
+    MatrixFreeOption, nullptr
+};
+const Tk_ObjCustomOption vexaDashArrayCO = {
+    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
+    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, nullptr
+};
+
+// ---------------------------------------------------------------------------
+// Creation.
+
+Tk_OptionTable VexaPathItemOptionTable(Tcl_Interp *interp,
+        Tk_OptionTable *cachePtr, const Tk_OptionSpec *specs)
+{
+    if (*cachePtr == nullptr) {
+        *cachePtr = Tk_CreateOptionTable(interp, specs);
+    }
+    return *cachePtr;
+}
+
+int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[])
+{
+    int i;
+    for (i = 1; i < objc; i++) {
+        const char *s = Tcl_GetString(objv[i]);
+        if (s[0] == '-' && s[1] >= 'a' && s[1] <= 'z') {
+            break;
+        }
+    }
+    return (objc > 0) ? i : 0;
+}
+
+int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[],
+        Tk_OptionTable table, int numCoords, VexaItemCoordsProc *coordsProc,
+        PathItemConfigureProc *configProc, PathItemDeleteProc *deleteProc)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    VexaInitStyle(&itemExPtr->style);
+    itemExPtr->canvas = canvas;
+    itemExPtr->styleObj = nullptr;
+    itemExPtr->styleRef = nullptr;
+    itemPtr->optionTable = table;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
+        goto error;
+    }
+    if (numCoords < 0) {
+        numCoords = VexaPathItemCoordArgs(objc, objv);
+    }
+    if (numCoords > objc) {
+        numCoords = objc;
+    }
+    if (coordsProc(interp, canvas, itemPtr, numCoords, objv) != TCL_OK) {
+        goto error;
+    }
+    if (configProc(interp, canvas, itemPtr, objc - numCoords,
+            objv + numCoords, 0) != TCL_OK) {
+        goto error;
+    }
+    return TCL_OK;
+
+error:
+    VexaCanvasItemDetach(itemPtr);
+    deleteProc(canvas, itemPtr, Tk_Display(tkwin));
+    return TCL_ERROR;
+}
+
+// ---------------------------------------------------------------------------
+// Configure.
+
+static int IsGroupItem(PathItem *itemPtr)
+{
+    return itemPtr->typePtr == &tkGroupType;
+}
+
+// reverting: putting back the values of a failed call, where an item that
+// is still in its old group must keep its place among its siblings.
+static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask, int reverting)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+
+    // The root never moves, whatever -parent says.
+    if ((mask & PATH_CORE_OPTION_PARENT) && itemPtr->id != 0) {
+        PathItem *groupPtr = nullptr;
+        if (VexaCanvasFindGroup(interp, canvas, itemPtr->parentObj,
+                &groupPtr) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (groupPtr == nullptr) {
+            groupPtr = canvas->rootItem;
+        }
+        for (PathItem *p = groupPtr; p != nullptr; p = p->parentPtr) {
+            if (p == itemPtr) {
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "can't make item %d a child of itself or of one of "
+                        "its descendants", itemPtr->id));
+                return TCL_ERROR;
+            }
+        }
+        if (!reverting || groupPtr != itemPtr->parentPtr) {
+            VexaCanvasSetParent(groupPtr, itemPtr);
+        }
+    } else if (itemPtr->id != 0 && itemPtr->parentPtr == nullptr) {
+        VexaCanvasSetParent(canvas->rootItem, itemPtr);
+    }
+
+    if (mask & PATH_CORE_OPTION_STYLE) {
+        StyleClient *newRef = nullptr;
+        if (itemExPtr->styleObj != nullptr) {
+            newRef = VexaGetStyle(interp, Tcl_GetString(itemExPtr->styleObj),
+                    VexaCanvasStyleTable(canvas), PathStyleChangedProc,
+                    (ClientData) itemPtr);
+            if (newRef == nullptr) {
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "style \"%s\" doesn't exist",
+                        Tcl_GetString(itemExPtr->styleObj)));
+                return TCL_ERROR;
+            }
+        }
+        if (itemExPtr->styleRef != nullptr) {
+            VexaFreeStyle(itemExPtr->styleRef);
+        }
+        itemExPtr->styleRef = newRef;
+    }
+
+    if (mask & PATH_STYLE_OPTION_FILL) {
+        PathColor *newFill = nullptr;
+        if (itemExPtr->style.fillObj != nullptr) {
+            // Most fills are colours: ask for a gradient only when the
+            // canvas has one of that name, which spares building the
+            // gradient lookup's error message for every colour.
+            Tcl_HashTable *gradients = VexaCanvasGradientTable(canvas);
+            if (Tcl_FindHashEntry(gradients,
+                    Tcl_GetString(itemExPtr->style.fillObj)) == nullptr) {
+                gradients = nullptr;
+            }
+            newFill = VexaGetPathColor(interp, tkwin, itemExPtr->style.fillObj,
+                    gradients, PathGradientChangedProc, (ClientData) itemPtr);
+            if (newFill == nullptr) {
+                return TCL_ERROR;
+            }
+        }
+        if (itemExPtr->style.fill != nullptr) {
+            VexaFreePathColor(itemExPtr->style.fill);
+        }
+        itemExPtr->style.fill = newFill;
+    }
+    return TCL_OK;
+}
+
+int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask)
+{
+    return ItemExConfigure(interp, canvas, itemPtr, mask, 0);
+}
+
+// Puts an item back right after prevPtr (null: first) among parentPtr's
+// children, where a failed configure call found it.
+static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
+{
+    if (itemPtr->parentPtr == parentPtr && itemPtr->prevPtr == prevPtr) {
+        return;
+    }
+    VexaCanvasItemDetach(itemPtr);
+    itemPtr->parentPtr = parentPtr;
+    itemPtr->prevPtr = prevPtr;
+    itemPtr->nextPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
+                                            : parentPtr->firstChildPtr;
+    if (prevPtr != nullptr) {
+        prevPtr->nextPtr = itemPtr;
+    } else {
+        parentPtr->firstChildPtr = itemPtr;
+    }
+    if (itemPtr->nextPtr != nullptr) {
+        itemPtr->nextPtr->prevPtr = itemPtr;
+    } else {
+        parentPtr->lastChildPtr = itemPtr;
+    }
+    VexaTreeChanged();
+}
+
+int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
+        int extraMask, VexaItemConfigStepProc *checkProc,
+        VexaItemConfigStepProc *postProc, int *maskPtr)
+{
+    PathItem *itemPtr = &itemExPtr->header;
+    PathItem *oldParentPtr = itemPtr->parentPtr;
+    PathItem *oldPrevPtr = itemPtr->prevPtr;
+    Tk_SavedOptions saved;
+    int mask = 0;
+    if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
+            objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
+        // Tk has undone every change already.
+        return TCL_ERROR;
+    }
+    mask |= extraMask;
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        // Whatever the outcome, searches must not trust what they learnt
+        // about this item's tags.
+        VexaTagIndexForget(canvas, itemPtr);
+    }
+    if ((checkProc == nullptr
+                || checkProc(interp, canvas, itemExPtr, mask) == TCL_OK)
+            && VexaCanvasItemExConfigure(interp, canvas, itemPtr, mask)
+                == TCL_OK
+            && (postProc == nullptr
+                || postProc(interp, canvas, itemExPtr, mask) == TCL_OK)) {
+        Tk_FreeSavedOptions(&saved);
+        itemExPtr->style.mask |= mask;
+        if (maskPtr != nullptr) {
+            *maskPtr = mask;
+        }
+        return TCL_OK;
+    }
+
+    // Put every value back and resolve the restored ones again.
+    Tcl_Obj *errorObj = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(errorObj);
+    Tk_RestoreSavedOptions(&saved);
+    ItemExConfigure(interp, canvas, itemPtr, mask, 1);
+    if (oldParentPtr != nullptr) {
+        PutBack(itemPtr, oldParentPtr, oldPrevPtr);
+    }
+    if (postProc != nullptr) {
+        postProc(interp, canvas, itemExPtr, mask);
+    }
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        VexaTagIndexForget(canvas, itemPtr);
+    }
+    Tcl_SetObjResult(interp, errorObj);
+    Tcl_DecrRefCount(errorObj);
+    if (maskPtr != nullptr) {
+        *maskPtr = 0;
+    }
+    return TCL_ERROR;
+}
+
+static void ClampUnit(double *valuePtr)
+{
+    if (*valuePtr > 1.0) {
+        *valuePtr = 1.0;
+    } else if (*valuePtr < 0.0) {
+        *valuePtr = 0.0;
+    }
+}
+
+void VexaPathItemClampOpacity(PathItemEx *itemExPtr, int which)
+{
+    if (which & VX_CLAMP_FILL_OPACITY) {
+        ClampUnit(&itemExPtr->style.fillOpacity);
+    }
+    if (which & VX_CLAMP_STROKE_OPACITY) {
+        ClampUnit(&itemExPtr->style.strokeOpacity);
+    }
+}
+
+// Redraws an item after something it draws with changed elsewhere: its box
+// is recomputed too, since a stroke width or matrix may have changed.
+static void InheritedChange(PathItemEx *itemExPtr, int mask)
+{
+    PathItem *itemPtr = &itemExPtr->header;
+    Tk_PathCanvas canvas = itemExPtr->canvas;
+    if (IsGroupItem(itemPtr)) {
+        GroupItemConfigured(canvas, itemPtr, mask);
+        return;
+    }
+    EventuallyRedrawItem(canvas, itemPtr);
+    if (itemPtr->typePtr->bboxProc != nullptr) {
+        itemPtr->typePtr->bboxProc(canvas, itemPtr, mask);
+        EventuallyRedrawItem(canvas, itemPtr);
+    }
+}
+
+void PathStyleChangedProc(ClientData clientData, int flags)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaFreeStyle(itemExPtr->styleRef);
+        itemExPtr->styleRef = nullptr;
+        if (itemExPtr->styleObj != nullptr) {
+            Tcl_DecrRefCount(itemExPtr->styleObj);
+            itemExPtr->styleObj = nullptr;
+        }
+    }
+    InheritedChange(itemExPtr, PATH_CORE_OPTION_STYLE);
+}
+
+void PathGradientChangedProc(ClientData clientData, int flags)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaFreePathColor(itemExPtr->style.fill);
+        itemExPtr->style.fill = nullptr;
+        if (itemExPtr->style.fillObj != nullptr) {
+            Tcl_DecrRefCount(itemExPtr->style.fillObj);
+            itemExPtr->style.fillObj = nullptr;
+        }
+    }
+    InheritedChange(itemExPtr, PATH_STYLE_OPTION_FILL);
+}
+
+void VexaPathItemExFree(Tk_PathCanvas canvas, PathItemEx *itemExPtr)
+{
+    if (itemExPtr->style.fill != nullptr) {
+        VexaFreePathColor(itemExPtr->style.fill);
+        itemExPtr->style.fill = nullptr;
+    }
+    if (itemExPtr->styleRef != nullptr) {
+        VexaFreeStyle(itemExPtr->styleRef);
+        itemExPtr->styleRef = nullptr;
+    }
+    if (itemExPtr->header.optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) itemExPtr,
+                itemExPtr->header.optionTable, Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Boxes, display and hit tests.
+
+int VexaPathItemState(PathItemEx *itemExPtr)
+{
+    int state = itemExPtr->header.state;
+    if (state == TK_STATE_NULL) {
+        state = VexaCanvasState(itemExPtr->canvas);
+    }
+    return state;
+}
+
+void VexaPathItemEmptyBbox(PathItemEx *itemExPtr)
+{
+    itemExPtr->header.x1 = itemExPtr->header.y1 = -1;
+    itemExPtr->header.x2 = itemExPtr->header.y2 = -1;
+}
+
+void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        PathRect *barePtr, PathRect *totalPtr)
+{
+    if (VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
+        VexaPathItemEmptyBbox(itemExPtr);
+        return;
+    }
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    PathRect total = GetGenericPathTotalBboxFromBare(atomPtr, &style,
+            barePtr);
+    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &total);
+    if (totalPtr != nullptr) {
+        *totalPtr = total;
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,
+        PathAtom *atomPtr, PathRect *barePtr)
+{
+    Tk_PathCanvas canvas = itemExPtr->canvas;
+    TMatrix m = GetCanvasTMatrix(canvas);
+    VexaSetCoordOffsets(m.tx, m.ty);
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    VexaDrawPath(Vexa_CanvasTkwin(canvas), drawable, atomPtr, &style, &m,
+            barePtr);
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        int maxNumSegments, double *pointPtr, int styleFlags)
+{
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
+    double d = GenericPathToPoint(itemExPtr->canvas, &itemExPtr->header,
+            &style, atomPtr, maxNumSegments, pointPtr);
+    VexaCanvasFreeInheritedStyle(&style);
+    return d;
+}
+
+int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        int maxNumSegments, double *areaPtr, int styleFlags)
+{
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
+    int r = GenericPathToArea(itemExPtr->canvas, &itemExPtr->header, &style,
+            atomPtr, maxNumSegments, areaPtr);
+    VexaCanvasFreeInheritedStyle(&style);
+    return r;
+}
+
+int VexaPathItemChainHasMatrix(PathItem *itemPtr)
+{
+    for (PathItem *p = itemPtr; p != nullptr; p = p->parentPtr) {
+        PathItemEx *ex = (PathItemEx *) p;
+        if (ex->style.matrix != nullptr) {
+            return 1;
+        }
+        if (ex->styleRef != nullptr
+                && (ex->styleRef->master->mask & PATH_STYLE_OPTION_MATRIX)
+                && ex->styleRef->master->matrix != nullptr) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int VexaStyleIsFilled(PathStyle *stylePtr)
+{
+    return stylePtr->fill != nullptr
+            && (stylePtr->fill->color != nullptr
+                || stylePtr->fill->gradient != nullptr);
+}
+
+double VexaStyleHitWidth(PathStyle *stylePtr)
+{
+    return (stylePtr->strokeColor != nullptr) ? stylePtr->strokeWidth : 0.0;
+}
+
+// Points per arc as the hit-test flattening counts them.
+static int ArcSegments(double x1, double y1, ArcAtom *arc)
+{
+    double cx, cy, rx, ry, theta1, dtheta;
+    int r = EndpointToCentralArcParameters(x1, y1, arc->x, arc->y, arc->radX,
+            arc->radY, arc->angle * 0.017453292519943295, arc->largeArcFlag,
+            arc->sweepFlag, &cx, &cy, &rx, &ry, &theta1, &dtheta);
+    if (r == 1) {
+        return 2;
+    }
+    if (r == 2) {
+        return 0;
+    }
+    int a = (int) (dtheta / 5.0 + 0.5);
+    int b = (int) (dtheta * (rx + ry) / 2.0 / 50.0 + 0.5);
+    int n = (a > b) ? a : b;
+    return (n < 4) ? 4 : n;
+}
+
+int VexaPathAtomsSegmentBudget(PathAtom *atomPtr)
+{
+    int maxCount = 0, count = 0;
+    double cx = 0.0, cy = 0.0, sx = 0.0, sy = 0.0;
+    for (PathAtom *a = atomPtr; a != nullptr; a = a->nextPtr) {
+        switch (a->type) {
+        case PATH_ATOM_M: {
+            MoveToAtom *m = (MoveToAtom *) a;
+            count = 1;
+            cx = sx = m->x;
+            cy = sy = m->y;
+            break;
+        }
+        case PATH_ATOM_L: {
+            LineToAtom *l = (LineToAtom *) a;
+            count += 1;
+            cx = l->x;
+            cy = l->y;
+            break;
+        }
+        case PATH_ATOM_Z:
+            count += 1;
+            cx = sx;
+            cy = sy;
+            break;
+        case PATH_ATOM_Q: {
+            QuadBezierAtom *q = (QuadBezierAtom *) a;
+            count += 12;
+            cx = q->anchorX;
+            cy = q->anchorY;
+            break;
+        }
+        case PATH_ATOM_C: {
+            CurveToAtom *c = (CurveToAtom *) a;
+            count += 18;
+            cx = c->anchorX;
+            cy = c->anchorY;
+            break;
+        }
+        case PATH_ATOM_A: {
+            ArcAtom *arc = (ArcAtom *) a;
+            count += ArcSegments(cx, cy, arc);
+            cx = arc->x;
+            cy = arc->y;
+            break;
+        }
+        case PATH_ATOM_ELLIPSE:
+            count += 49;
+            break;
+        case PATH_ATOM_RECT:
+            count += 5;
+            break;
+        default:
+            break;
+        }
+        if (count > maxCount) {
+            maxCount = count;
+        }
+    }
+    return maxCount;
+}
+
+int VexaPathItemToPostscript(Tcl_Interp *, Tk_PathCanvas, PathItem *, int)
+{
+    return TCL_ERROR;
+}
+
+} // extern "C"

@@ -1,0 +1,240 @@
+// The common ground of the path item types (path, prect, circle, ellipse,
+// pline, polyline, ppolygon, ptext, group): the record header, the option
+// table pieces for fill and stroke, the two-pass configure with full
+// revert, -parent/-style/-fill resolution, change notices from named styles
+// and gradients, and the box, display, hit-test and transform helpers that
+// every type's procedures are built from.
+#ifndef VX_PATH_ITEM_H
+#define VX_PATH_ITEM_H
+
+#include <cstddef>
+
+#include "vexaInt.h"
+#include "vxStyle.h"
+#include "vxDraw.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The leading part of every path item record.
+typedef struct PathItemEx {
+    PathItem header;
+    Tk_PathCanvas canvas;   // for the change notices, which get only the item
+    PathStyle style;        // own attributes; style.mask: what was ever set
+    Tcl_Obj *styleObj;      // -style, or null
+    StyleClient *styleRef;  // registration with the named style, or null
+} PathItemEx;
+
+// Item-level option bits (the style bits 0x1..0x4000 are in vxStyle.h).
+#define PATH_CORE_OPTION_PARENT 0x8000
+#define PATH_CORE_OPTION_STYLE  0x10000
+#define PATH_CORE_OPTION_TAGS   0x20000
+// Bits free for a type's own options.
+#define PATH_TYPE_OPTION_1      0x20000
+#define PATH_TYPE_OPTION_2      0x40000
+#define PATH_TYPE_OPTION_3      0x80000
+
+// Shared tables of the option kinds.
+extern const char *const vexaStateStrings[];    // active disabled normal hidden
+extern const char *const vexaFillRuleST[];      // evenodd nonzero
+extern const char *const vexaLineCapST[];       // notlast butt round projecting
+extern const char *const vexaLineJoinST[];      // miter round bevel
+extern const Tk_ObjCustomOption vexaMatrixCO;     // "matrix"
+extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
+
+// Option table pieces, for any record whose first member is a PathItemEx.
+#define VX_EX_OFF(field) ((int) offsetof(PathItemEx, field))
+
+// -state -style -tags -parent: every table begins with these.
+#define VX_PATH_CORE_OPTIONS                                                  \
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
+        VX_EX_OFF(header.state), 0, vexaStateStrings, 0},                     \
+    {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
+        VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK, nullptr,                  \
+        PATH_CORE_OPTION_STYLE},                                              \
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,                \
+        VX_EX_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,        \
+        PATH_CORE_OPTION_TAGS},                                               \
+    {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",                      \
+        VX_EX_OFF(header.parentObj), -1, 0, nullptr, PATH_CORE_OPTION_PARENT}
+
+// -fill -fillopacity -fillrule; fillDefault is "" except for ptext.
+#define VX_PATH_FILL_OPTIONS(fillDefault)                                     \
+    {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                \
+        VX_EX_OFF(style.fillObj), -1, TK_OPTION_NULL_OK, nullptr,             \
+        PATH_STYLE_OPTION_FILL},                                              \
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,           \
+        VX_EX_OFF(style.fillOpacity), 0, nullptr,                             \
+        PATH_STYLE_OPTION_FILL_OPACITY},                                      \
+    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,    \
+        VX_EX_OFF(style.fillRule), 0, vexaFillRuleST,                         \
+        PATH_STYLE_OPTION_FILL_RULE}
+
+#define VX_PATH_MATRIX_OPTION                                                 \
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,              \
+        VX_EX_OFF(style.matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,            \
+        PATH_STYLE_OPTION_MATRIX}
+
+// -stroke ... -strokewidth; strokeDefault is "black" except for ptext.
+#define VX_PATH_STROKE_OPTIONS(strokeDefault)                                 \
+    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,         \
+        VX_EX_OFF(style.strokeColor), TK_OPTION_NULL_OK, nullptr,             \
+        PATH_STYLE_OPTION_STROKE},                                            \
+    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
+        VX_EX_OFF(style.dash), 0, &vexaDashArrayCO,                           \
+        PATH_STYLE_OPTION_STROKE_DASHARRAY},                                  \
+    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,  \
+        VX_EX_OFF(style.capStyle), 0, vexaLineCapST,                          \
+        PATH_STYLE_OPTION_STROKE_LINECAP},                                    \
+    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round",    \
+        -1, VX_EX_OFF(style.joinStyle), 0, vexaLineJoinST,                    \
+        PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
+    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
+        VX_EX_OFF(style.miterLimit), 0, nullptr,                              \
+        PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
+    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
+        VX_EX_OFF(style.strokeOpacity), 0, nullptr,                           \
+        PATH_STYLE_OPTION_STROKE_OPACITY},                                    \
+    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,           \
+        VX_EX_OFF(style.strokeWidth), 0, nullptr,                             \
+        PATH_STYLE_OPTION_STROKE_WIDTH}
+
+// The whole common table of path, polyline, ppolygon and group; types with
+// own options list the pieces and append theirs before TK_OPTION_END.
+#define VX_PATH_COMMON_OPTIONS                                                \
+    VX_PATH_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""), VX_PATH_MATRIX_OPTION,    \
+    VX_PATH_STROKE_OPTIONS("black")
+
+#define VX_OPTION_END                                                         \
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+
+// ---- Creation -----------------------------------------------------------
+
+// The table of one item type, created on first use and kept.
+Tk_OptionTable VexaPathItemOptionTable(Tcl_Interp *interp,
+        Tk_OptionTable *cachePtr, const Tk_OptionSpec *specs);
+
+// Number of leading coordinate arguments: those before the first argument
+// (at position 1 or later) that looks like an option, "-" and a lower-case
+// letter; "-5" is a coordinate.
+int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[]);
+
+typedef int (VexaItemCoordsProc)(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+
+// The whole create procedure of a path item, once the type has set its own
+// fields: initialises the style and the PathItemEx fields, installs the
+// table and its defaults, reads the coordinates (numCoords of them, or as
+// VexaPathItemCoordArgs splits when numCoords < 0) with coordsProc, and
+// applies the remaining arguments with configProc. On failure the item is
+// unlinked and released with deleteProc, and TCL_ERROR returned with the
+// message in interp: the canvas then frees the record.
+int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[],
+        Tk_OptionTable table, int numCoords, VexaItemCoordsProc *coordsProc,
+        PathItemConfigureProc *configProc, PathItemDeleteProc *deleteProc);
+
+// ---- Configure ----------------------------------------------------------
+
+// A type's own step of a configure call (ptext lays out its text, group
+// refuses root changes). Gets the call's mask.
+typedef int (VexaItemConfigStepProc)(Tcl_Interp *interp,
+        Tk_PathCanvas canvas, PathItemEx *itemExPtr, int mask);
+
+// The two-pass configure: Tk_SetOptions, then checkProc (pass 1 only),
+// VexaCanvasItemExConfigure with mask | extraMask, then postProc. On any
+// failure the saved options are restored, the common step and postProc are
+// run again so that -parent, -style and -fill are resolved back, and the
+// first message is returned. On success the mask is OR-ed into the style's
+// mask and stored in *maskPtr (may be null). Clamping and the box are the
+// caller's (see VexaPathItemClampOpacity).
+int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
+        int extraMask, VexaItemConfigStepProc *checkProc,
+        VexaItemConfigStepProc *postProc, int *maskPtr);
+
+// The common post-processing of a configure call: -parent (0x8000),
+// -style (0x10000), -fill (0x1). Items other than the root without a
+// parent are linked under the root.
+int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask);
+
+#define VX_CLAMP_FILL_OPACITY   1
+#define VX_CLAMP_STROKE_OPACITY 2
+// Clamps the chosen opacities into [0, 1]; a NaN stays.
+void VexaPathItemClampOpacity(PathItemEx *itemExPtr, int which);
+
+// The change procedures registered with named styles and gradients.
+void PathStyleChangedProc(ClientData clientData, int flags);
+void PathGradientChangedProc(ClientData clientData, int flags);
+
+// Releases the fill PathColor (if any), the style registration and every
+// option value (tags included) of the table in the header. Types free
+// their own resources first.
+void VexaPathItemExFree(Tk_PathCanvas canvas, PathItemEx *itemExPtr);
+
+// ---- Boxes, display, hit tests -----------------------------------------
+
+// The item's state, or the canvas's when the item's is unset.
+int VexaPathItemState(PathItemEx *itemExPtr);
+// Sets the header box to (-1, -1, -1, -1), which the canvas treats as empty.
+void VexaPathItemEmptyBbox(PathItemEx *itemExPtr);
+
+// The usual box computation: empty when hidden; otherwise the stroke-widened
+// box of the bare rectangle (atoms may be null for shapes whose box is the
+// bare one), transformed by the inherited matrix, into the header. Writes
+// the widened untransformed box to *totalPtr when totalPtr is not null.
+void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        PathRect *barePtr, PathRect *totalPtr);
+
+// The usual display: drawable translation, inherited style, VexaDrawPath
+// with the bare rectangle as the gradients' reference box.
+void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,
+        PathAtom *atomPtr, PathRect *barePtr);
+
+// Distance and area tests through the inherited style (styleFlags: 0, or
+// STYLE_MERGE_NO_STROKE for ptext).
+double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        int maxNumSegments, double *pointPtr, int styleFlags);
+int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
+        int maxNumSegments, double *areaPtr, int styleFlags);
+
+// Whether the item, an ancestor or a named style of theirs sets a matrix:
+// then moving or scaling the header box alone would misplace it, and the
+// transform procedures recompute the box instead.
+int VexaPathItemChainHasMatrix(PathItem *itemPtr);
+
+// Hit-test attributes of an inherited style.
+int VexaStyleIsFilled(PathStyle *stylePtr);
+double VexaStyleHitWidth(PathStyle *stylePtr);   // 0 when not stroked
+
+// Segment budget of an atom list for the hit tests: the largest number of
+// flattened points any one subpath gives.
+int VexaPathAtomsSegmentBudget(PathAtom *atomPtr);
+
+// PostScript slot of every path item: none; TCL_ERROR without a message.
+int VexaPathItemToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int prepass);
+
+// ---- Inheritance and canvas accessors -----------------------------------
+
+PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags);
+TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
+void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
+PathItem *VexaCanvasParentItem(PathItem *itemPtr);
+PathItem *VexaCanvasCurrentItem(Tk_PathCanvas canvas);
+Tcl_HashTable *VexaCanvasStyleTable(Tk_PathCanvas canvas);
+Tcl_HashTable *VexaCanvasGradientTable(Tk_PathCanvas canvas);
+int VexaCanvTranslatePath(Tk_PathCanvas canvas, int numVertex,
+        double *coordArr, int closedPath, XPoint *outArr);
+
+// Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
+void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
+        PathAtom **atomsPtr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

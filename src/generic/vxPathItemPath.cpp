@@ -1,0 +1,264 @@
+// The path item: an outline in SVG path-data syntax, filled and stroked
+// with the common path item options. It keeps the data as given, the
+// parsed atoms and a lazily built normalized form for coordinate queries.
+#include "vxPathItem.h"
+
+typedef struct PathPathItem {
+    PathItemEx headerEx;
+    Tcl_Obj *pathObj;       // path data as last given
+    int pathLen;            // list elements of that data
+    Tcl_Obj *normPathObj;   // cached normalized data, or null
+    PathAtom *atomPtr;
+    PathRect bareBbox;      // geometry alone, untransformed
+    PathRect totalBbox;     // bareBbox widened for the stroke
+    int maxNumSegments;     // hit-test budget of one subpath
+    int flags;
+} PathPathItem;
+
+// flags: the normalized form is out of date; bareBbox is out of date.
+#define PATH_NORM_STALE 1
+#define PATH_BARE_STALE 2
+
+static const Tk_OptionSpec pathOptionSpecs[] = {
+    VX_PATH_COMMON_OPTIONS,
+    VX_OPTION_END
+};
+
+static Tk_OptionTable pathOptionTable = nullptr;
+
+static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PathCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPath(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PathBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PathToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PathToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkPathType = {
+    "path", sizeof(PathPathItem), CreatePath, pathOptionSpecs, ConfigurePath,
+    PathCoords, DeletePath, DisplayPath, 0, PathBbox, PathToPoint,
+    PathToArea, VexaPathItemToPostscript, ScalePath, TranslatePath,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+    nullptr, nullptr
+};
+
+static void ComputePathBbox(PathPathItem *pathPtr)
+{
+    PathItemEx *itemExPtr = &pathPtr->headerEx;
+    if (pathPtr->pathObj == nullptr || pathPtr->pathLen <= 3
+            || VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
+        VexaPathItemEmptyBbox(itemExPtr);
+        return;
+    }
+    // The bare box depends on the atoms alone: options leave it be.
+    if (pathPtr->flags & PATH_BARE_STALE) {
+        pathPtr->bareBbox = GetGenericBarePathBbox(pathPtr->atomPtr);
+        pathPtr->flags &= ~PATH_BARE_STALE;
+    }
+    VexaPathItemSetBbox(itemExPtr, pathPtr->atomPtr, &pathPtr->bareBbox,
+            &pathPtr->totalBbox);
+}
+
+// Queries (no argument) or replaces (one argument) the path data; a parse
+// failure keeps the previous path.
+static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc == 0) {
+        if (pathPtr->flags & PATH_NORM_STALE) {
+            Tcl_Obj *normObj = nullptr;
+            if (VexaNormalize(interp, pathPtr->atomPtr, &normObj) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            Tcl_IncrRefCount(normObj);
+            if (pathPtr->normPathObj != nullptr) {
+                Tcl_DecrRefCount(pathPtr->normPathObj);
+            }
+            pathPtr->normPathObj = normObj;
+            pathPtr->flags &= ~PATH_NORM_STALE;
+        }
+        Tcl_SetObjResult(interp, pathPtr->normPathObj);
+        return TCL_OK;
+    }
+    if (objc != 1) {
+        Tcl_WrongNumArgs(interp, 0, objv, "pathName coords id ?pathSpec?");
+        return TCL_ERROR;
+    }
+    PathAtom *atomPtr = nullptr;
+    int len = 0;
+    if (VexaParseToAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    VexaFreeAtoms(pathPtr->atomPtr);
+    pathPtr->atomPtr = atomPtr;
+    pathPtr->pathLen = len;
+    Tcl_IncrRefCount(objv[0]);
+    if (pathPtr->pathObj != nullptr) {
+        Tcl_DecrRefCount(pathPtr->pathObj);
+    }
+    pathPtr->pathObj = objv[0];
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
+    pathPtr->maxNumSegments = VexaPathAtomsSegmentBudget(atomPtr);
+    return TCL_OK;
+}
+
+static int PathCoordsStep(Tcl_Interp *interp, Tk_PathCanvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return ProcessPath(interp, (PathPathItem *) itemPtr, objc, objv);
+}
+
+// Reads the path data (first argument) and the options that follow it.
+static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    pathPtr->pathObj = nullptr;
+    pathPtr->pathLen = 0;
+    pathPtr->normPathObj = nullptr;
+    pathPtr->atomPtr = nullptr;
+    pathPtr->bareBbox = NewEmptyPathRect();
+    pathPtr->totalBbox = NewEmptyPathRect();
+    pathPtr->maxNumSegments = 0;
+    pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
+            VexaPathItemOptionTable(interp, &pathOptionTable,
+                    pathOptionSpecs),
+            1, PathCoordsStep, ConfigurePath, DeletePath);
+}
+
+// Two-pass configure; the item keeps every old value on failure.
+static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &pathPtr->headerEx,
+            objc, objv, 0, nullptr, nullptr, nullptr);
+    VexaPathItemClampOpacity(&pathPtr->headerEx,
+            VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
+    if (code == TCL_OK) {
+        ComputePathBbox(pathPtr);
+    }
+    return code;
+}
+
+// "coords id" answers the normalized data; "coords id data" replaces it.
+static int PathCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *itemPtr,
+        int objc, Tcl_Obj *const objv[])
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    int code = ProcessPath(interp, pathPtr, objc, objv);
+    if (code == TCL_OK && objc == 1) {
+        ComputePathBbox(pathPtr);
+    }
+    return code;
+}
+
+// Releases the data, the atoms and the common resources.
+static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    if (pathPtr->pathObj != nullptr) {
+        Tcl_DecrRefCount(pathPtr->pathObj);
+        pathPtr->pathObj = nullptr;
+    }
+    if (pathPtr->normPathObj != nullptr) {
+        Tcl_DecrRefCount(pathPtr->normPathObj);
+        pathPtr->normPathObj = nullptr;
+    }
+    VexaFreeAtoms(pathPtr->atomPtr);
+    pathPtr->atomPtr = nullptr;
+    VexaPathItemExFree(canvas, &pathPtr->headerEx);
+}
+
+// Draws the atoms with the inherited style; a lone moveto draws nothing.
+static void DisplayPath(Tk_PathCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    if (pathPtr->pathLen <= 2 || pathPtr->atomPtr == nullptr) {
+        return;
+    }
+    VexaPathItemDraw(&pathPtr->headerEx, drawable, pathPtr->atomPtr,
+            &pathPtr->bareBbox);
+}
+
+// Recomputes the box only when something the box depends on changed.
+static void PathBbox(Tk_PathCanvas, PathItem *itemPtr, int mask)
+{
+    if (mask & (PATH_STYLE_OPTION_MATRIX | PATH_STYLE_OPTION_STROKE
+            | PATH_STYLE_OPTION_STROKE_WIDTH | PATH_CORE_OPTION_PARENT
+            | PATH_CORE_OPTION_STYLE)) {
+        ComputePathBbox((PathPathItem *) itemPtr);
+    }
+}
+
+// Distance from the point to the filled or stroked outline.
+static double PathToPoint(Tk_PathCanvas, PathItem *itemPtr, double *pointPtr)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    return VexaPathItemToPoint(&pathPtr->headerEx, pathPtr->atomPtr,
+            pathPtr->maxNumSegments, pointPtr, 0);
+}
+
+// -1 outside, 0 overlapping, 1 inside the area.
+static int PathToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    return VexaPathItemToArea(&pathPtr->headerEx, pathPtr->atomPtr,
+            pathPtr->maxNumSegments, areaPtr, 0);
+}
+
+// Scales every atom about the origin; the boxes follow (recomputed under
+// a matrix, which a plain scaling of the header box would misplace).
+static void ScalePath(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    ScalePathAtoms(pathPtr->atomPtr, originX, originY, scaleX, scaleY);
+    // The scaled box below serves until the box is next computed.
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
+    PathRect *r = &pathPtr->bareBbox;
+    ScalePathRect(r, originX, originY, scaleX, scaleY);
+    if (r->x1 > r->x2) {
+        double t = r->x1; r->x1 = r->x2; r->x2 = t;
+    }
+    if (r->y1 > r->y2) {
+        double t = r->y1; r->y1 = r->y2; r->y2 = t;
+    }
+    ScalePathRect(&pathPtr->totalBbox, originX, originY, scaleX, scaleY);
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputePathBbox(pathPtr);
+    } else {
+        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
+    }
+}
+
+// Moves every atom and the boxes (recomputed under a matrix).
+static void TranslatePath(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    TranslatePathAtoms(pathPtr->atomPtr, deltaX, deltaY);
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
+    TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
+    TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputePathBbox(pathPtr);
+    } else {
+        TranslateItemHeader(itemPtr, deltaX, deltaY);
+    }
+}

@@ -1,0 +1,293 @@
+// The prect item: an axis-aligned rectangle with optional rounded corners
+// (-rx, -ry), filled and stroked with the common path item options. Its
+// outline atoms are built on demand, here and for the surfaces.
+#include "vxPathItem.h"
+
+#include <cmath>
+
+typedef struct PrectItem {
+    PathItemEx headerEx;
+    double rx;             // -rx
+    double ry;             // -ry
+    PathRect rect;         // always x1 <= x2, y1 <= y2
+    PathRect totalBbox;    // rect widened for the stroke
+    int maxNumSegments;
+} PrectItem;
+
+#define PRECT_OPTION_RX PATH_TYPE_OPTION_1
+#define PRECT_OPTION_RY PATH_TYPE_OPTION_2
+
+static const Tk_OptionSpec prectOptionSpecs[] = {
+    VX_PATH_COMMON_OPTIONS,
+    {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
+        (int) offsetof(PrectItem, rx), 0, nullptr, PRECT_OPTION_RX},
+    {TK_OPTION_DOUBLE, "-ry", nullptr, nullptr, "0.0", -1,
+        (int) offsetof(PrectItem, ry), 0, nullptr, PRECT_OPTION_RY},
+    VX_OPTION_END
+};
+
+static Tk_OptionTable prectOptionTable = nullptr;
+
+static int CreatePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PrectCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PrectBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkPrectType = {
+    "prect", sizeof(PrectItem), CreatePrect, prectOptionSpecs,
+    ConfigurePrect, PrectCoords, DeletePrect, DisplayPrect, 0, PrectBbox,
+    PrectToPoint, PrectToArea, VexaPathItemToPostscript, ScalePrect,
+    TranslatePrect, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+extern "C" void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
+        PathAtom **atomsPtr)
+{
+    const double eps = 1e-6;
+    if (rx < eps && ry < eps) {
+        PathRect r = *rectPtr;
+        *atomsPtr = NewRectAtom(&r);
+        return;
+    }
+    if (rx < eps) {
+        rx = ry;
+    } else if (ry < eps) {
+        ry = rx;
+    }
+    double x = fmin(rectPtr->x1, rectPtr->x2);
+    double y = fmin(rectPtr->y1, rectPtr->y2);
+    double w = fabs(rectPtr->x1 - rectPtr->x2);
+    double h = fabs(rectPtr->y1 - rectPtr->y2);
+    double rxE = fmin(rx, w / 2.0), ryE = fmin(ry, h / 2.0);
+
+    PathAtom *atoms[10];
+    atoms[0] = NewMoveToAtom(x + rxE, y);
+    atoms[1] = NewLineToAtom(x + w - rxE, y);
+    atoms[2] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w, y + ryE);
+    atoms[3] = NewLineToAtom(x + w, y + h - ryE);
+    atoms[4] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w - rxE, y + h);
+    atoms[5] = NewLineToAtom(x + rxE, y + h);
+    atoms[6] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x, y + h - ryE);
+    atoms[7] = NewLineToAtom(x, y + ryE);
+    atoms[8] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + rxE, y);
+    atoms[9] = NewCloseAtom(x, y);
+    for (int i = 0; i < 9; i++) {
+        atoms[i]->nextPtr = atoms[i + 1];
+    }
+    atoms[9]->nextPtr = nullptr;
+    *atomsPtr = atoms[0];
+}
+
+static void ComputePrectBbox(PrectItem *prectPtr)
+{
+    VexaPathItemSetBbox(&prectPtr->headerEx, nullptr, &prectPtr->rect,
+            &prectPtr->totalBbox);
+}
+
+static int PrectCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return CoordsForRectangularItems(interp, canvas,
+            &((PrectItem *) itemPtr)->rect, objc, objv);
+}
+
+// Reads x1 y1 x2 y2 (four arguments or one list) and the options.
+static int CreatePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    prectPtr->rx = prectPtr->ry = 0.0;
+    prectPtr->rect = NewEmptyPathRect();
+    prectPtr->totalBbox = NewEmptyPathRect();
+    prectPtr->maxNumSegments = 100;
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
+            VexaPathItemOptionTable(interp, &prectOptionTable,
+                    prectOptionSpecs),
+            -1, PrectCoordsStep, ConfigurePrect, DeletePrect);
+}
+
+// Two-pass configure; opacities are clamped and negative radii raised to 0.
+static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &prectPtr->headerEx,
+            objc, objv, 0, nullptr, nullptr, nullptr);
+    VexaPathItemClampOpacity(&prectPtr->headerEx,
+            VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
+    if (prectPtr->rx < 0.0) {
+        prectPtr->rx = 0.0;
+    }
+    if (prectPtr->ry < 0.0) {
+        prectPtr->ry = 0.0;
+    }
+    if (code == TCL_OK) {
+        ComputePrectBbox(prectPtr);
+    }
+    return code;
+}
+
+// Queries or replaces the rectangle; it is unchanged unless all four read.
+static int PrectCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    int code = CoordsForRectangularItems(interp, canvas, &prectPtr->rect,
+            objc, objv);
+    if (code == TCL_OK && (objc == 1 || objc == 4)) {
+        ComputePrectBbox(prectPtr);
+    }
+    return code;
+}
+
+// Releases the common resources; a prect owns nothing else.
+static void DeletePrect(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// Draws the outline built for the occasion with the inherited style.
+static void DisplayPrect(Tk_PathCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    PathAtom *atomPtr = nullptr;
+    VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry, &atomPtr);
+    VexaPathItemDraw(&prectPtr->headerEx, drawable, atomPtr, &prectPtr->rect);
+    VexaFreeAtoms(atomPtr);
+}
+
+// Recomputes the box whatever changed.
+static void PrectBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputePrectBbox((PrectItem *) itemPtr);
+}
+
+// Small corners under no rotation test as a plain rectangle; otherwise
+// the rounded outline is flattened.
+static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    int filled = VexaStyleIsFilled(&style);
+    double width = VexaStyleHitWidth(&style);
+    TMatrix *m = style.matrix;
+    double d;
+    if (prectPtr->rx <= 1.0 && prectPtr->ry <= 1.0
+            && (m == nullptr || (m->b == 0.0 && m->c == 0.0))) {
+        PathRect r = prectPtr->rect;
+        if (m != nullptr) {
+            r.x1 = m->a * prectPtr->rect.x1 + m->tx;
+            r.y1 = m->d * prectPtr->rect.y1 + m->ty;
+            r.x2 = m->a * prectPtr->rect.x2 + m->tx;
+            r.y2 = m->d * prectPtr->rect.y2 + m->ty;
+            // A mirroring matrix flips the corners.
+            if (r.x1 > r.x2) {
+                double t = r.x1; r.x1 = r.x2; r.x2 = t;
+            }
+            if (r.y1 > r.y2) {
+                double t = r.y1; r.y1 = r.y2; r.y2 = t;
+            }
+        }
+        d = PathRectToPoint(&r, width, filled, pointPtr);
+    } else {
+        PathAtom *atomPtr = nullptr;
+        VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
+                &atomPtr);
+        d = GenericPathToPoint(canvas, itemPtr, &style, atomPtr,
+                prectPtr->maxNumSegments, pointPtr);
+        VexaFreeAtoms(atomPtr);
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+    return d;
+}
+
+static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    int filled = VexaStyleIsFilled(&style);
+    double width = VexaStyleHitWidth(&style);
+    TMatrix *m = style.matrix;
+    int r;
+    if (prectPtr->rx <= 1.0 && prectPtr->ry <= 1.0
+            && (m == nullptr || (m->b == 0.0 && m->c == 0.0))) {
+        PathRect rect = prectPtr->rect;
+        if (m != nullptr) {
+            rect.x1 = m->a * prectPtr->rect.x1 + m->tx;
+            rect.y1 = m->d * prectPtr->rect.y1 + m->ty;
+            rect.x2 = m->a * prectPtr->rect.x2 + m->tx;
+            rect.y2 = m->d * prectPtr->rect.y2 + m->ty;
+            if (rect.x1 > rect.x2) {
+                double t = rect.x1; rect.x1 = rect.x2; rect.x2 = t;
+            }
+            if (rect.y1 > rect.y2) {
+                double t = rect.y1; rect.y1 = rect.y2; rect.y2 = t;
+            }
+        }
+        r = PathRectToArea(&rect, width, filled, areaPtr);
+    } else {
+        PathAtom *atomPtr = nullptr;
+        VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
+                &atomPtr);
+        r = GenericPathToArea(canvas, itemPtr, &style, atomPtr,
+                prectPtr->maxNumSegments, areaPtr);
+        VexaFreeAtoms(atomPtr);
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+    return r;
+}
+
+// Scales the rectangle (not the corner radii) about the origin; a negative
+// scale keeps the corners ordered, as the hit tests expect.
+static void ScalePrect(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    PathRect *r = &prectPtr->rect;
+    ScalePathRect(r, originX, originY, scaleX, scaleY);
+    if (r->x1 > r->x2) {
+        double t = r->x1; r->x1 = r->x2; r->x2 = t;
+    }
+    if (r->y1 > r->y2) {
+        double t = r->y1; r->y1 = r->y2; r->y2 = t;
+    }
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputePrectBbox(prectPtr);
+    } else {
+        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
+    }
+}
+
+// Moves the rectangle and its boxes.
+static void TranslatePrect(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    TranslatePathRect(&prectPtr->rect, deltaX, deltaY);
+    TranslatePathRect(&prectPtr->totalBbox, deltaX, deltaY);
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        ComputePrectBbox(prectPtr);
+    } else {
+        TranslateItemHeader(itemPtr, deltaX, deltaY);
+    }
+}
