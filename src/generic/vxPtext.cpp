@@ -30,7 +30,8 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
     VX_PATH_FILL_OPTIONS("black"),
     VX_PATH_MATRIX_OPTION,
     VX_PATH_STROKE_OPTIONS(""),
-    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "Lucida Grande", -1,
+    // The desktop's default sans face, as Tk's own default font on X11.
+    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "sans-serif", -1,
         (int) offsetof(PtextItem, textStyle.fontFamily), 0, nullptr,
         PTEXT_OPTION_FONTFAMILY},
     {TK_OPTION_DOUBLE, "-fontsize", nullptr, nullptr, "13", -1,
