@@ -159,36 +159,33 @@ static void ComputePimageBbox(PimageItem *pimagePtr)
 }
 
 // Tk reports changed pixels or a new size of the photo: redraw what
-// changed. Only an untransformed, unscaled image can redraw just the
-// changed rectangle; otherwise the whole old and new boxes are redrawn.
+// changed. Only an untransformed, unscaled image whose box stays put can
+// redraw just the changed rectangle; otherwise the old and the new boxes
+// are redrawn whole (a deleted photo leaves an empty box, and its old
+// place must still be cleared).
 static void ImageChangedProc(ClientData clientData, int x, int y, int width,
         int height, int imageWidth, int imageHeight)
 {
     PimageItem *pimagePtr = (PimageItem *) clientData;
     PathItem *itemPtr = &pimagePtr->header;
     Tk_PathCanvas canvas = pimagePtr->canvas;
+    int oldX1 = itemPtr->x1, oldY1 = itemPtr->y1;
+    int oldX2 = itemPtr->x2, oldY2 = itemPtr->y2;
     TMatrix m = GetTMatrix(pimagePtr);
     int plain = m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0
-            && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0;
-    if (!HeaderEmpty(itemPtr)
-            && (!plain || itemPtr->x2 - itemPtr->x1 != imageWidth
-                || itemPtr->y2 - itemPtr->y1 != imageHeight)) {
-        Vexa_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1,
-                itemPtr->x2, itemPtr->y2);
-        x = y = 0;
-        width = imageWidth;
-        height = imageHeight;
-        plain = 0;
-    }
+            && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0
+            && oldX2 - oldX1 == imageWidth && oldY2 - oldY1 == imageHeight;
     ComputePimageBbox(pimagePtr);
-    if (HeaderEmpty(itemPtr)) {
+    if (plain && itemPtr->x1 == oldX1 && itemPtr->y1 == oldY1
+            && itemPtr->x2 == oldX2 && itemPtr->y2 == oldY2) {
+        Vexa_CanvasEventuallyRedraw(canvas, oldX1 + x, oldY1 + y,
+                oldX1 + x + width, oldY1 + y + height);
         return;
     }
-    if (plain) {
-        Vexa_CanvasEventuallyRedraw(canvas, itemPtr->x1 + x,
-                itemPtr->y1 + y, itemPtr->x1 + x + width,
-                itemPtr->y1 + y + height);
-    } else {
+    if (!(oldX1 == -1 && oldY1 == -1 && oldX2 == -1 && oldY2 == -1)) {
+        Vexa_CanvasEventuallyRedraw(canvas, oldX1, oldY1, oldX2, oldY2);
+    }
+    if (!HeaderEmpty(itemPtr)) {
         Vexa_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1,
                 itemPtr->x2, itemPtr->y2);
     }
