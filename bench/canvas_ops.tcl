@@ -107,4 +107,189 @@ foreach {op label} $labels {
     puts [format "%-28s %10.2f %10.2f %7.2f" $label $tk $vx \
         [expr {$tk > 0 ? $vx / $tk : 0}]]
 }
+
+# ---------------------------------------------------------------------------
+# Path items: prect with rounded corners, fill, 2-pixel stroke and opacity,
+# and path items with one cubic curve, against Tk's canvas making and
+# configuring as many rectangles, and against the same shapes drawn with
+# plain Cairo into a window of the same size (bench_raw_cairo_redraw).
+
+proc pathShapes {} {
+    global opt
+    set ::pathData {}
+    set ::pathText {}
+    expr {srand(7)}
+    set W $opt(-width)
+    set H $opt(-height)
+    set rects {}
+    set curves {}
+    for {set i 0} {$i < $opt(-n)} {incr i} {
+        set x [expr {rand() * ($W - 30)}]
+        set y [expr {rand() * ($H - 30)}]
+        set s [expr {5 + rand() * 25}]
+        lappend rects [list $x $y [expr {$x + $s}] [expr {$y + $s}]]
+    }
+    for {set i 0} {$i < $opt(-n)} {incr i} {
+        set x [expr {rand() * ($W - 30)}]
+        set y [expr {rand() * ($H - 30)}]
+        set s [expr {5 + rand() * 25}]
+        lappend curves [list $x [expr {$y + $s}] [expr {$x + $s / 3.0}] $y \
+            [expr {$x + 2 * $s / 3.0}] [expr {$y + $s}] [expr {$x + $s}] $y]
+        # The path data is made before timing, as the rectangles' lists
+        # are: once as a list of numbers, once as text to be parsed.
+        lassign [lindex $curves end] x0 y0 x1 y1 x2 y2 x3 y3
+        lappend ::pathData [list M $x0 $y0 C $x1 $y1 $x2 $y2 $x3 $y3]
+        # (format reads the numbers without giving them a string form.)
+        lappend ::pathText [format "M %.17g %.17g C %.17g %.17g %.17g %.17g %.17g %.17g" \
+            $x0 $y0 $x1 $y1 $x2 $y2 $x3 $y3]
+    }
+    return [list $rects $curves]
+}
+
+proc newCanvas {cmd} {
+    global opt
+    destroy .c
+    $cmd .c -width $opt(-width) -height $opt(-height) -background white \
+        -highlightthickness 0 -borderwidth 0
+    pack .c
+    tkwait visibility .c
+    sync .c
+}
+
+proc findLoop {c points} {
+    foreach {x y} $points {
+        $c find overlapping $x $y [expr {$x + 4}] [expr {$y + 4}]
+    }
+}
+
+# Tk's canvas: as many rectangles as there are path items of one kind.
+proc tkRects {rects points} {
+    newCanvas canvas
+    set t(create) [timeit {
+        foreach xy $rects {
+            .c create rectangle {*}$xy -fill red -outline blue -width 2 \
+                -tags all
+        }
+    }]
+    sync .c
+    set t(itemconfigure) [timeit {.c itemconfigure all -fill green}]
+    # The same rectangles from coordinates given as text, for the path
+    # items made from path-data text.
+    set texts [lmap xy $rects {format "%.17g %.17g %.17g %.17g" {*}$xy}]
+    set t(create-text) [timeit {
+        foreach xy $texts {
+            .c create rectangle $xy -fill red -outline blue -width 2 -tags t
+        }
+    }]
+    .c delete t
+    # As many items as the path-item canvas holds for the searches.
+    foreach xy $rects {
+        .c create rectangle {*}$xy -fill red -outline blue -width 2 -tags q
+    }
+    sync .c
+    set t(itemconfigure-2n) [timeit {.c itemconfigure q -fill green}]
+    set t(overlapping) [timeit {findLoop .c $points}]
+    destroy .c
+    return [array get t]
+}
+
+proc vxPathItems {rects curves points} {
+    newCanvas ::vx::canvas
+    set t(create-prect) [timeit {
+        foreach xy $rects {
+            .c create prect $xy -rx 4 -fill red -stroke blue -strokewidth 2 \
+                -fillopacity 0.7 -strokeopacity 0.7 -tags r
+        }
+    }]
+    set t(configure-prect) [timeit {.c itemconfigure r -fill green}]
+    set t(create-path) [timeit {
+        foreach d $::pathData {
+            .c create path $d -stroke blue -strokewidth 2 -tags p
+        }
+    }]
+    set t(first-redraw) [timeit {sync .c}]
+    set t(create-path-text) [timeit {
+        foreach d $::pathText {
+            .c create path $d -stroke blue -strokewidth 2 -tags q
+        }
+    }]
+    .c delete q
+    sync .c
+    # Full repaints of the whole window: best of a few.
+    set t(redraw) Inf
+    for {set i 0} {$i < 3} {incr i} {
+        set ms [timeit {.c configure -background white; sync .c}]
+        if {$ms < $t(redraw)} {set t(redraw) $ms}
+    }
+    set t(move) [timeit {.c move all 1 1; sync .c}]
+    .c itemconfigure r -fill yellow
+    set t(configure-path) [timeit {.c itemconfigure p -stroke green}]
+    set t(configure-redraw) [timeit {sync .c}]
+    set t(overlapping) [timeit {findLoop .c $points}]
+    destroy .c
+    return [array get t]
+}
+
+lassign [pathShapes] rects curves
+expr {srand(9)}
+set points {}
+for {set i 0} {$i < 1000} {incr i} {
+    lappend points [expr {rand() * $opt(-width)}] [expr {rand() * $opt(-height)}]
+}
+foreach k {tk vx} {array unset pbest $k,*}
+for {set r 0} {$r < $opt(-reps)} {incr r} {
+    foreach {op ms} [tkRects $rects $points] {
+        if {![info exists pbest(tk,$op)] || $ms < $pbest(tk,$op)} {
+            set pbest(tk,$op) $ms
+        }
+    }
+    foreach {op ms} [vxPathItems $rects $curves $points] {
+        if {![info exists pbest(vx,$op)] || $ms < $pbest(vx,$op)} {
+            set pbest(vx,$op) $ms
+        }
+    }
+}
+
+# The same shapes with plain Cairo, in this run.
+set shapeFile [file join [pwd] vx_bench_shapes.txt]
+set f [open $shapeFile w]
+puts $f "W $opt(-width) $opt(-height)"
+foreach xy $rects {puts $f "R $xy 4"}
+foreach p $curves {puts $f "C $p"}
+close $f
+set raw Inf
+set rawPixmap Inf
+set rawProg [file join [lindex $env(TCLLIBPATH) 0] bench_raw_cairo_redraw]
+if {[file executable $rawProg]} {
+    set out [exec $rawProg --shapes=$shapeFile --benchmark_format=csv 2>@1]
+    foreach line [split $out \n] {
+        # name,iterations,real_time,cpu_time,time_unit,...
+        if {[string match {"BM_RawCairoRedrawPixmap*} $line]} {
+            set rawPixmap [lindex [split $line ,] 2]
+        } elseif {[string match {"BM_RawCairoRedraw*} $line]} {
+            set raw [lindex [split $line ,] 2]
+        }
+    }
+}
+file delete $shapeFile
+
+set n $opt(-n)
+puts ""
+puts [format "%-40s %10s %10s %7s" "path items ($n prect + $n path)" "base ms" "vx ms" ratio]
+proc row {label base vx} {
+    puts [format "%-40s %10.2f %10.2f %7.2f" $label $base $vx \
+        [expr {$base > 0 ? $vx / $base : 0}]]
+}
+row "create $n prect vs tk rectangles" $pbest(tk,create) $pbest(vx,create-prect)
+row "create $n path vs tk rectangles" $pbest(tk,create) $pbest(vx,create-path)
+row "  same, path data as text" $pbest(tk,create) $pbest(vx,create-path-text)
+row "  same, vs tk rectangles from text" $pbest(tk,create-text) $pbest(vx,create-path-text)
+row "itemconfigure prect -fill vs tk" $pbest(tk,itemconfigure) $pbest(vx,configure-prect)
+row "itemconfigure path -stroke vs tk (2n items)" $pbest(tk,itemconfigure-2n) $pbest(vx,configure-path)
+row "full redraw vs raw Cairo (goal 1.25)" $raw $pbest(vx,redraw)
+row "  same vs raw Cairo via a pixmap" $rawPixmap $pbest(vx,redraw)
+row "first redraw vs raw Cairo" $raw $pbest(vx,first-redraw)
+row "move all + redraw vs raw Cairo" $raw $pbest(vx,move)
+row "configure redraw vs raw Cairo" $raw $pbest(vx,configure-redraw)
+row "1000 x find overlapping vs 2n tk rects" $pbest(tk,overlapping) $pbest(vx,overlapping)
 exit

@@ -215,8 +215,10 @@ typedef struct PathCanvasRecord {
     int state;
     Tk_TSOffset *offset;
     BindExpr *bindExpressions;
-    // Unique tags to their single item, so "coords $tag" need not walk the
-    // tree; entries are dropped whenever a tag gains a second item.
+    // Every tag to the id of its only item (or a mark for tags on several
+    // items), so "coords $tag" need not walk the tree. Built by the tag search
+    // from one walk; stale once tags are added anywhere (VexaTagsChanged) or
+    // items are created or deleted. Owned by vxTagSearch.cpp.
     Tcl_HashTable tagIndex;
     // What tagIndex was built from; any difference makes it stale.
     unsigned long tagIndexEpoch;
@@ -230,6 +232,9 @@ typedef struct PathCanvasRecord {
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
+    // The items in tree order as the last pick saw them (owned by the
+    // picking code, freed when the window goes).
+    struct VexaPickOrder *pickOrderPtr;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.

@@ -7,6 +7,16 @@
 
 #include <cstring>
 
+// The items in tree order as an array, as the last pick found them. Reading
+// the items from an array lets the processor fetch many at once, where a
+// walk along the links waits for each one; the array is checked against the
+// links as it is read, so it never needs to be told about changes.
+struct VexaPickOrder {
+    PathItem **items;
+    int count;
+    int space;
+};
+
 namespace {
 
 const unsigned int kAnyButtonMask =
@@ -125,39 +135,136 @@ bool Unpickable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     return state == TK_STATE_HIDDEN || state == TK_STATE_DISABLED;
 }
 
-// The topmost item within closeEnough of the canvas point, or null. Every
-// item is visited in tree order; the integer box test keeps the distance
-// procedures of far items from running.
+struct PickArea {
+    int x1, y1, x2, y2;      // the square around the point, edges included
+    double point[2];
+    double halo;
+};
+
+// Whether the item is under the point. Most boxes lie anywhere but near the
+// point: one combined test spares a mispredicted branch per edge, and keeps
+// the distance procedures of far items from running.
+inline bool Qualifies(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        PickArea &area)
+{
+    int meets = (itemPtr->x1 <= area.x2) & (itemPtr->x2 >= area.x1)
+            & (itemPtr->y1 <= area.y2) & (itemPtr->y2 >= area.y1);
+    return meets && itemPtr->typePtr != &tkGroupType
+            && !Unpickable(canvasPtr, itemPtr)
+            && itemPtr->typePtr->pointProc != nullptr
+            && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, area.point)
+                <= area.halo;
+}
+
+// Whether two pointers differ, without telling the compiler that they are
+// equal afterwards: it would then address the item through the pointer that
+// came along the links, and every item would wait for the one before.
+inline bool NotSame(PathItem *aPtr, PathItem *bPtr)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    unsigned char differ;
+    __asm__("cmp %2, %1\n\tsetne %0" : "=q"(differ) : "r"(aPtr), "r"(bPtr)
+            : "cc");
+    return differ != 0;
+#else
+    return aPtr != bPtr;
+#endif
+}
+
+inline PathItem *TreeNext(PathItem *itemPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    while (itemPtr != nullptr && itemPtr->nextPtr == nullptr) {
+        itemPtr = itemPtr->parentPtr;
+    }
+    return (itemPtr != nullptr) ? itemPtr->nextPtr : nullptr;
+}
+
+void PickOrderEventProc(ClientData clientData, XEvent *eventPtr)
+{
+    if (eventPtr->type != DestroyNotify) {
+        return;
+    }
+    PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
+    VexaPickOrder *orderPtr = canvasPtr->pickOrderPtr;
+    if (orderPtr != nullptr) {
+        vxFree(orderPtr->items);
+        vxFree(orderPtr);
+        canvasPtr->pickOrderPtr = nullptr;
+    }
+}
+
+// The canvas's pick order, made on first use; none once the canvas is
+// going, so nothing is left to free after its window.
+VexaPickOrder *PickOrder(PathCanvasRecord *canvasPtr)
+{
+    if (Destroyed(canvasPtr)) {
+        return nullptr;
+    }
+    if (canvasPtr->pickOrderPtr == nullptr) {
+        VexaPickOrder *orderPtr = (VexaPickOrder *)
+                vxAlloc(sizeof(VexaPickOrder));
+        orderPtr->space = 64;
+        orderPtr->count = 0;
+        orderPtr->items = (PathItem **)
+                vxAlloc(orderPtr->space * sizeof(PathItem *));
+        canvasPtr->pickOrderPtr = orderPtr;
+        Tk_CreateEventHandler(canvasPtr->window, StructureNotifyMask,
+                PickOrderEventProc, (ClientData) canvasPtr);
+    }
+    return canvasPtr->pickOrderPtr;
+}
+
+// The topmost item within closeEnough of the canvas point, or null: the
+// last that qualifies in tree order.
 PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
 {
     double halo = canvasPtr->closeEnough;
-    int sx1 = (int) (x - halo), sy1 = (int) (y - halo);
-    int sx2 = (int) (x + halo), sy2 = (int) (y + halo);
-    double point[2] = {x, y};
+    PickArea area = {(int) (x - halo), (int) (y - halo), (int) (x + halo),
+        (int) (y + halo), {x, y}, halo};
     PathItem *foundPtr = nullptr;
+    PathItem *expectPtr = canvasPtr->rootItem;
+    VexaPickOrder *orderPtr = PickOrder(canvasPtr);
+    int i = 0;
 
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr; ) {
-        if (itemPtr->x1 <= sx2 && itemPtr->x2 >= sx1 && itemPtr->y1 <= sy2
-                && itemPtr->y2 >= sy1 && itemPtr->firstChildPtr == nullptr
-                && itemPtr != canvasPtr->rootItem
-                && !Unpickable(canvasPtr, itemPtr)
-                && itemPtr->typePtr->pointProc != nullptr
-                && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point)
-                    <= halo) {
+    // The array holds as long as each entry is the item the links lead to
+    // from the one before; an entry is only read once it has been matched
+    // that way, so an entry left by a deleted item is never touched.
+    if (orderPtr != nullptr) {
+        PathItem **items = orderPtr->items;
+        for (int n = orderPtr->count; i < n; i++) {
+            // The entry, not the link, addresses the item: the processor can
+            // then load it before the links have been followed that far.
+            PathItem *itemPtr = items[i];
+            if (NotSame(itemPtr, expectPtr)) {
+                break;
+            }
+            if (Qualifies(canvasPtr, itemPtr, area)) {
+                foundPtr = itemPtr;
+            }
+            expectPtr = TreeNext(itemPtr);
+        }
+    }
+    // From where the array stops matching, walk the links and learn the
+    // rest of the order for the next pick.
+    for (PathItem *itemPtr = expectPtr; itemPtr != nullptr;
+            itemPtr = TreeNext(itemPtr)) {
+        if (orderPtr != nullptr) {
+            if (i == orderPtr->space) {
+                orderPtr->space *= 2;
+                orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                        orderPtr->space * sizeof(PathItem *));
+            }
+            orderPtr->items[i++] = itemPtr;
+        }
+        if (Qualifies(canvasPtr, itemPtr, area)) {
             foundPtr = itemPtr;
         }
-        // Next in tree order: children first, then siblings, then the
-        // siblings of the ancestors.
-        if (itemPtr->firstChildPtr != nullptr) {
-            itemPtr = itemPtr->firstChildPtr;
-        } else {
-            while (itemPtr != nullptr && itemPtr->nextPtr == nullptr) {
-                itemPtr = itemPtr->parentPtr;
-            }
-            if (itemPtr != nullptr) {
-                itemPtr = itemPtr->nextPtr;
-            }
-        }
+    }
+    if (orderPtr != nullptr) {
+        orderPtr->count = i;
     }
     return foundPtr;
 }
@@ -395,13 +502,6 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
 void CanvasRepick(PathCanvasRecord *canvasPtr)
 {
     PickCurrentItem(canvasPtr, &canvasPtr->lastEvent);
-}
-
-// Nothing is owed to an item on its way out: deletion clears every pointer
-// to it and asks for a re-pick, which moves "current" on with the usual
-// enter event for the item then under the pointer.
-void CanvasDoItemEventsForDelete(PathCanvasRecord *, PathItem *)
-{
 }
 
 // pathName bind tagOrId ?sequence? ?command?

@@ -85,6 +85,24 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
         Tcl_Obj *obj, double *doublePtr)
 {
     // Plain numbers are by far the common case: skip the unit machinery.
+    // Values that are numbers already (from expr, lists of doubles) are
+    // read from their number form, as Tk's canvas reads them.
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    if (obj->typePtr != nullptr
+            && (obj->typePtr == doubleType || obj->typePtr == intType)) {
+        double d;
+        if (Tcl_GetDoubleFromObj(nullptr, obj, &d) == TCL_OK
+                && std::isfinite(d)) {
+            *doublePtr = d;
+            return TCL_OK;
+        }
+    }
+    // A pure number (no string form yet) is read without printing it.
+    if (obj->bytes == nullptr
+            && Tcl_GetDoubleFromObj(nullptr, obj, doublePtr) == TCL_OK) {
+        return TCL_OK;
+    }
     const char *s = Tcl_GetString(obj);
     if (*s != '\0' && !isspace((unsigned char) *s)) {
         char *end;

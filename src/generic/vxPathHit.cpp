@@ -7,6 +7,8 @@
 
 #include <tkInt.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -19,20 +21,19 @@ namespace {
 
 const int kScratchPoints = 2000;
 const int kMaxArcPoints = 10000;
+const int kMaxHintPoints = 1 << 24;
 
 // Room for the points of one subpath. The static block serves ordinary
-// paths without allocating; a larger bound, or a subpath that outgrows
-// the bound it was given, gets a heap block that lives for one call. The
-// static block makes the tests non-reentrant (Tk's thread only).
+// paths without allocating; a subpath that outgrows it gets a heap block
+// that lives for one call, sized at once for the caller's bound on points
+// per subpath. A bound that is too small only costs regrowth, and an
+// absurd one is not trusted beyond kMaxHintPoints. The static block makes
+// the tests non-reentrant (Tk's thread only).
 double gScratch[2 * kScratchPoints];
 
 class PointBuffer {
 public:
-    explicit PointBuffer(int bound) {
-        if (bound > kScratchPoints) {
-            Grow(bound);
-        }
-    }
+    explicit PointBuffer(int bound) : bound_(bound) {}
     ~PointBuffer() {
         if (pts_ != gScratch) {
             Tcl_Free((char *) pts_);
@@ -43,26 +44,36 @@ public:
 
     // Makes room for n more points after the first count.
     double *Reserve(int count, int n) {
-        if (count + n > cap_) {
-            Grow(count + n > 2 * cap_ ? count + n : 2 * cap_);
+        if ((size_t) count + n > (size_t) cap_) {
+            size_t want = std::max((size_t) count + n, 2 * (size_t) cap_);
+            if (bound_ > 0 && (size_t) bound_ > want) {
+                want = std::min((size_t) bound_, (size_t) kMaxHintPoints);
+                want = std::max(want, (size_t) count + n);
+            }
+            Grow(want);
         }
         return pts_ + 2 * count;
     }
     double *Points() { return pts_; }
 
 private:
-    void Grow(int cap) {
-        double *p = (double *) Tcl_Alloc(sizeof(double) * 2 * (size_t) cap);
+    void Grow(size_t cap) {
+        if (cap > UINT_MAX / (2 * sizeof(double))) {
+            Tcl_Panic("path too large for hit testing");
+        }
+        double *p = (double *) Tcl_Alloc(
+                (unsigned) (sizeof(double) * 2 * cap));
         memcpy(p, pts_, sizeof(double) * 2 * (size_t) cap_);
         if (pts_ != gScratch) {
             Tcl_Free((char *) pts_);
         }
         pts_ = p;
-        cap_ = cap;
+        cap_ = (int) cap;
     }
 
     double *pts_ = gScratch;
     int cap_ = kScratchPoints;
+    int bound_;
 };
 
 void Put(PointBuffer &buf, int *countPtr, TMatrix *m, double x, double y) {

@@ -155,9 +155,16 @@ static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (mask & PATH_STYLE_OPTION_FILL) {
         PathColor *newFill = nullptr;
         if (itemExPtr->style.fillObj != nullptr) {
+            // Most fills are colours: ask for a gradient only when the
+            // canvas has one of that name, which spares building the
+            // gradient lookup's error message for every colour.
+            Tcl_HashTable *gradients = VexaCanvasGradientTable(canvas);
+            if (Tcl_FindHashEntry(gradients,
+                    Tcl_GetString(itemExPtr->style.fillObj)) == nullptr) {
+                gradients = nullptr;
+            }
             newFill = VexaGetPathColor(interp, tkwin, itemExPtr->style.fillObj,
-                    VexaCanvasGradientTable(canvas), PathGradientChangedProc,
-                    (ClientData) itemPtr);
+                    gradients, PathGradientChangedProc, (ClientData) itemPtr);
             if (newFill == nullptr) {
                 return TCL_ERROR;
             }
@@ -176,12 +183,39 @@ int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return ItemExConfigure(interp, canvas, itemPtr, mask, 0);
 }
 
+// Puts an item back right after prevPtr (null: first) among parentPtr's
+// children, where a failed configure call found it.
+static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
+{
+    if (itemPtr->parentPtr == parentPtr && itemPtr->prevPtr == prevPtr) {
+        return;
+    }
+    VexaCanvasItemDetach(itemPtr);
+    itemPtr->parentPtr = parentPtr;
+    itemPtr->prevPtr = prevPtr;
+    itemPtr->nextPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
+                                            : parentPtr->firstChildPtr;
+    if (prevPtr != nullptr) {
+        prevPtr->nextPtr = itemPtr;
+    } else {
+        parentPtr->firstChildPtr = itemPtr;
+    }
+    if (itemPtr->nextPtr != nullptr) {
+        itemPtr->nextPtr->prevPtr = itemPtr;
+    } else {
+        parentPtr->lastChildPtr = itemPtr;
+    }
+    VexaTreeChanged();
+}
+
 int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
         int extraMask, VexaItemConfigStepProc *checkProc,
         VexaItemConfigStepProc *postProc, int *maskPtr)
 {
     PathItem *itemPtr = &itemExPtr->header;
+    PathItem *oldParentPtr = itemPtr->parentPtr;
+    PathItem *oldPrevPtr = itemPtr->prevPtr;
     Tk_SavedOptions saved;
     int mask = 0;
     if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
@@ -190,6 +224,11 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         return TCL_ERROR;
     }
     mask |= extraMask;
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        // Whatever the outcome, searches must not trust what they learnt
+        // about this item's tags.
+        VexaTagIndexForget(canvas, itemPtr);
+    }
     if ((checkProc == nullptr
                 || checkProc(interp, canvas, itemExPtr, mask) == TCL_OK)
             && VexaCanvasItemExConfigure(interp, canvas, itemPtr, mask)
@@ -209,8 +248,14 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     Tcl_IncrRefCount(errorObj);
     Tk_RestoreSavedOptions(&saved);
     ItemExConfigure(interp, canvas, itemPtr, mask, 1);
+    if (oldParentPtr != nullptr) {
+        PutBack(itemPtr, oldParentPtr, oldPrevPtr);
+    }
     if (postProc != nullptr) {
         postProc(interp, canvas, itemExPtr, mask);
+    }
+    if (mask & PATH_CORE_OPTION_TAGS) {
+        VexaTagIndexForget(canvas, itemPtr);
     }
     Tcl_SetObjResult(interp, errorObj);
     Tcl_DecrRefCount(errorObj);

@@ -15,8 +15,9 @@ typedef struct PathPathItem {
     int flags;
 } PathPathItem;
 
-// flags: the normalized form is out of date.
+// flags: the normalized form is out of date; bareBbox is out of date.
 #define PATH_NORM_STALE 1
+#define PATH_BARE_STALE 2
 
 static const Tk_OptionSpec pathOptionSpecs[] = {
     VX_PATH_COMMON_OPTIONS,
@@ -62,7 +63,11 @@ static void ComputePathBbox(PathPathItem *pathPtr)
         VexaPathItemEmptyBbox(itemExPtr);
         return;
     }
-    pathPtr->bareBbox = GetGenericBarePathBbox(pathPtr->atomPtr);
+    // The bare box depends on the atoms alone: options leave it be.
+    if (pathPtr->flags & PATH_BARE_STALE) {
+        pathPtr->bareBbox = GetGenericBarePathBbox(pathPtr->atomPtr);
+        pathPtr->flags &= ~PATH_BARE_STALE;
+    }
     VexaPathItemSetBbox(itemExPtr, pathPtr->atomPtr, &pathPtr->bareBbox,
             &pathPtr->totalBbox);
 }
@@ -105,7 +110,7 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
         Tcl_DecrRefCount(pathPtr->pathObj);
     }
     pathPtr->pathObj = objv[0];
-    pathPtr->flags |= PATH_NORM_STALE;
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     pathPtr->maxNumSegments = VexaPathAtomsSegmentBudget(atomPtr);
     return TCL_OK;
 }
@@ -128,7 +133,7 @@ static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
     pathPtr->bareBbox = NewEmptyPathRect();
     pathPtr->totalBbox = NewEmptyPathRect();
     pathPtr->maxNumSegments = 0;
-    pathPtr->flags = PATH_NORM_STALE;
+    pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaPathItemOptionTable(interp, &pathOptionTable,
                     pathOptionSpecs),
@@ -224,7 +229,8 @@ static void ScalePath(Tk_PathCanvas, PathItem *itemPtr, double originX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     ScalePathAtoms(pathPtr->atomPtr, originX, originY, scaleX, scaleY);
-    pathPtr->flags |= PATH_NORM_STALE;
+    // The scaled box below serves until the box is next computed.
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     PathRect *r = &pathPtr->bareBbox;
     ScalePathRect(r, originX, originY, scaleX, scaleY);
     if (r->x1 > r->x2) {
@@ -247,7 +253,7 @@ static void TranslatePath(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     TranslatePathAtoms(pathPtr->atomPtr, deltaX, deltaY);
-    pathPtr->flags |= PATH_NORM_STALE;
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
     TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);
     if (VexaPathItemChainHasMatrix(itemPtr)) {

@@ -4,6 +4,7 @@
 #include "vxPath.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -550,7 +551,11 @@ int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
         default: break;
         }
     }
-    Tcl_Obj **objv = (Tcl_Obj **) Tcl_Alloc(sizeof(Tcl_Obj *) * (count + 1));
+    if ((size_t) count + 1 > UINT_MAX / sizeof(Tcl_Obj *)) {
+        Tcl_Panic("max length of a Tcl list exceeded");
+    }
+    Tcl_Obj **objv = (Tcl_Obj **) Tcl_Alloc(
+            (unsigned) (sizeof(Tcl_Obj *) * ((size_t) count + 1)));
     // One shared object per letter; the list counts the references.
     Tcl_Obj *letters[6] = {
         Tcl_NewStringObj("M", 1), Tcl_NewStringObj("L", 1),

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -167,7 +166,7 @@ static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
     Tcl_DeleteHashTable(&canvasPtr->tagIndex);
     Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            itemPtr = TreeNext(itemPtr)) {
         ItemTagList *listPtr = itemPtr->pathTagsPtr;
         if (listPtr == nullptr) {
             continue;
@@ -415,6 +414,7 @@ int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     searchPtr->type = SEARCH_TYPE_EMPTY;
     searchPtr->currentItem = nullptr;
     searchPtr->previousItem = nullptr;
+    searchPtr->orderPtr = nullptr;
     searchPtr->string = tag;
     searchPtr->stringIndex = 0;
     searchPtr->stringLength = length;
@@ -628,28 +628,62 @@ static PathItem *Exhausted(TagSearchState *searchPtr)
 }
 
 // Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
-static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
-        PathItem *prevPtr)
+static inline int ItemMatches(TagSearchState *searchPtr,
+        const StaticUids *uids, PathItem *itemPtr)
 {
     TagExpression *exprPtr = searchPtr->expression;
     if (searchPtr->type == SEARCH_TYPE_TAG) {
-        Tk_Uid uid = exprPtr->uid;
-        for (; itemPtr != nullptr;
-                prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
-            if (HasTag(itemPtr, uid)) {
-                return Found(searchPtr, itemPtr, prevPtr);
-            }
-        }
-        return Exhausted(searchPtr);
+        return HasTag(itemPtr, exprPtr->uid);
     }
-    const StaticUids *uids = GetStaticUids();
+    if (searchPtr->type == SEARCH_TYPE_ALL) {
+        return 1;
+    }
+    exprPtr->index = 0;
+    return EvalExpr(uids, exprPtr, itemPtr);
+}
+
+// Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
+static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
+        PathItem *prevPtr)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
     for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
-        exprPtr->index = 0;
-        if (EvalExpr(uids, exprPtr, itemPtr)) {
+        if (ItemMatches(searchPtr, uids, itemPtr)) {
             return Found(searchPtr, itemPtr, prevPtr);
         }
     }
     return Exhausted(searchPtr);
+}
+
+// The same walk over the tree-order array, from position index on.
+static PathItem *WalkArray(TagSearchState *searchPtr, int index)
+{
+    const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
+            ? GetStaticUids() : nullptr;
+    VexaTreeOrder *orderPtr = searchPtr->orderPtr;
+    PathItem **items = orderPtr->items;
+    for (int n = orderPtr->count; index < n; index++) {
+        if (ItemMatches(searchPtr, uids, items[index])) {
+            searchPtr->orderIndex = index;
+            return Found(searchPtr, items[index],
+                    (index > 0) ? items[index - 1] : nullptr);
+        }
+    }
+    return Exhausted(searchPtr);
+}
+
+// Starts a tag or expression walk at the root, from the array if it is
+// current.
+static PathItem *WalkAll(TagSearchState *searchPtr)
+{
+    PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    searchPtr->orderPtr = TreeOrder(canvasPtr);
+    if (searchPtr->orderPtr != nullptr) {
+        searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
+        return WalkArray(searchPtr, 0);
+    }
+    return WalkFrom(searchPtr, canvasPtr->rootItem, nullptr);
 }
 
 PathItem *TagSearchFirst(TagSearchState *searchPtr)
@@ -684,6 +718,11 @@ PathItem *TagSearchFirst(TagSearchState *searchPtr)
         if (rootPtr == nullptr) {
             return Exhausted(searchPtr);
         }
+        searchPtr->orderPtr = TreeOrder(canvasPtr);
+        if (searchPtr->orderPtr != nullptr) {
+            searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
+            searchPtr->orderIndex = 0;
+        }
         return Found(searchPtr, rootPtr, nullptr);
     case SEARCH_TYPE_ROOT:
         searchPtr->searchOver = 1;
@@ -699,10 +738,10 @@ PathItem *TagSearchFirst(TagSearchState *searchPtr)
             return Found(searchPtr, itemPtr,
                     VexaCanvasItemIteratorPrev(itemPtr));
         }
-        return WalkFrom(searchPtr, rootPtr, nullptr);
+        return WalkAll(searchPtr);
     }
     case SEARCH_TYPE_EXPR:
-        return WalkFrom(searchPtr, rootPtr, nullptr);
+        return WalkAll(searchPtr);
     default:
         return Exhausted(searchPtr);
     }
@@ -715,6 +754,14 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
 {
     if (searchPtr->searchOver) {
         return nullptr;
+    }
+    if (searchPtr->orderPtr != nullptr) {
+        if (searchPtr->orderEpoch
+                == gTreeEpoch.load(std::memory_order_relaxed)) {
+            return WalkArray(searchPtr, searchPtr->orderIndex + 1);
+        }
+        // The caller unlinked or restacked something: follow the links.
+        searchPtr->orderPtr = nullptr;
     }
     PathItem *prevPtr = searchPtr->previousItem;
     PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
@@ -763,6 +810,48 @@ void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
     VexaAddTagToItem(itemPtr, tag);
     VexaTagsChanged();
 }
+
+// What a search command does with each item found: find collects the ids
+// and makes them the result at the end (one list, built once); addtag adds
+// the tag at once.
+struct ItemSink {
+    Tk_Uid tag;
+    int *ids = nullptr;
+    int count = 0;
+    int space = 0;
+
+    explicit ItemSink(Tk_Uid t) : tag(t) {}
+    ~ItemSink()
+    {
+        if (ids != nullptr) {
+            vxFree(ids);
+        }
+    }
+    void Act(PathItem *itemPtr)
+    {
+        if (tag != nullptr) {
+            DoItem(nullptr, itemPtr, tag);
+            return;
+        }
+        if (count == space) {
+            space = (space == 0) ? 64 : 2 * space;
+            ids = (int *) vxRealloc(ids, space * sizeof(int));
+        }
+        ids[count++] = itemPtr->id;
+    }
+    void Finish(Tcl_Interp *interp)
+    {
+        if (tag != nullptr || count == 0) {
+            return;
+        }
+        Tcl_Obj **objv = (Tcl_Obj **) vxAlloc(count * sizeof(Tcl_Obj *));
+        for (int i = 0; i < count; i++) {
+            objv[i] = Tcl_NewIntObj(ids[i]);
+        }
+        Tcl_SetObjResult(interp, Tcl_NewListObj(count, objv));
+        vxFree(objv);
+    }
+};
 
 static int ClampToInt(double v)
 {
@@ -836,7 +925,7 @@ struct CyclicWalk {
 // and are never candidates, so an empty canvas or one holding only groups
 // yields no item.
 static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
-        int objc, Tcl_Obj *const objv[], Tk_Uid tag, int first,
+        int objc, Tcl_Obj *const objv[], ItemSink &sink, int first,
         TagSearchState **searchPtrPtr)
 {
     double point[2], halo = 0.0;
@@ -897,7 +986,7 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         for (;;) {
             itemPtr = walk.Next();
             if (itemPtr == startPtr) {
-                DoItem(interp, closestPtr, tag);
+                sink.Act(closestPtr);
                 return TCL_OK;
             }
             if (!BoxMeets(itemPtr, x1, y1, x2, y2)
@@ -914,21 +1003,20 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     }
 }
 
-static void AreaVisit(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
-        PathItem *itemPtr, double rect[4], const int box[4], Tk_Uid tag,
-        int enclosed)
+static void AreaVisit(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        double rect[4], const int box[4], ItemSink &sink, int enclosed)
 {
     if (!BoxMeets(itemPtr, box[0], box[1], box[2], box[3])
             || IsHidden(canvasPtr, itemPtr)) {
         return;
     }
     if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {
-        DoItem(interp, itemPtr, tag);
+        sink.Act(itemPtr);
     }
 }
 
 static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
-        Tcl_Obj *const coords[4], Tk_Uid tag, int enclosed)
+        Tcl_Obj *const coords[4], ItemSink &sink, int enclosed)
 {
     double rect[4];
     for (int i = 0; i < 4; i++) {
@@ -949,35 +1037,25 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (orderPtr != nullptr) {
         PathItem **items = orderPtr->items;
         for (int i = 0, n = orderPtr->count; i < n; i++) {
-            AreaVisit(interp, canvasPtr, items[i], rect, box, tag, enclosed);
+            AreaVisit(canvasPtr, items[i], rect, box, sink, enclosed);
         }
     } else {
         for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
                 itemPtr = TreeNext(itemPtr)) {
-            AreaVisit(interp, canvasPtr, itemPtr, rect, box, tag, enclosed);
+            AreaVisit(canvasPtr, itemPtr, rect, box, sink, enclosed);
         }
     }
     return TCL_OK;
 }
 
-int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
-        Tcl_Obj *const objv[], Tcl_Obj *newTagObj, int first,
+enum { FIND_ABOVE, FIND_ALL, FIND_BELOW, FIND_CLOSEST, FIND_ENCLOSED,
+    FIND_OVERLAPPING, FIND_WITHTAG };
+
+// Runs one search command, handing every item found to the sink.
+static int FindInto(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
+        int objc, Tcl_Obj *const objv[], int index, int first, ItemSink &sink,
         TagSearchState **searchPtrPtr)
 {
-    static const char *const optionStrings[] = {
-        "above", "all", "below", "closest", "enclosed", "overlapping",
-        "withtag", nullptr
-    };
-    enum { FIND_ABOVE, FIND_ALL, FIND_BELOW, FIND_CLOSEST, FIND_ENCLOSED,
-        FIND_OVERLAPPING, FIND_WITHTAG };
-    int index;
-    if (Tcl_GetIndexFromObj(interp, objv[first], optionStrings,
-            "search command", 0, &index) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    Tk_Uid tag = (newTagObj != nullptr) ? Tk_GetUid(Tcl_GetString(newTagObj))
-            : nullptr;
-
     switch (index) {
     case FIND_ABOVE: {
         if (objc != first + 2) {
@@ -994,7 +1072,7 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
             lastPtr = itemPtr;
         }
         if (lastPtr != nullptr && lastPtr->nextPtr != nullptr) {
-            DoItem(interp, lastPtr->nextPtr, tag);
+            sink.Act(lastPtr->nextPtr);
         }
         return TCL_OK;
     }
@@ -1005,7 +1083,7 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         }
         for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
                 itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-            DoItem(interp, itemPtr, tag);
+            sink.Act(itemPtr);
         }
         return TCL_OK;
     case FIND_BELOW: {
@@ -1019,12 +1097,12 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         }
         PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
         if (itemPtr != nullptr && itemPtr->prevPtr != nullptr) {
-            DoItem(interp, itemPtr->prevPtr, tag);
+            sink.Act(itemPtr->prevPtr);
         }
         return TCL_OK;
     }
     case FIND_CLOSEST:
-        return FindClosest(interp, canvasPtr, objc, objv, tag, first,
+        return FindClosest(interp, canvasPtr, objc, objv, sink, first,
                 searchPtrPtr);
     case FIND_ENCLOSED:
     case FIND_OVERLAPPING:
@@ -1032,7 +1110,7 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
             Tcl_WrongNumArgs(interp, first + 1, objv, "x1 y1 x2 y2");
             return TCL_ERROR;
         }
-        return FindArea(interp, canvasPtr, objv + first + 1, tag,
+        return FindArea(interp, canvasPtr, objv + first + 1, sink,
                 index == FIND_ENCLOSED);
     case FIND_WITHTAG:
         if (objc != first + 2) {
@@ -1045,11 +1123,34 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         }
         for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr);
                 itemPtr != nullptr; itemPtr = TagSearchNext(*searchPtrPtr)) {
-            DoItem(interp, itemPtr, tag);
+            sink.Act(itemPtr);
         }
         return TCL_OK;
     }
     return TCL_OK;
+}
+
+int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
+        Tcl_Obj *const objv[], Tcl_Obj *newTagObj, int first,
+        TagSearchState **searchPtrPtr)
+{
+    static const char *const optionStrings[] = {
+        "above", "all", "below", "closest", "enclosed", "overlapping",
+        "withtag", nullptr
+    };
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[first], optionStrings,
+            "search command", 0, &index) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    ItemSink sink((newTagObj != nullptr)
+            ? Tk_GetUid(Tcl_GetString(newTagObj)) : nullptr);
+    int code = FindInto(interp, canvasPtr, objc, objv, index, first, sink,
+            searchPtrPtr);
+    if (code == TCL_OK) {
+        sink.Finish(interp);
+    }
+    return code;
 }
 
 } // extern "C"

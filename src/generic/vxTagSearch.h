@@ -43,6 +43,11 @@ typedef struct TagSearchState {
     char *rewriteBuffer;
     int rewriteBufferSize;
     TagExpression *expression;
+    // While the tree is unchanged, walks read the canvas's tree-order array
+    // (orderPtr, null otherwise) from orderIndex on.
+    struct VexaTreeOrder *orderPtr;
+    int orderIndex;
+    unsigned long orderEpoch;
 } TagSearchState;
 
 int TagSearchScanExpr(Tcl_Interp *interp, TagSearchState *searchPtr,

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 extern "C" {
 
@@ -529,16 +528,15 @@ static int TreeQuery(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
     switch (index) {
     case TREE_ANCESTORS: {
-        std::vector<PathItem *> chain;
+        // Root first: fill the list from its end while climbing.
+        int depth = VexaCanvasGetDepth(itemPtr);
+        Tcl_Obj **objv = (Tcl_Obj **) vxAlloc((depth + 1) * sizeof(Tcl_Obj *));
+        int i = depth;
         for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
-            chain.push_back(p);
+            objv[--i] = Tcl_NewIntObj(p->id);
         }
-        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            Tcl_ListObjAppendElement(nullptr, listObj,
-                    Tcl_NewIntObj((*it)->id));
-        }
-        Tcl_SetObjResult(interp, listObj);
+        Tcl_SetObjResult(interp, Tcl_NewListObj(depth, objv));
+        vxFree(objv);
         break;
     }
     case TREE_CHILDREN: {

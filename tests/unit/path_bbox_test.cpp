@@ -5,6 +5,7 @@
 #include <tk.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "vexaInt.h"
@@ -217,7 +218,9 @@ TEST(PathBbox, CanvasMatrix) {
 // The coords readers on a real canvas: values are screen distances, and
 // nothing is stored unless every value reads.
 TEST(PathBbox, CoordsReaders) {
-    if (Tk_MainWindow(gTestInterp) == nullptr) {
+    // Tk's stub table exists only when the unit binary found a display.
+    if (std::getenv("DISPLAY") == nullptr ||
+        Tk_MainWindow(gTestInterp) == nullptr) {
         GTEST_SKIP() << "needs a display";
     }
     if (Tcl_FindCommand(gTestInterp, "::vx::canvas", nullptr, 0) == nullptr) {

@@ -1,0 +1,76 @@
+# Cost of pointer motion over a crowded canvas: 1,000 motion events over
+# 20,000 rectangles on a vexa canvas and on Tk's own canvas, measured in the
+# same run. Prints both times and their ratio (vexa / Tk).
+#
+#   TCLLIBPATH=build xvfb-run -a wish bench/picking.tcl ?items? ?events? ?rounds?
+package require vexa
+
+set numItems [expr {[llength $argv] > 0 ? [lindex $argv 0] : 20000}]
+set numEvents [expr {[llength $argv] > 1 ? [lindex $argv 1] : 1000}]
+set rounds [expr {[llength $argv] > 2 ? [lindex $argv 2] : 7}]
+set size 800
+
+wm geometry . +0+0
+canvas .tk -width $size -height $size -highlightthickness 0 -borderwidth 0
+::vx::canvas .vx -width $size -height $size -highlightthickness 0 \
+    -borderwidth 0
+pack .tk .vx -side left
+
+# The same scene on both: rectangles of 4 to 40 pixels scattered over the
+# window, so every point lies in a few boxes and the distance procedures run.
+expr {srand(7)}
+set rects {}
+for {set i 0} {$i < $numItems} {incr i} {
+    set x [expr {rand() * ($size - 40)}]
+    set y [expr {rand() * ($size - 40)}]
+    set w [expr {4 + rand() * 36}]
+    set h [expr {4 + rand() * 36}]
+    lappend rects [list $x $y [expr {$x + $w}] [expr {$y + $h}]]
+}
+foreach c {.tk .vx} {
+    foreach r $rects {
+        $c create rectangle {*}$r -fill gray -outline black
+    }
+}
+set path {}
+for {set i 0} {$i < $numEvents} {incr i} {
+    lappend path [expr {int(rand() * $size)}] [expr {int(rand() * $size)}]
+}
+tkwait visibility .vx
+update
+
+proc run {c} {
+    set t0 [clock microseconds]
+    foreach {x y} $::path {
+        event generate $c <Motion> -x $x -y $y
+    }
+    return [expr {[clock microseconds] - $t0}]
+}
+proc median {values} {
+    set values [lsort -real $values]
+    return [lindex $values [expr {[llength $values] / 2}]]
+}
+proc measure {label} {
+    set tk {}
+    set vx {}
+    # Interleaved rounds, so drifts of the machine hit both alike.
+    for {set i 0} {$i < $::rounds} {incr i} {
+        lappend tk [run .tk]
+        lappend vx [run .vx]
+        update
+    }
+    set tkMs [expr {[median $tk] / 1000.0}]
+    set vxMs [expr {[median $vx] / 1000.0}]
+    puts [format "%-28s Tk %8.2f ms   vexa %8.2f ms   ratio %.3f" $label \
+        $tkMs $vxMs [expr {$vxMs / $tkMs}]]
+}
+
+puts "$numItems rectangles, $numEvents motion events, median of $rounds rounds"
+measure "no bindings"
+foreach c {.tk .vx} {
+    $c bind all <Enter> {incr ::enters}
+    $c bind all <Leave> {incr ::leaves}
+    $c bind all <Motion> {incr ::motions}
+}
+measure "enter/leave/motion on all"
+exit

@@ -1,0 +1,869 @@
+// Offscreen drawing surfaces: "::vx::surface", the command of each surface
+// and its drawing commands. A drawing command parses its options into a
+// record that lives only for that command, resolves -fill and -style
+// against the process-wide gradients and styles, paints at once and frees
+// everything again. Surfaces need no window: only the main window's
+// display is used, for colours.
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "vexaInt.h"
+#include "vxAlloc.h"
+#include "vxDraw.h"
+#include "vxGradient.h"
+#include "vxPath.h"
+#include "vxStyle.h"
+
+namespace {
+
+// One surface. The command token, not the name, identifies the command:
+// the name need not resolve to it any more once the command was renamed
+// or the current namespace changed.
+struct PathSurface {
+    PathContext ctx;
+    char *name;
+    int width;
+    int height;
+    Tcl_Command token;
+    Tcl_HashEntry *entry;
+};
+
+// The record of one drawing command of every kind but pimage; each kind's
+// table uses the fields it needs.
+struct SurfaceShape {
+    Tcl_Obj *styleObj;
+    PathStyle style;
+    double r;
+    double rx, ry;
+    char *fontFamily;
+    double fontSize;
+    int textAnchor;
+    char *text;
+};
+
+struct SurfaceImage {
+    char *image;
+    double height;
+    double width;
+    TMatrix *matrix;
+    Tcl_Obj *styleObj;
+};
+
+const char kSurfaceNameBase[] = "vx::surface";
+
+// Process-wide: one table for every interpreter, so that a second
+// initialisation does not orphan the surfaces that exist already.
+Tcl_HashTable *surfaceHashPtr = nullptr;
+int uid = 0;
+
+Tk_OptionTable gOptionTableCircle, gOptionTableEllipse, gOptionTablePath,
+        gOptionTablePimage, gOptionTablePline, gOptionTablePolyline,
+        gOptionTablePpolygon, gOptionTablePrect, gOptionTablePtext;
+
+Tk_ObjCustomOption matrixCO = {
+    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
+    MatrixFreeOption, (ClientData) 0};
+
+Tk_ObjCustomOption dashCO = {
+    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
+    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, (ClientData) 0};
+
+const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
+const char *lineCapST[] = {"notlast", "butt", "round", "projecting", nullptr};
+const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
+const char *textAnchorST[] = {"start", "middle", "end", nullptr};
+
+enum { TEXT_ANCHOR_START, TEXT_ANCHOR_MIDDLE, TEXT_ANCHOR_END };
+
+#define SHAPE_OFFSET(field) offsetof(SurfaceShape, field)
+#define STYLE_OFFSET(field) (offsetof(SurfaceShape, style) + offsetof(PathStyle, field))
+
+#define STYLE_OPTION                                                             \
+    {TK_OPTION_STRING, "-style", nullptr, nullptr, "", SHAPE_OFFSET(styleObj), -1, \
+     TK_OPTION_NULL_OK, nullptr, 0}
+
+#define FILL_OPTIONS(fillDefault)                                                \
+    {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                  \
+     STYLE_OFFSET(fillObj), -1, TK_OPTION_NULL_OK, nullptr,                      \
+     PATH_STYLE_OPTION_FILL},                                                    \
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,             \
+     STYLE_OFFSET(fillOpacity), 0, nullptr, PATH_STYLE_OPTION_FILL_OPACITY},     \
+    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,      \
+     STYLE_OFFSET(fillRule), 0, (ClientData) fillRuleST,                         \
+     PATH_STYLE_OPTION_FILL_RULE}
+
+#define MATRIX_OPTION                                                            \
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,                \
+     STYLE_OFFSET(matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,            \
+     PATH_STYLE_OPTION_MATRIX}
+
+// An empty -strokedasharray gives a record without values: solid.
+#define STROKE_OPTIONS(strokeDefault)                                            \
+    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,           \
+     STYLE_OFFSET(strokeColor), TK_OPTION_NULL_OK, nullptr,                      \
+     PATH_STYLE_OPTION_STROKE},                                                  \
+    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,       \
+     STYLE_OFFSET(dash), 0, (ClientData) &dashCO,                                \
+     PATH_STYLE_OPTION_STROKE_DASHARRAY},                                        \
+    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,    \
+     STYLE_OFFSET(capStyle), 0, (ClientData) lineCapST,                          \
+     PATH_STYLE_OPTION_STROKE_LINECAP},                                          \
+    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round", -1,  \
+     STYLE_OFFSET(joinStyle), 0, (ClientData) lineJoinST,                        \
+     PATH_STYLE_OPTION_STROKE_LINEJOIN},                                         \
+    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,        \
+     STYLE_OFFSET(miterLimit), 0, nullptr, PATH_STYLE_OPTION_STROKE_MITERLIMIT}, \
+    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,           \
+     STYLE_OFFSET(strokeOpacity), 0, nullptr, PATH_STYLE_OPTION_STROKE_OPACITY}, \
+    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,             \
+     STYLE_OFFSET(strokeWidth), 0, nullptr, PATH_STYLE_OPTION_STROKE_WIDTH}
+
+#define DOUBLE_OPTION(name, field, deflt)                                        \
+    {TK_OPTION_DOUBLE, name, nullptr, nullptr, deflt, -1, SHAPE_OFFSET(field), 0, \
+     nullptr, 0}
+
+#define END_OPTION {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+
+Tk_OptionSpec circleOptionSpecs[] = {
+    STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
+    DOUBLE_OPTION("-r", r, "0.0"), END_OPTION};
+
+Tk_OptionSpec ellipseOptionSpecs[] = {
+    STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
+    DOUBLE_OPTION("-rx", rx, "0.0"), DOUBLE_OPTION("-ry", ry, "0.0"), END_OPTION};
+
+Tk_OptionSpec pathOptionSpecs[] = {
+    STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
+    END_OPTION};
+
+Tk_OptionSpec ppolygonOptionSpecs[] = {
+    STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
+    END_OPTION};
+
+Tk_OptionSpec prectOptionSpecs[] = {
+    STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
+    DOUBLE_OPTION("-rx", rx, "0.0"), DOUBLE_OPTION("-ry", ry, "0.0"), END_OPTION};
+
+Tk_OptionSpec plineOptionSpecs[] = {
+    STYLE_OPTION, MATRIX_OPTION, STROKE_OPTIONS("black"), END_OPTION};
+
+Tk_OptionSpec polylineOptionSpecs[] = {
+    STYLE_OPTION, MATRIX_OPTION, STROKE_OPTIONS("black"), END_OPTION};
+
+Tk_OptionSpec ptextOptionSpecs[] = {
+    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "Helvetica", -1,
+     SHAPE_OFFSET(fontFamily), TK_OPTION_NULL_OK, nullptr, 0},
+    DOUBLE_OPTION("-fontsize", fontSize, "12.0"),
+    {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, SHAPE_OFFSET(text),
+     TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
+     SHAPE_OFFSET(textAnchor), 0, (ClientData) textAnchorST, 0},
+    STYLE_OPTION, FILL_OPTIONS("black"), MATRIX_OPTION, STROKE_OPTIONS(""),
+    END_OPTION};
+
+Tk_OptionSpec pimageOptionSpecs[] = {
+    {TK_OPTION_DOUBLE, "-height", nullptr, nullptr, "0", -1,
+     offsetof(SurfaceImage, height), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
+     offsetof(SurfaceImage, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
+     PATH_STYLE_OPTION_MATRIX},
+    {TK_OPTION_STRING, "-image", nullptr, nullptr, "", -1,
+     offsetof(SurfaceImage, image), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_STRING, "-style", nullptr, nullptr, "", offsetof(SurfaceImage, styleObj),
+     -1, TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "0", -1,
+     offsetof(SurfaceImage, width), 0, nullptr, 0},
+    END_OPTION};
+
+const char *staticSurfaceCmds[] = {"names", "new", nullptr};
+enum { STATIC_SURFACE_NAMES, STATIC_SURFACE_NEW };
+
+const char *surfaceCmds[] = {"copy", "create", "destroy", "erase", "height",
+                             "width", nullptr};
+enum { SURFACE_COPY, SURFACE_CREATE, SURFACE_DESTROY, SURFACE_ERASE,
+       SURFACE_HEIGHT, SURFACE_WIDTH };
+
+const char *surfaceItemCmds[] = {"circle", "ellipse", "path", "pimage", "pline",
+                                 "polyline", "ppolygon", "prect", "ptext", nullptr};
+enum { ITEM_CIRCLE, ITEM_ELLIPSE, ITEM_PATH, ITEM_PIMAGE, ITEM_PLINE,
+       ITEM_POLYLINE, ITEM_PPOLYGON, ITEM_PRECT, ITEM_PTEXT };
+
+// The index of the first option word at or after index 1: a "-" followed
+// by a lowercase letter, so that negative numbers stay coordinates.
+int GetFirstOptionIndex(int objc, Tcl_Obj *const objv[])
+{
+    for (int i = 1; i < objc; i++) {
+        const char *s = Tcl_GetString(objv[i]);
+        if (s[0] == '-' && s[1] >= 'a' && s[1] <= 'z') {
+            return i;
+        }
+    }
+    return objc;
+}
+
+// Reads exactly count numbers from n words, or from one list word.
+int GetCoords(Tcl_Interp *interp, double *out, int count, int n,
+              Tcl_Obj *const objv[])
+{
+    Tcl_Obj **elems = (Tcl_Obj **) objv;
+    int len = n;
+    if (n == 1 && Tcl_ListObjGetElements(interp, objv[0], &len, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (len != count || (n != 1 && n != count)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # coordinates: expected %d",
+                                               count));
+        return TCL_ERROR;
+    }
+    for (int i = 0; i < count; i++) {
+        if (Tcl_GetDoubleFromObj(interp, elems[i], &out[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
+}
+
+int GetPointCoords(Tcl_Interp *interp, double point[2], int n, Tcl_Obj *const objv[])
+{
+    return GetCoords(interp, point, 2, n, objv);
+}
+
+int GetTwoPointsCoords(Tcl_Interp *interp, double points[4], int n,
+                       Tcl_Obj *const objv[])
+{
+    return GetCoords(interp, points, 4, n, objv);
+}
+
+// A move-to and line-tos through the points, closed when asked; null with
+// the message when the words are not an even count of at least 4 numbers.
+PathAtom *GetPolyAtoms(Tcl_Interp *interp, int n, Tcl_Obj *const objv[], bool closed)
+{
+    Tcl_Obj **elems = (Tcl_Obj **) objv;
+    int len = n;
+    if (n == 1 && Tcl_ListObjGetElements(interp, objv[0], &len, &elems) != TCL_OK) {
+        return nullptr;
+    }
+    if (len % 2 != 0) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "wrong # coordinates: expected an even number", -1));
+        return nullptr;
+    }
+    if (len < 4) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "wrong # coordinates: expected at least 4", -1));
+        return nullptr;
+    }
+    PathAtom *first = nullptr, *last = nullptr;
+    double x0 = 0.0, y0 = 0.0;
+    for (int i = 0; i < len; i += 2) {
+        double x, y;
+        if (Tcl_GetDoubleFromObj(interp, elems[i], &x) != TCL_OK
+            || Tcl_GetDoubleFromObj(interp, elems[i + 1], &y) != TCL_OK) {
+            VexaFreeAtoms(first);
+            return nullptr;
+        }
+        PathAtom *a;
+        if (i == 0) {
+            a = NewMoveToAtom(x, y);
+            x0 = x;
+            y0 = y;
+            first = a;
+        } else {
+            a = NewLineToAtom(x, y);
+            last->nextPtr = a;
+        }
+        last = a;
+    }
+    if (closed) {
+        last->nextPtr = NewCloseAtom(x0, y0);
+    }
+    return first;
+}
+
+// Atoms are released by VexaFreeAtoms, which uses Tcl's allocator.
+PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry)
+{
+    EllipseAtom *e = (EllipseAtom *) Tcl_Alloc(sizeof(EllipseAtom));
+    e->atom.type = PATH_ATOM_ELLIPSE;
+    e->atom.nextPtr = nullptr;
+    e->cx = cx;
+    e->cy = cy;
+    e->rx = rx;
+    e->ry = ry;
+    return &e->atom;
+}
+
+// Cairo's own arcs take time growing with the root of the radius in
+// device pixels: a radius of 1e30 would never finish. Beyond this size
+// the ellipse is given as four cubic curves, which Cairo clamps to its
+// coordinate range (about 8e6 pixels) and so draws in bounded time. Where
+// that happens any visible part of the outline is out of Cairo's range
+// anyway; a shape covering the whole surface still covers it.
+const double kMaxArcDeviceRadius = 1e7;
+
+PathAtom *EllipseAtoms(double cx, double cy, double rx, double ry, TMatrix *m)
+{
+    double scale = 1.0;
+    if (m != nullptr) {
+        double s1 = std::fabs(m->a) + std::fabs(m->c);
+        double s2 = std::fabs(m->b) + std::fabs(m->d);
+        scale = s1 > s2 ? s1 : s2;
+    }
+    double r = (rx > ry ? rx : ry) * scale;
+    if (!(r > kMaxArcDeviceRadius)) {
+        return NewEllipseAtom(cx, cy, rx, ry);
+    }
+    const double k = 0.5522847498307936;    // 4/3 (sqrt(2) - 1)
+    PathAtom *atoms[] = {
+        NewMoveToAtom(cx + rx, cy),
+        NewCurveToAtom(cx + rx, cy - k * ry, cx + k * rx, cy - ry, cx, cy - ry),
+        NewCurveToAtom(cx - k * rx, cy - ry, cx - rx, cy - k * ry, cx - rx, cy),
+        NewCurveToAtom(cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry),
+        NewCurveToAtom(cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy),
+        NewCloseAtom(cx + rx, cy)};
+    const int n = sizeof(atoms) / sizeof(atoms[0]);
+    for (int i = 0; i + 1 < n; i++) {
+        atoms[i]->nextPtr = atoms[i + 1];
+    }
+    return atoms[0];
+}
+
+// The outline of a rectangle with quarter-ellipse corners, clockwise on
+// the screen; square corners give a single rectangle atom.
+PathAtom *PrectAtoms(PathRect *rect, double rx, double ry)
+{
+    const double eps = 1e-6;
+    if (rx < eps && ry < eps) {
+        return NewRectAtom(rect);
+    }
+    if (rx < eps) {
+        rx = ry;
+    } else if (ry < eps) {
+        ry = rx;
+    }
+    double x = rect->x1 < rect->x2 ? rect->x1 : rect->x2;
+    double y = rect->y1 < rect->y2 ? rect->y1 : rect->y2;
+    double w = rect->x1 < rect->x2 ? rect->x2 - rect->x1 : rect->x1 - rect->x2;
+    double h = rect->y1 < rect->y2 ? rect->y2 - rect->y1 : rect->y1 - rect->y2;
+    double rxE = rx < w / 2 ? rx : w / 2;
+    double ryE = ry < h / 2 ? ry : h / 2;
+    PathAtom *atoms[] = {
+        NewMoveToAtom(x + rxE, y),
+        NewLineToAtom(x + w - rxE, y),
+        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w, y + ryE),
+        NewLineToAtom(x + w, y + h - ryE),
+        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w - rxE, y + h),
+        NewLineToAtom(x + rxE, y + h),
+        NewArcAtom(rxE, ryE, 0.0, 0, 1, x, y + h - ryE),
+        NewLineToAtom(x, y + ryE),
+        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + rxE, y),
+        NewCloseAtom(x, y)};
+    const int n = sizeof(atoms) / sizeof(atoms[0]);
+    for (int i = 0; i + 1 < n; i++) {
+        atoms[i]->nextPtr = atoms[i + 1];
+    }
+    return atoms[0];
+}
+
+// Applies the option words to a fresh record; on failure every option is
+// freed again and Tk's message is left.
+int SurfaceParseOptions(Tcl_Interp *interp, Tk_Window tkwin, char *recordPtr,
+                        Tk_OptionTable table, int objc, Tcl_Obj *const objv[])
+{
+    if (Tk_InitOptions(interp, recordPtr, table, tkwin) != TCL_OK) {
+        Tk_FreeConfigOptions(recordPtr, table, tkwin);
+        return TCL_ERROR;
+    }
+    if (Tk_SetOptions(interp, recordPtr, table, objc, objv, tkwin, nullptr,
+                      nullptr) != TCL_OK) {
+        Tk_FreeConfigOptions(recordPtr, table, tkwin);
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Colours stay allocated between drawing commands. Tk releases an X colour
+// with its last user, and allocating it again costs a round trip to the
+// server: several times the cost of drawing a small shape. Each
+// interpreter keeps its most recent colours (and the defaults) allocated
+// until its main window goes away, while the display is still open.
+const int kMaxPinnedColors = 32;
+const char kColorPinsKey[] = "vxSurfaceColorPins";
+
+struct ColorPins {
+    Tk_Window tkwin;            // null once the main window is gone
+    int count;
+    int next;                   // the slot replaced next when full
+    XColor *colors[kMaxPinnedColors];
+};
+
+void ReleasePins(ColorPins *pins)
+{
+    for (int i = 0; i < pins->count; i++) {
+        Tk_FreeColor(pins->colors[i]);
+    }
+    pins->count = 0;
+    pins->next = 0;
+}
+
+void PinsWindowProc(ClientData clientData, XEvent *eventPtr)
+{
+    ColorPins *pins = (ColorPins *) clientData;
+    if (eventPtr->type == DestroyNotify && pins->tkwin != nullptr) {
+        Tk_DeleteEventHandler(pins->tkwin, StructureNotifyMask, PinsWindowProc,
+                              clientData);
+        ReleasePins(pins);
+        pins->tkwin = nullptr;
+    }
+}
+
+void PinsDeleteProc(ClientData clientData, Tcl_Interp *)
+{
+    ColorPins *pins = (ColorPins *) clientData;
+    if (pins->tkwin != nullptr) {
+        Tk_DeleteEventHandler(pins->tkwin, StructureNotifyMask, PinsWindowProc,
+                              clientData);
+        ReleasePins(pins);
+    }
+    vxFree(pins);
+}
+
+ColorPins *GetPins(Tcl_Interp *interp, Tk_Window tkwin)
+{
+    ColorPins *pins = (ColorPins *) Tcl_GetAssocData(interp, kColorPinsKey, nullptr);
+    if (pins == nullptr) {
+        pins = (ColorPins *) vxAllocZero(sizeof(ColorPins));
+        pins->tkwin = tkwin;
+        Tk_CreateEventHandler(tkwin, StructureNotifyMask, PinsWindowProc,
+                              (ClientData) pins);
+        Tcl_SetAssocData(interp, kColorPinsKey, PinsDeleteProc, (ClientData) pins);
+        // The defaults of -stroke and of the text's -fill.
+        XColor *black = Tk_GetColor(interp, tkwin, "black");
+        if (black != nullptr) {
+            pins->colors[pins->count++] = black;
+        }
+    }
+    return pins->tkwin == tkwin ? pins : nullptr;
+}
+
+// Takes one more reference to a colour the command allocated, so that the
+// command's own release does not give it back to the server.
+void PinColor(Tcl_Interp *interp, Tk_Window tkwin, XColor *color)
+{
+    if (color == nullptr) {
+        return;
+    }
+    ColorPins *pins = GetPins(interp, tkwin);
+    if (pins == nullptr) {
+        return;
+    }
+    for (int i = 0; i < pins->count; i++) {
+        if (pins->colors[i] == color) {
+            return;
+        }
+    }
+    XColor *ref = Tk_GetColor(interp, tkwin, Tk_NameOfColor(color));
+    if (ref == nullptr) {
+        Tcl_ResetResult(interp);
+        return;
+    }
+    if (pins->count < kMaxPinnedColors) {
+        pins->colors[pins->count++] = ref;
+        return;
+    }
+    // Full: replace round-robin, keeping slot 0 (black).
+    if (pins->next < 1 || pins->next >= kMaxPinnedColors) {
+        pins->next = 1;
+    }
+    Tk_FreeColor(pins->colors[pins->next]);
+    pins->colors[pins->next++] = ref;
+}
+
+// Photos are read once while drawing; nothing to follow afterwards.
+void ImageChanged(ClientData, int, int, int, int, int, int)
+{
+}
+
+// Builds, paints and restores; the gradient box is the bare box of the
+// atoms, as on the canvas, so -units bbox lands alike on both.
+void PaintAtoms(PathContext ctx, PathAtom *atoms, PathStyle *working)
+{
+    VexaSaveState(ctx);
+    VexaPushTMatrix(ctx, working->matrix);
+    if (VexaMakePath(ctx, atoms, working) == TCL_OK) {
+        PathRect box = GetGenericBarePathBbox(atoms);
+        VexaPaintPath(ctx, atoms, working, &box);
+    }
+    VexaRestoreState(ctx);
+}
+
+int DrawImage(Tcl_Interp *interp, Tk_Window tkwin, PathSurface *surface,
+              double point[2], int objc, Tcl_Obj *const objv[])
+{
+    SurfaceImage record;
+    std::memset(&record, 0, sizeof(record));
+    if (SurfaceParseOptions(interp, tkwin, (char *) &record, gOptionTablePimage, objc,
+                            objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathStyle working;
+    VexaInitStyle(&working);
+    working.matrix = record.matrix;
+    int result = VexaStyleMergeStyleStatic(interp, record.styleObj, &working, 0);
+    if (result == TCL_OK && record.image != nullptr && record.image[0] != '\0') {
+        Tk_PhotoHandle photo = Tk_FindPhoto(interp, record.image);
+        Tk_Image image = nullptr;
+        if (photo == nullptr) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj("no photo with the given name", -1));
+            result = TCL_ERROR;
+        } else {
+            image = Tk_GetImage(interp, tkwin, record.image, ImageChanged, nullptr);
+            if (image == nullptr) {
+                result = TCL_ERROR;
+            }
+        }
+        if (result == TCL_OK) {
+            VexaSaveState(surface->ctx);
+            VexaPushTMatrix(surface->ctx, working.matrix);
+            VexaImage(surface->ctx, image, photo, point[0], point[1], record.width,
+                      record.height);
+            Tk_FreeImage(image);
+            VexaRestoreState(surface->ctx);
+        }
+    }
+    Tk_FreeConfigOptions((char *) &record, gOptionTablePimage, tkwin);
+    return result;
+}
+
+int DrawText(Tcl_Interp *interp, PathContext ctx, SurfaceShape *record,
+             PathStyle *working, double point[2])
+{
+    VexaTextStyle textStyle = {record->fontFamily, record->fontSize};
+    void *layout = nullptr;
+    if (VexaTextConfig(interp, &textStyle, record->text, &layout) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (layout == nullptr) {
+        return TCL_OK;  // no text
+    }
+    double x = point[0];
+    PathRect box = VexaTextMeasureBbox(&textStyle, record->text, layout);
+    double w = box.x2 - box.x1;
+    if (record->textAnchor == TEXT_ANCHOR_MIDDLE) {
+        x += w * -0.5;
+    } else if (record->textAnchor == TEXT_ANCHOR_END) {
+        x -= w;
+    }
+    VexaSaveState(ctx);
+    VexaPushTMatrix(ctx, working->matrix);
+    VexaBeginPath(ctx, working);
+    VexaTextDraw(ctx, working, &textStyle, x, point[1], record->text, layout);
+    VexaEndPath(ctx);
+    VexaTextFree(&textStyle, layout);
+    VexaRestoreState(ctx);
+    return TCL_OK;
+}
+
+// surfaceName create type coordinates... ?option value...?
+int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
+                        Tcl_Obj *const objv[])
+{
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "type ?arg arg...?");
+        return TCL_ERROR;
+    }
+    int type;
+    if (Tcl_GetIndexFromObj(interp, objv[2], surfaceItemCmds, "type", 0, &type)
+        != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tk_Window tkwin = Tk_MainWindow(interp);
+    if (tkwin == nullptr) {
+        return TCL_ERROR;
+    }
+    GetPins(interp, tkwin);
+
+    // Words after the type: coordinates, then options.
+    Tcl_Obj *const *words = objv + 3;
+    int nwords = objc - 3;
+    int ncoords;
+    if (type == ITEM_PATH) {
+        if (nwords < 1) {
+            Tcl_WrongNumArgs(interp, 3, objv, "pathData ?option value...?");
+            return TCL_ERROR;
+        }
+        ncoords = 1;
+    } else {
+        ncoords = GetFirstOptionIndex(objc - 2, objv + 2) - 1;
+    }
+    Tcl_Obj *const *options = words + ncoords;
+    int noptions = nwords - ncoords;
+
+    double point[4] = {0.0, 0.0, 0.0, 0.0};
+    PathAtom *atoms = nullptr;
+    int result = TCL_OK;
+    switch (type) {
+    case ITEM_CIRCLE:
+    case ITEM_ELLIPSE:
+    case ITEM_PIMAGE:
+    case ITEM_PTEXT:
+        result = GetPointCoords(interp, point, ncoords, words);
+        break;
+    case ITEM_PLINE:
+    case ITEM_PRECT:
+        result = GetTwoPointsCoords(interp, point, ncoords, words);
+        if (result == TCL_OK && type == ITEM_PLINE) {
+            atoms = NewMoveToAtom(point[0], point[1]);
+            atoms->nextPtr = NewLineToAtom(point[2], point[3]);
+        }
+        break;
+    case ITEM_POLYLINE:
+    case ITEM_PPOLYGON:
+        atoms = GetPolyAtoms(interp, ncoords, words, type == ITEM_PPOLYGON);
+        result = atoms != nullptr ? TCL_OK : TCL_ERROR;
+        break;
+    case ITEM_PATH: {
+        int len;
+        result = VexaParseToAtoms(interp, words[0], &atoms, &len);
+        break;
+    }
+    }
+    if (result != TCL_OK) {
+        VexaFreeAtoms(atoms);
+        return TCL_ERROR;
+    }
+    if (type == ITEM_PIMAGE) {
+        return DrawImage(interp, tkwin, surface, point, noptions, options);
+    }
+
+    static Tk_OptionTable *const tables[] = {
+        &gOptionTableCircle, &gOptionTableEllipse, &gOptionTablePath,
+        &gOptionTablePimage, &gOptionTablePline, &gOptionTablePolyline,
+        &gOptionTablePpolygon, &gOptionTablePrect, &gOptionTablePtext};
+    Tk_OptionTable table = *tables[type];
+    SurfaceShape record;
+    std::memset(&record, 0, sizeof(record));
+    VexaInitStyle(&record.style);
+    if (SurfaceParseOptions(interp, tkwin, (char *) &record, table, noptions,
+                            options) != TCL_OK) {
+        VexaFreeAtoms(atoms);
+        return TCL_ERROR;
+    }
+    if (record.style.fillObj != nullptr) {
+        record.style.fill = VexaGetPathColorStatic(interp, tkwin, record.style.fillObj);
+        if (record.style.fill == nullptr) {
+            result = TCL_ERROR;
+        } else {
+            PinColor(interp, tkwin, record.style.fill->color);
+        }
+    }
+    PinColor(interp, tkwin, record.style.strokeColor);
+    PathStyle working = record.style;
+    if (result == TCL_OK) {
+        Tcl_ResetResult(interp);
+        result = VexaStyleMergeStyleStatic(interp, record.styleObj, &working, 0);
+    }
+    if (result == TCL_OK) {
+        switch (type) {
+        case ITEM_CIRCLE:
+            record.rx = record.ry = record.r;
+            /* FALLTHRU */
+        case ITEM_ELLIPSE:
+            atoms = EllipseAtoms(point[0], point[1], record.rx > 0.0 ? record.rx : 0.0,
+                                 record.ry > 0.0 ? record.ry : 0.0, working.matrix);
+            break;
+        case ITEM_PRECT: {
+            PathRect rect = {point[0], point[1], point[2], point[3]};
+            atoms = PrectAtoms(&rect, record.rx > 0.0 ? record.rx : 0.0,
+                               record.ry > 0.0 ? record.ry : 0.0);
+            break;
+        }
+        default:
+            break;
+        }
+        if (type == ITEM_PTEXT) {
+            result = DrawText(interp, surface->ctx, &record, &working, point);
+        } else {
+            PaintAtoms(surface->ctx, atoms, &working);
+        }
+    }
+    VexaDeleteStyle(&record.style);
+    record.style.fill = nullptr;
+    VexaFreeAtoms(atoms);
+    Tk_FreeConfigOptions((char *) &record, table, tkwin);
+    if (result == TCL_OK) {
+        Tcl_ResetResult(interp);
+    }
+    return result;
+}
+
+// The command of one surface: copy, create, destroy, erase, height, width.
+int SurfaceObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+                  Tcl_Obj *const objv[])
+{
+    PathSurface *surface = (PathSurface *) clientData;
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "command ?arg arg...?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[1], surfaceCmds, "command", 0, &index)
+        != TCL_OK) {
+        return TCL_ERROR;
+    }
+    switch (index) {
+    case SURFACE_COPY: {
+        if (objc != 3) {
+            Tcl_WrongNumArgs(interp, 2, objv, "image");
+            return TCL_ERROR;
+        }
+        // Images belong to a Tk application; without one there is no photo.
+        Tk_PhotoHandle photo = nullptr;
+        if (Tk_MainWindow(interp) != nullptr) {
+            photo = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+        }
+        if (photo == nullptr) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj("didn't find that image", -1));
+            return TCL_ERROR;
+        }
+        if (VexaSurfaceToPhoto(interp, surface->ctx, photo) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        Tcl_SetObjResult(interp, objv[2]);
+        return TCL_OK;
+    }
+    case SURFACE_CREATE:
+        return SurfaceCreateObjCmd(interp, surface, objc, objv);
+    case SURFACE_DESTROY:
+        Tcl_DeleteCommandFromToken(interp, surface->token);
+        Tcl_ResetResult(interp);
+        return TCL_OK;
+    case SURFACE_ERASE: {
+        if (objc != 6) {
+            Tcl_WrongNumArgs(interp, 2, objv, "x y width height");
+            return TCL_ERROR;
+        }
+        double v[4];
+        for (int i = 0; i < 4; i++) {
+            if (Tcl_GetDoubleFromObj(interp, objv[2 + i], &v[i]) != TCL_OK) {
+                return TCL_ERROR;
+            }
+        }
+        VexaSurfaceErase(surface->ctx, v[0], v[1], v[2], v[3]);
+        return TCL_OK;
+    }
+    case SURFACE_HEIGHT:
+    case SURFACE_WIDTH:
+        if (objc != 2) {
+            Tcl_WrongNumArgs(interp, 2, objv, nullptr);
+            return TCL_ERROR;
+        }
+        Tcl_SetObjResult(interp, Tcl_NewIntObj(index == SURFACE_WIDTH
+                                               ? surface->width : surface->height));
+        return TCL_OK;
+    }
+    return TCL_OK;
+}
+
+// Runs however the command goes away: destroy, rename to "", or the
+// deletion of its interpreter.
+void SurfaceDeletedProc(ClientData clientData)
+{
+    PathSurface *surface = (PathSurface *) clientData;
+    if (surface->entry != nullptr) {
+        Tcl_DeleteHashEntry(surface->entry);
+    }
+    VexaFree(surface->ctx);
+    vxFree(surface->name);
+    vxFree(surface);
+}
+
+// "::vx::surface": names, new.
+int StaticSurfaceObjCmd(ClientData, Tcl_Interp *interp, int objc,
+                        Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "command ?arg arg...?");
+        return TCL_ERROR;
+    }
+    int index;
+    if (Tcl_GetIndexFromObj(interp, objv[1], staticSurfaceCmds, "command", 0, &index)
+        != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (index == STATIC_SURFACE_NAMES) {
+        if (objc != 2) {
+            Tcl_WrongNumArgs(interp, 2, objv, nullptr);
+            return TCL_ERROR;
+        }
+        Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+        Tcl_HashSearch search;
+        for (Tcl_HashEntry *e = Tcl_FirstHashEntry(surfaceHashPtr, &search);
+             e != nullptr; e = Tcl_NextHashEntry(&search)) {
+            Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(
+                    (const char *) Tcl_GetHashKey(surfaceHashPtr, e), -1));
+        }
+        Tcl_SetObjResult(interp, list);
+        return TCL_OK;
+    }
+    if (objc != 4) {
+        Tcl_WrongNumArgs(interp, 2, objv, "width height");
+        return TCL_ERROR;
+    }
+    int width, height;
+    if (Tcl_GetIntFromObj(interp, objv[2], &width) != TCL_OK
+        || Tcl_GetIntFromObj(interp, objv[3], &height) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    PathContext ctx = VexaInitSurface(width, height);
+    if (ctx == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("Failed in VexaInitSurface", -1));
+        return TCL_ERROR;
+    }
+    char name[sizeof(kSurfaceNameBase) + 24];
+    snprintf(name, sizeof(name), "%s%d", kSurfaceNameBase, uid);
+    uid++;
+    PathSurface *surface = (PathSurface *) vxAlloc(sizeof(PathSurface));
+    surface->ctx = ctx;
+    surface->name = (char *) vxAlloc(strlen(name) + 1);
+    strcpy(surface->name, name);
+    surface->width = width;
+    surface->height = height;
+    surface->entry = nullptr;
+    surface->token = Tcl_CreateObjCommand(interp, name, SurfaceObjCmd,
+                                          (ClientData) surface, SurfaceDeletedProc);
+    int isNew;
+    Tcl_HashEntry *e = Tcl_CreateHashEntry(surfaceHashPtr, name, &isNew);
+    Tcl_SetHashValue(e, surface);
+    surface->entry = e;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
+    return TCL_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+int SurfaceInit(Tcl_Interp *interp)
+{
+    if (surfaceHashPtr == nullptr) {
+        surfaceHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
+        Tcl_InitHashTable(surfaceHashPtr, TCL_STRING_KEYS);
+    }
+    Tcl_CreateObjCommand(interp, "::vx::surface", StaticSurfaceObjCmd, nullptr,
+                         nullptr);
+    gOptionTableCircle = Tk_CreateOptionTable(interp, circleOptionSpecs);
+    gOptionTableEllipse = Tk_CreateOptionTable(interp, ellipseOptionSpecs);
+    gOptionTablePath = Tk_CreateOptionTable(interp, pathOptionSpecs);
+    gOptionTablePimage = Tk_CreateOptionTable(interp, pimageOptionSpecs);
+    gOptionTablePline = Tk_CreateOptionTable(interp, plineOptionSpecs);
+    gOptionTablePolyline = Tk_CreateOptionTable(interp, polylineOptionSpecs);
+    gOptionTablePpolygon = Tk_CreateOptionTable(interp, ppolygonOptionSpecs);
+    gOptionTablePrect = Tk_CreateOptionTable(interp, prectOptionSpecs);
+    gOptionTablePtext = Tk_CreateOptionTable(interp, ptextOptionSpecs);
+    return TCL_OK;
+}
+
+} // extern "C"

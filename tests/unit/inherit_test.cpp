@@ -1,0 +1,128 @@
+// Style and matrix inheritance on hand-built item chains, and the clipping
+// of classic line coordinates into 16-bit drawable points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "vxPathItem.h"
+
+namespace {
+
+// A chain root -> group -> item of bare PathItemEx records.
+struct Chain {
+    PathItemEx root{}, group{}, item{};
+    Chain() {
+        for (PathItemEx *p : {&root, &group, &item}) {
+            VexaInitStyle(&p->style);
+        }
+        group.header.parentPtr = &root.header;
+        item.header.parentPtr = &group.header;
+    }
+};
+
+TEST(InheritStyle, NearerLevelsWinAndNamedStylesWinAtTheirLevel) {
+    Chain c;
+    XColor red{}, blue{}, green{};
+    c.root.style.strokeColor = &red;                 // root default value
+    c.root.style.strokeWidth = 7.0;
+    c.group.style.strokeColor = &blue;
+    c.group.style.mask = PATH_STYLE_OPTION_STROKE;
+    PathStyle named;
+    VexaInitStyle(&named);
+    named.strokeColor = &green;
+    named.mask = PATH_STYLE_OPTION_STROKE;
+    StyleClient ref{&named, nullptr, nullptr, nullptr};
+
+    PathStyle s = VexaCanvasInheritStyle(&c.item.header, 0);
+    EXPECT_EQ(s.strokeColor, &blue);
+    EXPECT_EQ(s.strokeWidth, 7.0);      // the root's, never set below
+    EXPECT_EQ(s.matrix, nullptr);       // no matrix anywhere: none made
+    VexaCanvasFreeInheritedStyle(&s);
+
+    c.item.style.strokeColor = &red;
+    c.item.style.mask = PATH_STYLE_OPTION_STROKE;
+    c.item.styleRef = &ref;             // the item's named style beats it
+    s = VexaCanvasInheritStyle(&c.item.header, 0);
+    EXPECT_EQ(s.strokeColor, &green);
+    VexaCanvasFreeInheritedStyle(&s);
+
+    // Without stroke merging only the root's stroke counts.
+    s = VexaCanvasInheritStyle(&c.item.header, STYLE_MERGE_NO_STROKE);
+    EXPECT_EQ(s.strokeColor, &red);
+    VexaCanvasFreeInheritedStyle(&s);
+}
+
+TEST(InheritStyle, MatricesApplyItemFirstThenEachGroup) {
+    Chain c;
+    TMatrix translate = {1, 0, 0, 1, 10, 0};
+    TMatrix scale = {2, 0, 0, 2, 0, 0};
+    c.group.style.matrix = &translate;
+    c.group.style.mask = PATH_STYLE_OPTION_MATRIX;
+    c.item.style.matrix = &scale;
+    c.item.style.mask = PATH_STYLE_OPTION_MATRIX;
+    PathStyle s = VexaCanvasInheritStyle(&c.item.header, 0);
+    ASSERT_NE(s.matrix, nullptr);
+    double x = 1, y = 1;
+    PathApplyTMatrix(s.matrix, &x, &y);
+    EXPECT_DOUBLE_EQ(x, 12.0);
+    EXPECT_DOUBLE_EQ(y, 2.0);
+    VexaCanvasFreeInheritedStyle(&s);
+    EXPECT_EQ(s.matrix, nullptr);
+
+    // The ancestors' product only.
+    TMatrix m = VexaCanvasInheritTMatrix(&c.item.header);
+    EXPECT_DOUBLE_EQ(m.a, 1.0);
+    EXPECT_DOUBLE_EQ(m.tx, 10.0);
+}
+
+PathCanvasRecord *NewCanvasRecord() {
+    auto *c = new PathCanvasRecord;
+    std::memset(c, 0, sizeof *c);
+    return c;
+}
+
+TEST(CanvTranslatePath, PointsInsideTheBoxConvertDirectly) {
+    PathCanvasRecord *c = NewCanvasRecord();
+    c->drawableOriginX = 5;
+    c->drawableOriginY = -3;
+    double pts[] = {0.4, 0.6, -10.5, 20.5, 300, 200};
+    XPoint out[9];
+    EXPECT_EQ(VexaCanvTranslatePath(c, 3, pts, 0, out), 3);
+    EXPECT_EQ(out[0].x, -5);
+    EXPECT_EQ(out[0].y, 4);
+    EXPECT_EQ(out[1].x, -16);   // -15.5 rounds away from zero
+    EXPECT_EQ(out[1].y, 24);
+    EXPECT_EQ(out[2].x, 295);
+    delete c;
+}
+
+TEST(CanvTranslatePath, FarPointsAreCutAtTheClipBox) {
+    PathCanvasRecord *c = NewCanvasRecord();
+    double pts[] = {0, 0, 100000, 0};
+    XPoint out[6];
+    int n = VexaCanvTranslatePath(c, 2, pts, 0, out);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(out[0].x, 0);
+    EXPECT_EQ(out[1].x, 31000);
+    EXPECT_EQ(out[1].y, 0);
+
+    // Many points: the work area comes from the heap, and nothing is
+    // written past 3 points per input point.
+    std::vector<double> zig;
+    for (int i = 0; i < 100; i++) {
+        zig.push_back(i % 2 ? -50000.0 : 50000.0);
+        zig.push_back(i * 10.0);
+    }
+    std::vector<XPoint> many(300);
+    n = VexaCanvTranslatePath(c, 100, zig.data(), 0, many.data());
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 300);
+    for (int i = 0; i < n; i++) {
+        EXPECT_GE(many[i].x, -1000);
+        EXPECT_LE(many[i].x, 31000);
+    }
+    delete c;
+}
+
+}  // namespace
