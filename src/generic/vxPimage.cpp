@@ -18,6 +18,7 @@ typedef struct PimageItem {
     Tk_PhotoHandle photo;   // the same image's photo, or null
     double width, height;   // -width, -height; 0 = the photo's own
     PathRect totalBbox;     // the untransformed image rectangle
+    int recheckPending;     // an idle look at whether the photo survived
 } PimageItem;
 
 #define PIMAGE_OPTION_FILLOPACITY 0x40000
@@ -158,6 +159,18 @@ static void ComputePimageBbox(PimageItem *pimagePtr)
     SetGenericPathHeaderBbox(&pimagePtr->header, &m, &pimagePtr->totalBbox);
 }
 
+// Once the events of a change are over: a photo that was being deleted
+// when it reported the change is gone now, and so is the item's box.
+static void RecheckPhoto(ClientData clientData)
+{
+    PimageItem *pimagePtr = (PimageItem *) clientData;
+    pimagePtr->recheckPending = 0;
+    if (!HeaderEmpty(&pimagePtr->header) && CurrentPhoto(pimagePtr) == nullptr) {
+        EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+        ComputePimageBbox(pimagePtr);
+    }
+}
+
 // Tk reports changed pixels or a new size of the photo: redraw what
 // changed. Only an untransformed, unscaled image whose box stays put can
 // redraw just the changed rectangle; otherwise the old and the new boxes
@@ -176,6 +189,10 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
             && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0
             && oldX2 - oldX1 == imageWidth && oldY2 - oldY1 == imageHeight;
     ComputePimageBbox(pimagePtr);
+    if (!pimagePtr->recheckPending) {
+        pimagePtr->recheckPending = 1;
+        Tcl_DoWhenIdle(RecheckPhoto, (ClientData) pimagePtr);
+    }
     if (plain && itemPtr->x1 == oldX1 && itemPtr->y1 == oldY1
             && itemPtr->x2 == oldX2 && itemPtr->y2 == oldY2) {
         Vexa_CanvasEventuallyRedraw(canvas, oldX1 + x, oldY1 + y,
@@ -293,6 +310,7 @@ static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
     pimagePtr->photo = nullptr;
     pimagePtr->width = pimagePtr->height = 0.0;
     pimagePtr->totalBbox = NewEmptyPathRect();
+    pimagePtr->recheckPending = 0;
     itemPtr->optionTable = VexaPathItemOptionTable(interp, &pimageOptionTable,
             pimageOptionSpecs);
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
@@ -356,10 +374,15 @@ static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return code;
 }
 
-// Releases the style registration, the image instance and the options.
+// Releases the style registration, the image instance and the options,
+// and forgets a pending look at the photo.
 static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (pimagePtr->recheckPending) {
+        Tcl_CancelIdleCall(RecheckPhoto, (ClientData) pimagePtr);
+        pimagePtr->recheckPending = 0;
+    }
     if (pimagePtr->styleRef != nullptr) {
         VexaFreeStyle(pimagePtr->styleRef);
         pimagePtr->styleRef = nullptr;
