@@ -170,4 +170,89 @@ exhibit "polyline" {
         -stroke "#2e8b57" -strokewidth 3 -strokelinecap round
 }
 
+# -- Third row: lines and polygons, text, images -----------------------------
+# Drawn below the first two rows; the canvas grows to hold it.
+.c configure -height [expr {$H + 275}]
+exhibit "third-row panels" {
+    panel 15 565 260 260 "Lines: pline, polyline, ppolygon"
+    panel 290 565 260 260 "Text: ptext"
+    panel 565 565 260 260 "Images: pimage"
+}
+exhibit "pline fan" {
+    # Two-point lines from one corner, each with its own cap.
+    set i 0
+    foreach cap {butt round projecting butt round projecting} \
+            colour {"#e74c3c" "#e67e22" "#f1c40f" "#2ecc71" "#3498db" "#9b59b6"} {
+        set a [expr {0.12 + $i * 0.25}]
+        .c create pline 40 800 [expr {40 + 95 * cos($a)}] \
+            [expr {800 - 95 * sin($a)}] -stroke $colour -strokewidth 7 \
+            -strokelinecap $cap
+        incr i
+    }
+}
+exhibit "ppolygon star" {
+    # A five-pointed star drawn as one self-crossing chain: even-odd leaves
+    # the pentagon in the middle open.
+    set pts {}
+    for {set i 0} {$i < 5} {incr i} {
+        set a [expr {-1.5707963 + $i * 4 * 3.14159265 / 5}]
+        lappend pts [expr {205 + 55 * cos($a)}] [expr {665 + 55 * sin($a)}]
+    }
+    .c create ppolygon $pts -fill "#f39c12" -fillrule evenodd \
+        -stroke "#7e5109" -strokewidth 2 -strokelinejoin miter
+}
+exhibit "filled polyline" {
+    # An open zigzag: filled as if closed, stroked only along its points.
+    .c create polyline 160 800 180 740 200 790 220 730 240 785 260 745 \
+        -fill "#d6eaf8" -stroke "#1b4f72" -strokewidth 3 -strokelinejoin round
+}
+exhibit "ptext anchors" {
+    # The dashed line marks x; each text is anchored to it differently.
+    .c create pline 420 600 420 690 -stroke "#c0392b" -strokedasharray {3 3}
+    foreach {y anchor} {620 start 650 middle 680 end} {
+        .c create ptext 420 $y -text $anchor -textanchor $anchor \
+            -fontfamily "DejaVu Sans" -fontsize 15 -fill "#2c3e50"
+    }
+}
+exhibit "stroked gradient text" {
+    set tg [.c gradient create linear -stops {{0 "#8e44ad"} {1 "#e74c3c"}} \
+        -lineartransition {0 0 1 0}]
+    .c create ptext 420 750 -text "vexa" -textanchor middle \
+        -fontfamily "DejaVu Sans" -fontsize 54 -fill $tg \
+        -stroke "#2c2c54" -strokewidth 1.5
+}
+exhibit "turned text" {
+    set tt [.c create group -matrix {{0.866 -0.5} {0.5 0.866} {330 815}}]
+    .c create ptext 0 0 -text "in a turned group" -parent $tt \
+        -fontfamily "DejaVu Sans" -fontsize 13 -fill "#16a085"
+}
+exhibit "pimage" {
+    # A photo computed here: hue across, fading to white downwards.
+    set img [image create photo -width 64 -height 64]
+    set rows {}
+    for {set y 0} {$y < 64} {incr y} {
+        set row {}
+        for {set x 0} {$x < 64} {incr x} {
+            set h [expr {$x / 64.0 * 6.0}]
+            set f [expr {$h - int($h)}]
+            set rgb [lindex {{1 0 0} {1 1 0} {0 1 0} {0 1 1} {0 0 1} {1 0 1}} [expr {int($h)}]]
+            set nxt [lindex {{1 1 0} {0 1 0} {0 1 1} {0 0 1} {1 0 1} {1 0 0}} [expr {int($h)}]]
+            set w [expr {$y / 80.0}]
+            set c "#"
+            foreach a $rgb b $nxt {
+                set v [expr {($a + ($b - $a) * $f) * (1 - $w) + $w}]
+                append c [format %02x [expr {int(255 * $v)}]]
+            }
+            lappend row $c
+        }
+        lappend rows $row
+    }
+    $img put $rows
+    .c create pimage 590 600 -image $img
+    # The same photo stretched by -width/-height, and turned by a group.
+    .c create pimage 670 600 -image $img -width 130 -height 64
+    set ig [.c create group -matrix {{0.707 0.707} {-0.707 0.707} {695 675}}]
+    .c create pimage 0 0 -image $img -parent $ig
+}
+
 vxdemo::screenshotOnRequest .

@@ -441,6 +441,12 @@ extern const Tk_ObjCustomOption vexaDashCO;
 extern const Tk_ObjCustomOption vexaOffsetCO;
 extern const Tk_ObjCustomOption vexaPixelCO;
 
+// The point chain of polyline/ppolygon items and surface polylines: query
+// (objc 0) or replace *atomPtrPtr; *lenPtr gets the hit-test budget.
+int CoordsForPolygonline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
+        int *lenPtr);
+
 // Built-in item types.
 extern PathItemType tkRectangleType, tkTextType, tkLineType, tkPolygonType,
         tkImageType, tkOvalType, tkBitmapType, tkArcType, tkWindowType,

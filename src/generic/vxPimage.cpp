@@ -1,0 +1,494 @@
+// The pimage item: a Tk photo image drawn at a point, optionally scaled to
+// a given size and transformed by its own matrix and those of the groups
+// above it. It belongs to the path item tree (-parent, -style, matrices)
+// but has no fill or stroke, so its record is the item header and fields
+// of its own; of a named style it uses only the matrix.
+#include "vxPathItem.h"
+
+typedef struct PimageItem {
+    PathItem header;
+    Tk_PathCanvas canvas;
+    double fillOpacity;     // -fillopacity, clamped; not used in drawing
+    TMatrix *matrix;        // -matrix, null = identity
+    Tcl_Obj *styleObj;      // -style, or null
+    StyleClient *styleRef;  // registration with the named style, or null
+    double x, y;            // top-left corner in user coordinates
+    Tcl_Obj *imageObj;      // -image, or null
+    Tk_Image image;         // instance from Tk_GetImage, or null
+    Tk_PhotoHandle photo;   // the same image's photo, or null
+    double width, height;   // -width, -height; 0 = the photo's own
+    PathRect totalBbox;     // the untransformed image rectangle
+    int recheckPending;     // an idle look at whether the photo survived
+} PimageItem;
+
+#define PIMAGE_OPTION_FILLOPACITY 0x40000
+#define PIMAGE_OPTION_HEIGHT      0x80000
+#define PIMAGE_OPTION_IMAGE       0x100000
+#define PIMAGE_OPTION_MATRIX      0x200000
+#define PIMAGE_OPTION_WIDTH       0x400000
+
+#define PIMAGE_OFF(field) ((int) offsetof(PimageItem, field))
+
+static const Tk_OptionSpec pimageOptionSpecs[] = {
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+        PIMAGE_OFF(header.state), 0, vexaStateStrings, 0},
+    {TK_OPTION_STRING, "-style", nullptr, nullptr, "", PIMAGE_OFF(styleObj),
+        -1, TK_OPTION_NULL_OK, nullptr, PATH_CORE_OPTION_STYLE},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        PIMAGE_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        PATH_CORE_OPTION_TAGS},
+    {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",
+        PIMAGE_OFF(header.parentObj), -1, 0, nullptr,
+        PATH_CORE_OPTION_PARENT},
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
+        PIMAGE_OFF(matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,
+        PIMAGE_OPTION_MATRIX},
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,
+        PIMAGE_OFF(fillOpacity), 0, nullptr, PIMAGE_OPTION_FILLOPACITY},
+    {TK_OPTION_DOUBLE, "-height", nullptr, nullptr, "0", -1,
+        PIMAGE_OFF(height), 0, nullptr, PIMAGE_OPTION_HEIGHT},
+    {TK_OPTION_STRING, "-image", nullptr, nullptr, nullptr,
+        PIMAGE_OFF(imageObj), -1, TK_OPTION_NULL_OK, nullptr,
+        PIMAGE_OPTION_IMAGE},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "0", -1,
+        PIMAGE_OFF(width), 0, nullptr, PIMAGE_OPTION_WIDTH},
+    VX_OPTION_END
+};
+
+static Tk_OptionTable pimageOptionTable = nullptr;
+
+static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PimageBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PimageToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PimageToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkPimageType = {
+    "pimage", sizeof(PimageItem), CreatePimage, pimageOptionSpecs,
+    ConfigurePimage, PimageCoords, DeletePimage, DisplayPimage, 0,
+    PimageBbox, PimageToPoint, PimageToArea, VexaPathItemToPostscript,
+    ScalePimage, TranslatePimage, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+};
+
+extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);
+
+// The photo the item shows, looked up again by name: a photo deleted
+// behind the item's back must not be read through a stale handle.
+static Tk_PhotoHandle CurrentPhoto(PimageItem *pimagePtr)
+{
+    if (pimagePtr->image == nullptr || pimagePtr->imageObj == nullptr) {
+        pimagePtr->photo = nullptr;
+    } else {
+        pimagePtr->photo = Tk_FindPhoto(pimagePtr->canvas->interp,
+                Tcl_GetString(pimagePtr->imageObj));
+    }
+    return pimagePtr->photo;
+}
+
+static int PimageState(PimageItem *pimagePtr)
+{
+    int state = pimagePtr->header.state;
+    if (state == TK_STATE_NULL) {
+        state = VexaCanvasState(pimagePtr->canvas);
+    }
+    return state;
+}
+
+// The ancestors' matrices with the item's own (or its named style's) first.
+static TMatrix GetTMatrix(PimageItem *pimagePtr)
+{
+    TMatrix m = VexaCanvasInheritTMatrix(&pimagePtr->header);
+    TMatrix *own = pimagePtr->matrix;
+    if (pimagePtr->styleRef != nullptr
+            && (pimagePtr->styleRef->master->mask & PATH_STYLE_OPTION_MATRIX)) {
+        own = pimagePtr->styleRef->master->matrix;
+    }
+    if (own != nullptr) {
+        MMulTMatrix(own, &m);
+    }
+    return m;
+}
+
+static void EmptyHeader(PathItem *itemPtr)
+{
+    itemPtr->x1 = itemPtr->y1 = itemPtr->x2 = itemPtr->y2 = -1;
+}
+
+static int HeaderEmpty(PathItem *itemPtr)
+{
+    return itemPtr->x1 == -1 && itemPtr->y1 == -1 && itemPtr->x2 == -1
+            && itemPtr->y2 == -1;
+}
+
+static void ComputePimageBbox(PimageItem *pimagePtr)
+{
+    Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
+    if (PimageState(pimagePtr) == TK_STATE_HIDDEN || photo == nullptr) {
+        EmptyHeader(&pimagePtr->header);
+        return;
+    }
+    int w = 0, h = 0;
+    Tk_PhotoGetSize(photo, &w, &h);
+    if (pimagePtr->width > 0.0) {
+        w = (int) (pimagePtr->width + 1.0);
+    }
+    if (pimagePtr->height > 0.0) {
+        h = (int) (pimagePtr->height + 1.0);
+    }
+    pimagePtr->totalBbox.x1 = pimagePtr->x;
+    pimagePtr->totalBbox.y1 = pimagePtr->y;
+    pimagePtr->totalBbox.x2 = pimagePtr->x + w;
+    pimagePtr->totalBbox.y2 = pimagePtr->y + h;
+    TMatrix m = GetTMatrix(pimagePtr);
+    SetGenericPathHeaderBbox(&pimagePtr->header, &m, &pimagePtr->totalBbox);
+}
+
+// Once the events of a change are over: a photo that was being deleted
+// when it reported the change is gone now, and so is the item's box.
+static void RecheckPhoto(ClientData clientData)
+{
+    PimageItem *pimagePtr = (PimageItem *) clientData;
+    pimagePtr->recheckPending = 0;
+    if (!HeaderEmpty(&pimagePtr->header) && CurrentPhoto(pimagePtr) == nullptr) {
+        EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+        ComputePimageBbox(pimagePtr);
+    }
+}
+
+// Tk reports changed pixels or a new size of the photo: redraw what
+// changed. Only an untransformed, unscaled image whose box stays put can
+// redraw just the changed rectangle; otherwise the old and the new boxes
+// are redrawn whole (a deleted photo leaves an empty box, and its old
+// place must still be cleared).
+static void ImageChangedProc(ClientData clientData, int x, int y, int width,
+        int height, int imageWidth, int imageHeight)
+{
+    PimageItem *pimagePtr = (PimageItem *) clientData;
+    PathItem *itemPtr = &pimagePtr->header;
+    Tk_PathCanvas canvas = pimagePtr->canvas;
+    int oldX1 = itemPtr->x1, oldY1 = itemPtr->y1;
+    int oldX2 = itemPtr->x2, oldY2 = itemPtr->y2;
+    TMatrix m = GetTMatrix(pimagePtr);
+    int plain = m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0
+            && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0
+            && oldX2 - oldX1 == imageWidth && oldY2 - oldY1 == imageHeight;
+    ComputePimageBbox(pimagePtr);
+    if (!pimagePtr->recheckPending) {
+        pimagePtr->recheckPending = 1;
+        Tcl_DoWhenIdle(RecheckPhoto, (ClientData) pimagePtr);
+    }
+    if (plain && itemPtr->x1 == oldX1 && itemPtr->y1 == oldY1
+            && itemPtr->x2 == oldX2 && itemPtr->y2 == oldY2) {
+        Vexa_CanvasEventuallyRedraw(canvas, oldX1 + x, oldY1 + y,
+                oldX1 + x + width, oldY1 + y + height);
+        return;
+    }
+    if (!(oldX1 == -1 && oldY1 == -1 && oldX2 == -1 && oldY2 == -1)) {
+        Vexa_CanvasEventuallyRedraw(canvas, oldX1, oldY1, oldX2, oldY2);
+    }
+    if (!HeaderEmpty(itemPtr)) {
+        Vexa_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1,
+                itemPtr->x2, itemPtr->y2);
+    }
+}
+
+// The post-processing of a configure call (both passes): -parent, -style,
+// -image. reverting: putting back the values of a failed call, where an
+// item still in its old group keeps its place among its siblings.
+static int PimageConfigStep(Tcl_Interp *interp, PimageItem *pimagePtr,
+        int mask, int reverting)
+{
+    PathItem *itemPtr = &pimagePtr->header;
+    Tk_PathCanvas canvas = pimagePtr->canvas;
+    if (mask & PATH_CORE_OPTION_PARENT) {
+        PathItem *groupPtr = nullptr;
+        if (VexaCanvasFindGroup(interp, canvas, itemPtr->parentObj,
+                &groupPtr) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (groupPtr == nullptr) {
+            groupPtr = canvas->rootItem;
+        }
+        if (!reverting || groupPtr != itemPtr->parentPtr) {
+            VexaCanvasSetParent(groupPtr, itemPtr);
+        }
+    } else if (itemPtr->parentPtr == nullptr) {
+        VexaCanvasSetParent(canvas->rootItem, itemPtr);
+    }
+
+    if (mask & PATH_CORE_OPTION_STYLE) {
+        StyleClient *newRef = nullptr;
+        if (pimagePtr->styleObj != nullptr) {
+            newRef = VexaGetStyle(interp, Tcl_GetString(pimagePtr->styleObj),
+                    VexaCanvasStyleTable(canvas), PimageStyleChangedProc,
+                    (ClientData) pimagePtr);
+            if (newRef == nullptr) {
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "style \"%s\" doesn't exist",
+                        Tcl_GetString(pimagePtr->styleObj)));
+                return TCL_ERROR;
+            }
+        }
+        if (pimagePtr->styleRef != nullptr) {
+            VexaFreeStyle(pimagePtr->styleRef);
+        }
+        pimagePtr->styleRef = newRef;
+    }
+
+    if (mask & PIMAGE_OPTION_IMAGE) {
+        Tk_Image image = nullptr;
+        Tk_PhotoHandle photo = nullptr;
+        if (pimagePtr->imageObj != nullptr) {
+            const char *name = Tcl_GetString(pimagePtr->imageObj);
+            image = Tk_GetImage(interp, Vexa_CanvasTkwin(canvas), name,
+                    ImageChangedProc, (ClientData) pimagePtr);
+            if (image == nullptr) {
+                return TCL_ERROR;
+            }
+            photo = Tk_FindPhoto(interp, name);
+            if (photo == nullptr) {
+                Tk_FreeImage(image);
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "image \"%s\" is not a photo image", name));
+                return TCL_ERROR;
+            }
+        }
+        if (pimagePtr->image != nullptr) {
+            Tk_FreeImage(pimagePtr->image);
+        }
+        pimagePtr->image = image;
+        pimagePtr->photo = photo;
+    }
+    return TCL_OK;
+}
+
+static int PimageCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PimageItem *pimagePtr, int objc, Tcl_Obj *const objv[])
+{
+    double point[2] = {pimagePtr->x, pimagePtr->y};
+    if (CoordsForPointItems(interp, canvas, point, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    pimagePtr->x = point[0];
+    pimagePtr->y = point[1];
+    return TCL_OK;
+}
+
+// Reads the top-left corner (two arguments or one list) and the options;
+// on failure nothing of the item stays in the tree.
+static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    pimagePtr->canvas = canvas;
+    pimagePtr->fillOpacity = 1.0;
+    pimagePtr->matrix = nullptr;
+    pimagePtr->styleObj = nullptr;
+    pimagePtr->styleRef = nullptr;
+    pimagePtr->x = pimagePtr->y = 0.0;
+    pimagePtr->imageObj = nullptr;
+    pimagePtr->image = nullptr;
+    pimagePtr->photo = nullptr;
+    pimagePtr->width = pimagePtr->height = 0.0;
+    pimagePtr->totalBbox = NewEmptyPathRect();
+    pimagePtr->recheckPending = 0;
+    itemPtr->optionTable = VexaPathItemOptionTable(interp, &pimageOptionTable,
+            pimageOptionSpecs);
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    int numCoords = VexaPathItemCoordArgs(objc, objv);
+    if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable, tkwin)
+                != TCL_OK
+            || PimageCoordsStep(interp, canvas, pimagePtr, numCoords, objv)
+                != TCL_OK
+            || ConfigurePimage(interp, canvas, itemPtr, objc - numCoords,
+                objv + numCoords, 0) != TCL_OK) {
+        VexaCanvasItemDetach(itemPtr);
+        DeletePimage(canvas, itemPtr, Tk_Display(tkwin));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Two-pass configure: on any failure every option is put back, -parent,
+// -style and -image are resolved again, and the first message returned.
+static int ConfigurePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    Tk_SavedOptions saved;
+    int mask = 0;
+    int code = Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable,
+            objc, objv, Vexa_CanvasTkwin(canvas), &saved, &mask);
+    if (code == TCL_OK) {
+        code = PimageConfigStep(interp, pimagePtr, mask, 0);
+        if (code == TCL_OK) {
+            Tk_FreeSavedOptions(&saved);
+        } else {
+            Tcl_Obj *errorObj = Tcl_GetObjResult(interp);
+            Tcl_IncrRefCount(errorObj);
+            Tk_RestoreSavedOptions(&saved);
+            PimageConfigStep(interp, pimagePtr, mask, 1);
+            Tcl_SetObjResult(interp, errorObj);
+            Tcl_DecrRefCount(errorObj);
+        }
+    }
+    if (pimagePtr->fillOpacity > 1.0) {
+        pimagePtr->fillOpacity = 1.0;
+    } else if (pimagePtr->fillOpacity < 0.0) {
+        pimagePtr->fillOpacity = 0.0;
+    }
+    if (code == TCL_OK) {
+        ComputePimageBbox(pimagePtr);
+    }
+    return code;
+}
+
+// Queries or moves the corner; both values read before either is stored.
+static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    int code = PimageCoordsStep(interp, canvas, pimagePtr, objc, objv);
+    if (code == TCL_OK && (objc == 1 || objc == 2)) {
+        ComputePimageBbox(pimagePtr);
+    }
+    return code;
+}
+
+// Releases the style registration, the image instance and the options,
+// and forgets a pending look at the photo.
+static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (pimagePtr->recheckPending) {
+        Tcl_CancelIdleCall(RecheckPhoto, (ClientData) pimagePtr);
+        pimagePtr->recheckPending = 0;
+    }
+    if (pimagePtr->styleRef != nullptr) {
+        VexaFreeStyle(pimagePtr->styleRef);
+        pimagePtr->styleRef = nullptr;
+    }
+    if (pimagePtr->image != nullptr) {
+        Tk_FreeImage(pimagePtr->image);
+        pimagePtr->image = nullptr;
+    }
+    pimagePtr->photo = nullptr;
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// Draws the photo's pixels with the effective matrix; -fillopacity plays
+// no part.
+static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    TMatrix t = GetCanvasTMatrix(canvas);
+    VexaSetCoordOffsets(t.tx, t.ty);
+    Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
+    if (photo == nullptr) {
+        return;
+    }
+    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
+    if (ctx == nullptr) {
+        return;
+    }
+    TMatrix m = GetTMatrix(pimagePtr);
+    VexaPushTMatrix(ctx, &t);
+    VexaPushTMatrix(ctx, &m);
+    VexaImage(ctx, pimagePtr->image, photo, pimagePtr->x, pimagePtr->y,
+            pimagePtr->width, pimagePtr->height);
+    VexaFree(ctx);
+}
+
+// Recomputes the box whatever changed.
+static void PimageBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputePimageBbox((PimageItem *) itemPtr);
+}
+
+// The image counts as a filled rectangle, transparent pixels included.
+static double PimageToPoint(Tk_PathCanvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (HeaderEmpty(itemPtr)) {
+        return 1.0e36;
+    }
+    TMatrix m = GetTMatrix(pimagePtr);
+    PathRect *r = &pimagePtr->totalBbox;
+    return PathRectToPointWithMatrix(r->x1, r->y1, r->x2, r->y2, &m,
+            pointPtr);
+}
+
+// -1 outside, 0 overlapping, 1 inside the area, for the image rectangle.
+static int PimageToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (HeaderEmpty(itemPtr)) {
+        return -1;
+    }
+    TMatrix m = GetTMatrix(pimagePtr);
+    PathRect *r = &pimagePtr->totalBbox;
+    return PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2, &m, areaPtr);
+}
+
+// The canvas's scale command leaves a pimage as it is.
+static void ScalePimage(Tk_PathCanvas, PathItem *, double, double, double,
+        double)
+{
+}
+
+// Moves the corner; the boxes follow through the effective matrix.
+static void TranslatePimage(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    pimagePtr->x += deltaX;
+    pimagePtr->y += deltaY;
+    TranslatePathRect(&pimagePtr->totalBbox, deltaX, deltaY);
+    ComputePimageBbox(pimagePtr);
+}
+
+// Notice from the named style: a deleted style is forgotten (-style reads
+// empty); in every case the item is redrawn where it was and where its
+// possibly changed matrix now puts it.
+extern "C" void PimageStyleChangedProc(ClientData clientData, int flags)
+{
+    PimageItem *pimagePtr = (PimageItem *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaFreeStyle(pimagePtr->styleRef);
+        pimagePtr->styleRef = nullptr;
+        if (pimagePtr->styleObj != nullptr) {
+            Tcl_DecrRefCount(pimagePtr->styleObj);
+            pimagePtr->styleObj = nullptr;
+        }
+    }
+    EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+    ComputePimageBbox(pimagePtr);
+    EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+}

@@ -1,0 +1,570 @@
+// The straight-line path items: pline, one stroked segment between two
+// points; polyline, an open chain of points; ppolygon, the same chain
+// closed back to its first point. polyline and ppolygon share one record
+// and every procedure but creation; their chain is kept as moveto/lineto
+// atoms, while a pline builds its two atoms whenever it needs them.
+#include "vxPathItem.h"
+
+#include <cstdio>
+
+typedef struct PlineItem {
+    PathItemEx headerEx;
+    double points[4];      // x1 y1 x2 y2 as given (not reordered)
+    PathRect totalBbox;    // the segment's box widened for the stroke
+} PlineItem;
+
+typedef struct PpolyItem {
+    PathItemEx headerEx;
+    char kind;             // PPOLY_KIND_POLYLINE or PPOLY_KIND_POLYGON
+    PathAtom *atomPtr;     // moveto, linetos, and a closepath if closed
+    PathRect bareBbox;     // box of the points
+    PathRect totalBbox;    // bareBbox widened for the stroke
+    int maxNumSegments;    // hit-test budget: points + 2
+} PpolyItem;
+
+#define PPOLY_KIND_POLYLINE 0
+#define PPOLY_KIND_POLYGON  1
+
+// A pline has no fill options.
+static const Tk_OptionSpec plineOptionSpecs[] = {
+    VX_PATH_CORE_OPTIONS,
+    VX_PATH_MATRIX_OPTION,
+    VX_PATH_STROKE_OPTIONS("black"),
+    VX_OPTION_END
+};
+
+static const Tk_OptionSpec optionSpecsPolyline[] = {
+    VX_PATH_COMMON_OPTIONS,
+    VX_OPTION_END
+};
+
+static const Tk_OptionSpec optionSpecsPpolygon[] = {
+    VX_PATH_COMMON_OPTIONS,
+    VX_OPTION_END
+};
+
+static Tk_OptionTable plineOptionTable = nullptr;
+static Tk_OptionTable polylineOptionTable = nullptr;
+static Tk_OptionTable ppolygonOptionTable = nullptr;
+
+static int CreatePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PlineCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPline(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PlineBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PlineToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PlineToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+static int CreatePolyline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int CreatePpolygon(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PpolyCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PpolyBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PpolyToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PpolyToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkPlineType = {
+    "pline", sizeof(PlineItem), CreatePline, plineOptionSpecs,
+    ConfigurePline, PlineCoords, DeletePline, DisplayPline, 0, PlineBbox,
+    PlineToPoint, PlineToArea, VexaPathItemToPostscript, ScalePline,
+    TranslatePline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+PathItemType tkPolylineType = {
+    "polyline", sizeof(PpolyItem), CreatePolyline, optionSpecsPolyline,
+    ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
+    PpolyToPoint, PpolyToArea, VexaPathItemToPostscript, ScalePpoly,
+    TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+PathItemType tkPpolygonType = {
+    "ppolygon", sizeof(PpolyItem), CreatePpolygon, optionSpecsPpolygon,
+    ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
+    PpolyToPoint, PpolyToArea, VexaPathItemToPostscript, ScalePpoly,
+    TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+// ---------------------------------------------------------------------------
+// Shared helpers.
+
+static void OrderRect(PathRect *r)
+{
+    if (r->x1 > r->x2) {
+        double t = r->x1; r->x1 = r->x2; r->x2 = t;
+    }
+    if (r->y1 > r->y2) {
+        double t = r->y1; r->y1 = r->y2; r->y2 = t;
+    }
+}
+
+// After a move or scale of an item whose boxes were moved with it: the
+// header follows the moved total box exactly (no whole-pixel drift), and
+// is recomputed in full when a matrix in the chain would map it elsewhere.
+static void FollowTotalBbox(PathItemEx *itemExPtr, PathRect *totalPtr,
+        void (*recompute)(PathItem *))
+{
+    PathItem *itemPtr = &itemExPtr->header;
+    if (itemPtr->x1 == -1 && itemPtr->y1 == -1 && itemPtr->x2 == -1
+            && itemPtr->y2 == -1) {
+        return;   // hidden or nothing to draw: stays empty
+    }
+    if (VexaPathItemChainHasMatrix(itemPtr)) {
+        recompute(itemPtr);
+    } else {
+        SetGenericPathHeaderBbox(itemPtr, nullptr, totalPtr);
+    }
+}
+
+extern "C" int CoordsForPolygonline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
+        int *lenPtr)
+{
+    if (objc == 0) {
+        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+        for (PathAtom *a = *atomPtrPtr; a != nullptr; a = a->nextPtr) {
+            double x, y;
+            if (a->type == PATH_ATOM_M) {
+                x = ((MoveToAtom *) a)->x;
+                y = ((MoveToAtom *) a)->y;
+            } else if (a->type == PATH_ATOM_L) {
+                x = ((LineToAtom *) a)->x;
+                y = ((LineToAtom *) a)->y;
+            } else {
+                continue;
+            }
+            Tcl_ListObjAppendElement(nullptr, listObj, Tcl_NewDoubleObj(x));
+            Tcl_ListObjAppendElement(nullptr, listObj, Tcl_NewDoubleObj(y));
+        }
+        Tcl_SetObjResult(interp, listObj);
+        return TCL_OK;
+    }
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    char msg[96];
+    if (objc & 1) {
+        snprintf(msg, sizeof(msg),
+                "wrong # coordinates: expected an even number, got %d", objc);
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(msg, -1));
+        return TCL_ERROR;
+    }
+    if (objc < 4) {
+        snprintf(msg, sizeof(msg),
+                "wrong # coordinates: expected at least 4, got %d", objc);
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(msg, -1));
+        return TCL_ERROR;
+    }
+    PathAtom *firstPtr = nullptr, *lastPtr = nullptr;
+    double x0 = 0.0, y0 = 0.0;
+    for (int i = 0; i < objc; i += 2) {
+        double x, y;
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &x) != TCL_OK
+                || Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i + 1], &y)
+                    != TCL_OK) {
+            VexaFreeAtoms(firstPtr);
+            return TCL_ERROR;
+        }
+        PathAtom *atomPtr;
+        if (i == 0) {
+            atomPtr = NewMoveToAtom(x, y);
+            x0 = x;
+            y0 = y;
+            firstPtr = atomPtr;
+        } else {
+            atomPtr = NewLineToAtom(x, y);
+            lastPtr->nextPtr = atomPtr;
+        }
+        lastPtr = atomPtr;
+    }
+    if (closed) {
+        lastPtr->nextPtr = NewCloseAtom(x0, y0);
+    }
+    VexaFreeAtoms(*atomPtrPtr);
+    *atomPtrPtr = firstPtr;
+    *lenPtr = objc / 2 + 2;
+    return TCL_OK;
+}
+
+// ---------------------------------------------------------------------------
+// pline.
+
+// The segment as a moveto and a lineto; the caller frees them.
+static PathAtom *MakePathAtoms(PlineItem *plinePtr)
+{
+    PathAtom *atomPtr = NewMoveToAtom(plinePtr->points[0],
+            plinePtr->points[1]);
+    atomPtr->nextPtr = NewLineToAtom(plinePtr->points[2],
+            plinePtr->points[3]);
+    return atomPtr;
+}
+
+static PathRect PlineBareBbox(PlineItem *plinePtr)
+{
+    PathRect r = {plinePtr->points[0], plinePtr->points[1],
+        plinePtr->points[2], plinePtr->points[3]};
+    OrderRect(&r);
+    return r;
+}
+
+static void ComputePlineBbox(PlineItem *plinePtr)
+{
+    PathRect bare = PlineBareBbox(plinePtr);
+    VexaPathItemSetBbox(&plinePtr->headerEx, nullptr, &bare,
+            &plinePtr->totalBbox);
+}
+
+static void RecomputePline(PathItem *itemPtr)
+{
+    ComputePlineBbox((PlineItem *) itemPtr);
+}
+
+// Reads x1 y1 x2 y2 (four values or one list of four); all four are read
+// before any is stored, so a bad value leaves the segment as it was.
+static int ProcessCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    static const char *const kMessage =
+            "wrong # coordinates: expected 0 or 4";
+    if (objc == 0) {
+        Tcl_Obj *v[4];
+        for (int i = 0; i < 4; i++) {
+            v[i] = Tcl_NewDoubleObj(plinePtr->points[i]);
+        }
+        Tcl_SetObjResult(interp, Tcl_NewListObj(4, v));
+        return TCL_OK;
+    }
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (objc != 4) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(kMessage, -1));
+            return TCL_ERROR;
+        }
+    } else if (objc != 4) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(kMessage, -1));
+        return TCL_ERROR;
+    }
+    double values[4];
+    for (int i = 0; i < 4; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &values[i])
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    for (int i = 0; i < 4; i++) {
+        plinePtr->points[i] = values[i];
+    }
+    return TCL_OK;
+}
+
+// Reads the two end points (four arguments or one list) and the options.
+static int CreatePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    for (double &p : plinePtr->points) {
+        p = 0.0;
+    }
+    plinePtr->totalBbox = NewEmptyPathRect();
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
+            VexaPathItemOptionTable(interp, &plineOptionTable,
+                    plineOptionSpecs),
+            -1, ProcessCoords, ConfigurePline, DeletePline);
+}
+
+// Two-pass configure; a pline clamps nothing.
+static int ConfigurePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &plinePtr->headerEx,
+            objc, objv, 0, nullptr, nullptr, nullptr);
+    if (code == TCL_OK) {
+        ComputePlineBbox(plinePtr);
+    }
+    return code;
+}
+
+// Queries or replaces the end points; the box follows a change.
+static int PlineCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    int code = ProcessCoords(interp, canvas, itemPtr, objc, objv);
+    if (code == TCL_OK && (objc == 1 || objc == 4)) {
+        ComputePlineBbox((PlineItem *) itemPtr);
+    }
+    return code;
+}
+
+// Releases the common resources; a pline has no fill and nothing else.
+static void DeletePline(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// Strokes the segment built for the occasion with the inherited style.
+static void DisplayPline(Tk_PathCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    PathAtom *atomPtr = MakePathAtoms(plinePtr);
+    PathRect bare = PlineBareBbox(plinePtr);
+    VexaPathItemDraw(&plinePtr->headerEx, drawable, atomPtr, &bare);
+    VexaFreeAtoms(atomPtr);
+}
+
+// Recomputes the box whatever changed.
+static void PlineBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputePlineBbox((PlineItem *) itemPtr);
+}
+
+// Distance from the point to the stroked segment.
+static double PlineToPoint(Tk_PathCanvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    PathAtom *atomPtr = MakePathAtoms(plinePtr);
+    double d = VexaPathItemToPoint(&plinePtr->headerEx, atomPtr, 2, pointPtr,
+            0);
+    VexaFreeAtoms(atomPtr);
+    return d;
+}
+
+// -1 outside, 0 overlapping, 1 inside the area.
+static int PlineToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    PathAtom *atomPtr = MakePathAtoms(plinePtr);
+    int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, areaPtr, 0);
+    VexaFreeAtoms(atomPtr);
+    return r;
+}
+
+// Scales the end points (kept in their order) and the box about the origin.
+static void ScalePline(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    PathRect pts = {plinePtr->points[0], plinePtr->points[1],
+        plinePtr->points[2], plinePtr->points[3]};
+    ScalePathRect(&pts, originX, originY, scaleX, scaleY);
+    plinePtr->points[0] = pts.x1;
+    plinePtr->points[1] = pts.y1;
+    plinePtr->points[2] = pts.x2;
+    plinePtr->points[3] = pts.y2;
+    ScalePathRect(&plinePtr->totalBbox, originX, originY, scaleX, scaleY);
+    OrderRect(&plinePtr->totalBbox);
+    FollowTotalBbox(&plinePtr->headerEx, &plinePtr->totalBbox,
+            RecomputePline);
+}
+
+// Moves the end points and the boxes.
+static void TranslatePline(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    plinePtr->points[0] += deltaX;
+    plinePtr->points[1] += deltaY;
+    plinePtr->points[2] += deltaX;
+    plinePtr->points[3] += deltaY;
+    TranslatePathRect(&plinePtr->totalBbox, deltaX, deltaY);
+    FollowTotalBbox(&plinePtr->headerEx, &plinePtr->totalBbox,
+            RecomputePline);
+}
+
+// ---------------------------------------------------------------------------
+// polyline and ppolygon.
+
+static void ComputePpolyBbox(PpolyItem *ppolyPtr)
+{
+    PathItemEx *itemExPtr = &ppolyPtr->headerEx;
+    if (ppolyPtr->atomPtr == nullptr
+            || VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
+        VexaPathItemEmptyBbox(itemExPtr);
+        return;
+    }
+    ppolyPtr->bareBbox = GetGenericBarePathBbox(ppolyPtr->atomPtr);
+    VexaPathItemSetBbox(itemExPtr, ppolyPtr->atomPtr, &ppolyPtr->bareBbox,
+            &ppolyPtr->totalBbox);
+}
+
+static void RecomputePpoly(PathItem *itemPtr)
+{
+    ComputePpolyBbox((PpolyItem *) itemPtr);
+}
+
+static int PpolyCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    return CoordsForPolygonline(interp, canvas, ppolyPtr->kind, objc, objv,
+            &ppolyPtr->atomPtr, &ppolyPtr->maxNumSegments);
+}
+
+// Both kinds: the chain (at least two points) and the options.
+static int CreatePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], char kind)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    ppolyPtr->kind = kind;
+    ppolyPtr->atomPtr = nullptr;
+    ppolyPtr->bareBbox = NewEmptyPathRect();
+    ppolyPtr->totalBbox = NewEmptyPathRect();
+    ppolyPtr->maxNumSegments = 0;
+    Tk_OptionTable table = (kind == PPOLY_KIND_POLYGON)
+            ? VexaPathItemOptionTable(interp, &ppolygonOptionTable,
+                    optionSpecsPpolygon)
+            : VexaPathItemOptionTable(interp, &polylineOptionTable,
+                    optionSpecsPolyline);
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv, table, -1,
+            PpolyCoordsStep, ConfigurePpoly, DeletePpoly);
+}
+
+// An open chain of points.
+static int CreatePolyline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return CreatePpoly(interp, canvas, itemPtr, objc, objv,
+            PPOLY_KIND_POLYLINE);
+}
+
+// A chain closed back to its first point.
+static int CreatePpolygon(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return CreatePpoly(interp, canvas, itemPtr, objc, objv,
+            PPOLY_KIND_POLYGON);
+}
+
+// Two-pass configure; only the stroke opacity is clamped.
+static int ConfigurePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &ppolyPtr->headerEx,
+            objc, objv, 0, nullptr, nullptr, nullptr);
+    VexaPathItemClampOpacity(&ppolyPtr->headerEx, VX_CLAMP_STROKE_OPACITY);
+    if (code == TCL_OK) {
+        ComputePpolyBbox(ppolyPtr);
+    }
+    return code;
+}
+
+// Queries or replaces the points; a failed change keeps the old chain.
+static int PpolyCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    int code = PpolyCoordsStep(interp, canvas, itemPtr, objc, objv);
+    if (code == TCL_OK && objc > 0) {
+        ComputePpolyBbox((PpolyItem *) itemPtr);
+    }
+    return code;
+}
+
+// Releases the atoms and the common resources.
+static void DeletePpoly(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    VexaFreeAtoms(ppolyPtr->atomPtr);
+    ppolyPtr->atomPtr = nullptr;
+    VexaPathItemExFree(canvas, &ppolyPtr->headerEx);
+}
+
+// Fills (an open chain too) and strokes the chain with the inherited style.
+static void DisplayPpoly(Tk_PathCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    if (ppolyPtr->atomPtr == nullptr) {
+        return;
+    }
+    VexaPathItemDraw(&ppolyPtr->headerEx, drawable, ppolyPtr->atomPtr,
+            &ppolyPtr->bareBbox);
+}
+
+// Recomputes the box whatever changed.
+static void PpolyBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputePpolyBbox((PpolyItem *) itemPtr);
+}
+
+// Distance from the point to the filled or stroked chain.
+static double PpolyToPoint(Tk_PathCanvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    return VexaPathItemToPoint(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
+            ppolyPtr->maxNumSegments, pointPtr, 0);
+}
+
+// -1 outside, 0 overlapping, 1 inside the area.
+static int PpolyToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    return VexaPathItemToArea(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
+            ppolyPtr->maxNumSegments, areaPtr, 0);
+}
+
+// Scales the points and both boxes about the origin.
+static void ScalePpoly(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    ScalePathAtoms(ppolyPtr->atomPtr, originX, originY, scaleX, scaleY);
+    ScalePathRect(&ppolyPtr->bareBbox, originX, originY, scaleX, scaleY);
+    OrderRect(&ppolyPtr->bareBbox);
+    ScalePathRect(&ppolyPtr->totalBbox, originX, originY, scaleX, scaleY);
+    OrderRect(&ppolyPtr->totalBbox);
+    FollowTotalBbox(&ppolyPtr->headerEx, &ppolyPtr->totalBbox,
+            RecomputePpoly);
+}
+
+// Moves the points and both boxes.
+static void TranslatePpoly(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    TranslatePathAtoms(ppolyPtr->atomPtr, deltaX, deltaY);
+    TranslatePathRect(&ppolyPtr->bareBbox, deltaX, deltaY);
+    TranslatePathRect(&ppolyPtr->totalBbox, deltaX, deltaY);
+    FollowTotalBbox(&ppolyPtr->headerEx, &ppolyPtr->totalBbox,
+            RecomputePpoly);
+}

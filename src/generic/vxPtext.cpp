@@ -1,0 +1,343 @@
+// The ptext item: one line of text at a point, in a font family and size
+// of its own, filled (black unless something in its chain sets a fill) and
+// optionally stroked, and transformed by inherited matrices. Shaping and
+// measuring belong to the drawing context; the item keeps the prepared
+// layout and derives its box from the measured ink.
+#include "vxPathItem.h"
+
+typedef struct PtextItem {
+    PathItemEx headerEx;
+    VexaTextStyle textStyle;  // -fontfamily, -fontsize
+    int textAnchor;           // PTEXT_ANCHOR_*
+    double x, y;              // anchor point; y is the baseline
+    PathRect totalBbox;       // ink box with margin and stroke
+    Tcl_Obj *textObj;         // -text, or null
+    void *layout;             // the context's prepared text, or null
+} PtextItem;
+
+#define PTEXT_ANCHOR_START  0
+#define PTEXT_ANCHOR_MIDDLE 1
+#define PTEXT_ANCHOR_END    2
+
+#define PTEXT_OPTION_FONTFAMILY PATH_TYPE_OPTION_1
+#define PTEXT_OPTION_FONTSIZE   PATH_TYPE_OPTION_2
+#define PTEXT_OPTION_TEXT       PATH_TYPE_OPTION_3
+
+static const char *const textAnchorST[] = {"start", "middle", "end", nullptr};
+
+static const Tk_OptionSpec ptextOptionSpecs[] = {
+    VX_PATH_CORE_OPTIONS,
+    VX_PATH_FILL_OPTIONS("black"),
+    VX_PATH_MATRIX_OPTION,
+    VX_PATH_STROKE_OPTIONS(""),
+    // The desktop's default sans face, as Tk's own default font on X11.
+    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "sans-serif", -1,
+        (int) offsetof(PtextItem, textStyle.fontFamily), 0, nullptr,
+        PTEXT_OPTION_FONTFAMILY},
+    {TK_OPTION_DOUBLE, "-fontsize", nullptr, nullptr, "13", -1,
+        (int) offsetof(PtextItem, textStyle.fontSize), 0, nullptr,
+        PTEXT_OPTION_FONTSIZE},
+    {TK_OPTION_STRING, "-text", nullptr, nullptr, nullptr,
+        (int) offsetof(PtextItem, textObj), -1, TK_OPTION_NULL_OK, nullptr,
+        PTEXT_OPTION_TEXT},
+    {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
+        (int) offsetof(PtextItem, textAnchor), 0, textAnchorST, 0},
+    VX_OPTION_END
+};
+
+static Tk_OptionTable ptextOptionTable = nullptr;
+
+static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PtextCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static void PtextBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
+static double PtextToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PtextToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *areaPtr);
+static void ScalePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+
+PathItemType tkPtextType = {
+    "ptext", sizeof(PtextItem), CreatePtext, ptextOptionSpecs,
+    ConfigurePtext, PtextCoords, DeletePtext, DisplayPtext, 0, PtextBbox,
+    PtextToPoint, PtextToArea, VexaPathItemToPostscript, ScalePtext,
+    TranslatePtext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, 0, nullptr, nullptr
+};
+
+static int HasText(PtextItem *ptextPtr)
+{
+    return ptextPtr->textObj != nullptr && ptextPtr->layout != nullptr;
+}
+
+// Where the text's ink starts horizontally for the anchor, and the ink box
+// relative to the origin on the baseline.
+static double AnchoredStart(PtextItem *ptextPtr, PathRect *inkPtr)
+{
+    *inkPtr = VexaTextMeasureBbox(&ptextPtr->textStyle,
+            Tcl_GetString(ptextPtr->textObj), ptextPtr->layout);
+    double w = inkPtr->x2 - inkPtr->x1;
+    switch (ptextPtr->textAnchor) {
+    case PTEXT_ANCHOR_MIDDLE:
+        return ptextPtr->x + w * -0.5;
+    case PTEXT_ANCHOR_END:
+        return ptextPtr->x - w;
+    default:
+        return ptextPtr->x;
+    }
+}
+
+static void ComputePtextBbox(PtextItem *ptextPtr)
+{
+    PathItemEx *itemExPtr = &ptextPtr->headerEx;
+    if (!HasText(ptextPtr)
+            || VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
+        VexaPathItemEmptyBbox(itemExPtr);
+        return;
+    }
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    PathRect ink;
+    double start = AnchoredStart(ptextPtr, &ink);
+    PathRect r = {start, ptextPtr->y + ink.y1,
+        start + (ink.x2 - ink.x1), ptextPtr->y + ink.y2};
+    r.x1 -= 1.0;
+    r.y1 -= 1.0;
+    r.x2 += 1.0;
+    r.y2 += 1.0;
+    if (style.strokeColor != nullptr) {
+        double half = style.strokeWidth / 2.0;
+        r.x1 -= half;
+        r.y1 -= half;
+        r.x2 += half;
+        r.y2 += half;
+    }
+    ptextPtr->totalBbox = r;
+    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &r);
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+// The header after a move or scale of the stored box: it follows the box
+// through the inherited matrix; a hidden or empty item stays empty.
+static void FollowTotalBbox(PtextItem *ptextPtr)
+{
+    PathItemEx *itemExPtr = &ptextPtr->headerEx;
+    if (!HasText(ptextPtr)
+            || VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
+        VexaPathItemEmptyBbox(itemExPtr);
+        return;
+    }
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix,
+            &ptextPtr->totalBbox);
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+static int PtextCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    double point[2] = {ptextPtr->x, ptextPtr->y};
+    if (CoordsForPointItems(interp, canvas, point, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    ptextPtr->x = point[0];
+    ptextPtr->y = point[1];
+    return TCL_OK;
+}
+
+// Reads the anchor point (two arguments or one list) and the options.
+static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    ptextPtr->textStyle.fontFamily = nullptr;
+    ptextPtr->textStyle.fontSize = 0.0;
+    ptextPtr->textAnchor = PTEXT_ANCHOR_START;
+    ptextPtr->x = ptextPtr->y = 0.0;
+    ptextPtr->totalBbox = NewEmptyPathRect();
+    ptextPtr->textObj = nullptr;
+    ptextPtr->layout = nullptr;
+    return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
+            VexaPathItemOptionTable(interp, &ptextOptionTable,
+                    ptextOptionSpecs),
+            -1, PtextCoordsStep, ConfigurePtext, DeletePtext);
+}
+
+// The item's own step of a configure call: the default fill is resolved
+// on every call, and the text is laid out again from the current font.
+// The fill is resolved here rather than through the call mask so that a
+// fill never given explicitly stays out of the style's mask and groups
+// can still pass theirs down.
+static int PtextPostStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItemEx *itemExPtr, int mask)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemExPtr;
+    if (!(mask & PATH_STYLE_OPTION_FILL)
+            && VexaCanvasItemExConfigure(interp, canvas, &itemExPtr->header,
+                PATH_STYLE_OPTION_FILL) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (ptextPtr->textObj == nullptr) {
+        if (ptextPtr->layout != nullptr) {
+            VexaTextFree(&ptextPtr->textStyle, ptextPtr->layout);
+            ptextPtr->layout = nullptr;
+        }
+        return TCL_OK;
+    }
+    return VexaTextConfig(interp, &ptextPtr->textStyle,
+            Tcl_GetString(ptextPtr->textObj), &ptextPtr->layout);
+}
+
+// Two-pass configure; the stroke opacity is clamped, the fill's is not.
+static int ConfigurePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    int code = VexaPathItemConfigure(interp, canvas, &ptextPtr->headerEx,
+            objc, objv, 0, nullptr, PtextPostStep, nullptr);
+    VexaPathItemClampOpacity(&ptextPtr->headerEx, VX_CLAMP_STROKE_OPACITY);
+    if (code == TCL_OK) {
+        ComputePtextBbox(ptextPtr);
+    }
+    return code;
+}
+
+// Queries or moves the anchor point; both values read before either is
+// stored.
+static int PtextCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    int code = PtextCoordsStep(interp, canvas, itemPtr, objc, objv);
+    if (code == TCL_OK && (objc == 1 || objc == 2)) {
+        ComputePtextBbox((PtextItem *) itemPtr);
+    }
+    return code;
+}
+
+// Releases the layout and the common resources.
+static void DeletePtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    if (ptextPtr->layout != nullptr) {
+        VexaTextFree(&ptextPtr->textStyle, ptextPtr->layout);
+        ptextPtr->layout = nullptr;
+    }
+    VexaPathItemExFree(canvas, &ptextPtr->headerEx);
+}
+
+// Draws the text with the inherited style, except that a chain without a
+// fill fills with the item's own (black) and one without a stroke uses
+// the item's own (none): so the root's default stroke never outlines text.
+static void DisplayPtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    TMatrix m = GetCanvasTMatrix(canvas);
+    VexaSetCoordOffsets(m.tx, m.ty);
+    if (!HasText(ptextPtr)) {
+        return;
+    }
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    if (!(style.mask & PATH_STYLE_OPTION_FILL)) {
+        style.fill = ptextPtr->headerEx.style.fill;
+    }
+    if (!(style.mask & PATH_STYLE_OPTION_STROKE)) {
+        style.strokeColor = ptextPtr->headerEx.style.strokeColor;
+    }
+    // The ink is placed where the box says it is: its left edge at the
+    // anchored start, whatever the first glyph's side bearing.
+    PathRect ink;
+    double start = AnchoredStart(ptextPtr, &ink);
+    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
+    if (ctx != nullptr) {
+        VexaPushTMatrix(ctx, &m);
+        if (style.matrix != nullptr) {
+            VexaPushTMatrix(ctx, style.matrix);
+        }
+        VexaBeginPath(ctx, &style);
+        VexaTextDraw(ctx, &style, &ptextPtr->textStyle, start - ink.x1,
+                ptextPtr->y, Tcl_GetString(ptextPtr->textObj),
+                ptextPtr->layout);
+        VexaEndPath(ctx);
+        VexaFree(ctx);
+    }
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+// Recomputes the box whatever changed.
+static void PtextBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+{
+    ComputePtextBbox((PtextItem *) itemPtr);
+}
+
+// The box counts as a filled rectangle: between the glyphs is a hit.
+static double PtextToPoint(Tk_PathCanvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    if (!HasText(ptextPtr)) {
+        return 1.0e36;
+    }
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, STYLE_MERGE_NO_STROKE);
+    PathRect *r = &ptextPtr->totalBbox;
+    double d = PathRectToPointWithMatrix(r->x1, r->y1, r->x2, r->y2,
+            style.matrix, pointPtr);
+    VexaCanvasFreeInheritedStyle(&style);
+    return d;
+}
+
+// -1 outside, 0 overlapping, 1 inside the area, for the box.
+static int PtextToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    if (!HasText(ptextPtr)) {
+        return -1;
+    }
+    PathStyle style = VexaCanvasInheritStyle(itemPtr, STYLE_MERGE_NO_STROKE);
+    PathRect *r = &ptextPtr->totalBbox;
+    int result = PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2,
+            style.matrix, areaPtr);
+    VexaCanvasFreeInheritedStyle(&style);
+    return result;
+}
+
+// Moves the anchor point and scales the stored box; the font size stays,
+// and the next configure measures the box again.
+static void ScalePtext(Tk_PathCanvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    ptextPtr->x = (ptextPtr->x - originX) * scaleX + originX;
+    ptextPtr->y = (ptextPtr->y - originY) * scaleY + originY;
+    PathRect *r = &ptextPtr->totalBbox;
+    ScalePathRect(r, originX, originY, scaleX, scaleY);
+    if (r->x1 > r->x2) {
+        double t = r->x1; r->x1 = r->x2; r->x2 = t;
+    }
+    if (r->y1 > r->y2) {
+        double t = r->y1; r->y1 = r->y2; r->y2 = t;
+    }
+    FollowTotalBbox(ptextPtr);
+}
+
+// Moves the anchor point and the boxes.
+static void TranslatePtext(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    ptextPtr->x += deltaX;
+    ptextPtr->y += deltaY;
+    TranslatePathRect(&ptextPtr->totalBbox, deltaX, deltaY);
+    FollowTotalBbox(ptextPtr);
+}
