@@ -23,15 +23,16 @@ proc exhibit {what script} {
 # classic text item, else none.
 proc panel {x y w h title} {
     .c create prect $x $y [expr {$x + $w}] [expr {$y + $h}] -rx 10 \
-        -fill white -stroke "#d5d5cf" -strokewidth 1
+        -fill white -stroke "#d5d5cf" -strokewidth 1 -tags frame
     caption [expr {$x + 12}] [expr {$y + 20}] $title
 }
 proc caption {x y text} {
     if {[catch {
         .c create ptext $x $y -text $text -fontfamily "DejaVu Sans" \
-            -fontsize 12 -fill "#55554f"
+            -fontsize 12 -fill "#55554f" -tags frame
     }]} {
-        catch {.c create text $x $y -text $text -anchor sw -fill "#55554f"}
+        catch {.c create text $x $y -text $text -anchor sw -fill "#55554f" \
+            -tags frame}
     }
 }
 
@@ -253,6 +254,73 @@ exhibit "pimage" {
     .c create pimage 670 600 -image $img -width 130 -height 64
     set ig [.c create group -matrix {{0.707 0.707} {-0.707 0.707} {695 675}}]
     .c create pimage 0 0 -image $img -parent $ig
+}
+
+# -- Interaction -------------------------------------------------------------
+# Every exhibit (not the panels) thickens its outline under the pointer and
+# can be dragged with the first mouse button.
+namespace eval vxdemo {
+    variable saved {}
+    variable last {}
+    proc enter {} {
+        variable saved
+        set id [.c find withtag current]
+        if {[catch {.c itemcget $id -strokewidth} w]} return
+        set saved [list $id $w]
+        catch {.c itemconfigure $id -strokewidth [expr {$w + 3}]}
+        .c configure -cursor hand2
+    }
+    proc leave {} {
+        variable saved
+        if {[llength $saved]} {
+            lassign $saved id w
+            catch {.c itemconfigure $id -strokewidth $w}
+            set saved {}
+        }
+        .c configure -cursor {}
+    }
+    proc press {x y} {
+        variable last [list [.c canvasx $x] [.c canvasy $y]]
+    }
+    proc drag {x y} {
+        variable last
+        set x [.c canvasx $x]
+        set y [.c canvasy $y]
+        lassign $last lx ly
+        .c move current [expr {$x - $lx}] [expr {$y - $ly}]
+        set last [list $x $y]
+    }
+}
+exhibit "interaction" {
+    .c bind !frame <Enter> vxdemo::enter
+    .c bind !frame <Leave> vxdemo::leave
+    .c bind !frame <ButtonPress-1> {vxdemo::press %x %y}
+    .c bind !frame <B1-Motion> {vxdemo::drag %x %y}
+}
+
+# -- A surface beside the canvas ---------------------------------------------
+# The same shapes drawn offscreen with ::vx::surface, copied into a photo and
+# shown in an ordinary label: vector graphics for any Tk widget.
+exhibit "surface" {
+    set s [::vx::surface new 200 200]
+    set sky [::vx::gradient create radial -stops {{0 "#fff7c2"} {1 "#f39c12"}}]
+    $s create circle 100 92 -r 80 -fill $sky -stroke "#b9770e" -strokewidth 4
+    $s create path "M 52 110 Q 100 160 148 110" -stroke "#6e2c00" \
+        -strokewidth 8 -strokelinecap round
+    $s create circle 72 72 -r 10 -fill "#6e2c00"
+    $s create circle 128 72 -r 10 -fill "#6e2c00"
+    $s create ptext 100 196 -text "drawn on a surface" -fontfamily "DejaVu Sans" \
+        -fontsize 11 -textanchor middle -fill "#55554f"
+    set photo [image create photo -width 200 -height 200]
+    $s copy $photo
+    $s destroy
+    . configure -background "#f7f7f4"
+    frame .side -background "#f7f7f4"
+    label .side.pic -image $photo -background "#f7f7f4" -borderwidth 0
+    label .side.text -text "::vx::surface\n→ Tk photo" -background "#f7f7f4" \
+        -foreground "#55554f" -font {Helvetica 11}
+    pack .side.pic .side.text -side top -pady 8
+    pack .side -side right -fill y -before .c -padx 10
 }
 
 vxdemo::screenshotOnRequest .
