@@ -1,6 +1,7 @@
 # Cost of pointer motion over a crowded canvas: 1,000 motion events over
-# 20,000 rectangles on a vexa canvas and on Tk's own canvas, measured in the
-# same run. Prints both times and their ratio (vexa / Tk).
+# 20,000 rectangles on a vexa canvas and on Tk's own canvas, then over 20,000
+# prect path items on the vexa canvas against the same Tk rectangles, all in
+# the same run. Prints both times and their ratio (vexa / Tk).
 #
 #   TCLLIBPATH=build xvfb-run -a wish bench/picking.tcl ?items? ?events? ?rounds?
 package require vexa
@@ -73,4 +74,21 @@ foreach c {.tk .vx} {
     $c bind all <Motion> {incr ::motions}
 }
 measure "enter/leave/motion on all"
+
+# The same scene with path items on the vexa canvas: filled and stroked
+# prects in place of the rectangles, against Tk's rectangles.
+.vx delete all
+foreach r $rects {
+    .vx create prect {*}$r -fill gray -stroke black
+}
+update
+puts "vexa canvas now holds $numItems prect path items"
+measure "prects, bindings on all"
+.vx bind all <Enter> {}
+.vx bind all <Leave> {}
+.vx bind all <Motion> {}
+.tk bind all <Enter> {}
+.tk bind all <Leave> {}
+.tk bind all <Motion> {}
+measure "prects, no bindings"
 exit
