@@ -329,14 +329,10 @@ TEST(PathAtoms, TranslateAndScale) {
 }
 
 TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
-#ifdef VEXA_SANITIZE
-    // ASan's regcomp interceptor misreads glibc's regex_t inside gtest's
-    // death-test matcher; the panics are checked by the plain build.
-    GTEST_SKIP() << "death tests run in the plain build";
-#endif
     PathRect r = {0, 0, 1, 1};
     PathAtom *rect = NewRectAtom(&r);
-    // Plain substring matchers: the messages are fixed texts.
+    // Substring matchers, not regexes: ASan's regcomp interceptor misreads
+    // glibc's regex_t inside gtest's regex matcher.
     using ::testing::HasSubstr;
     EXPECT_DEATH(TranslatePathAtoms(rect, 1, 1),
                  HasSubstr("PATH_ATOM_ELLIPSE PATH_ATOM_RECT are not "
