@@ -331,7 +331,8 @@ TEST(PathAtoms, TranslateAndScale) {
 TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
     PathRect r = {0, 0, 1, 1};
     PathAtom *rect = NewRectAtom(&r);
-    // Plain substring matchers: the messages are fixed texts.
+    // Substring matchers, not regexes: ASan's regcomp interceptor misreads
+    // glibc's regex_t inside gtest's regex matcher.
     using ::testing::HasSubstr;
     EXPECT_DEATH(TranslatePathAtoms(rect, 1, 1),
                  HasSubstr("PATH_ATOM_ELLIPSE PATH_ATOM_RECT are not "
