@@ -50,7 +50,9 @@ check-valgrind: deps
 bench: build
 	@set -e; found=0; for b in build/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; tests/with-xvfb "$$b"; done; \
-	[ $$found = 1 ] || echo "make bench: no benchmarks (bench/*.cpp) yet"
+	[ $$found = 1 ] || echo "make bench: no benchmarks (bench/*.cpp) yet"; \
+	for t in bench/*.tcl; do echo "== $$t"; \
+	  TCLLIBPATH=$(CURDIR)/build tests/with-xvfb wish "$$t"; done
 
 install: build
 	$(CMAKE) --install build
