@@ -7,6 +7,7 @@
 
 #include "vxAlloc.h"
 #include "vxGradient.h"
+#include "vxClients.h"
 #include "vxDraw.h"
 #include "vexaInt.h"
 
@@ -306,18 +307,6 @@ static void RadTransitionFree(ClientData, Tk_Window, char *internalPtr)
     }
 }
 
-static void NotifyGradientClients(PathGradientMaster *master, int flags)
-{
-    GradientClient *client = master->clients;
-    while (client != nullptr) {
-        GradientClient *next = client->next;
-        if (client->changedProc != nullptr) {
-            client->changedProc(client->clientData, flags);
-        }
-        client = next;
-    }
-}
-
 static int PathGradientCget(Tcl_Interp *interp, Tk_Window tkwin, int,
                             Tcl_Obj *const objv[], Tcl_HashTable *table)
 {
@@ -359,7 +348,7 @@ static int PathGradientConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         }
         Tk_FreeSavedOptions(&saved);
     }
-    NotifyGradientClients(master, NOTICE_CONFIGURED);
+    VexaClientsNotify(master, NOTICE_CONFIGURED);
     return TCL_OK;
 }
 
@@ -429,7 +418,7 @@ static int PathGradientDelete(Tcl_Interp *interp, Tcl_Obj *nameObj,
     if (FindGradientMaster(interp, nameObj, table, &master) != TCL_OK) {
         return TCL_ERROR;
     }
-    NotifyGradientClients(master, NOTICE_DELETED);
+    VexaClientsNotify(master, NOTICE_DELETED);
     Tcl_DeleteHashEntry(Tcl_FindHashEntry(table, Tcl_GetString(nameObj)));
     PathGradientMasterFree(master);
     Tcl_ResetResult(interp);
@@ -455,12 +444,7 @@ int FindGradientMaster(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *tabl
 // detached, so no user keeps a pointer into the freed record.
 void PathGradientMasterFree(PathGradientMaster *master)
 {
-    while (master->clients != nullptr) {
-        GradientClient *client = master->clients;
-        master->clients = client->next;
-        client->master = nullptr;
-        client->next = nullptr;
-    }
+    VexaClientsOrphan(master);
     Tk_FreeConfigOptions((char *) master, master->optionTable, nullptr);
     // The default transition, never replaced by an option value, is ours.
     if (master->fill.transition != nullptr) {
@@ -605,38 +589,19 @@ GradientClient *VexaGetGradient(Tcl_Interp *interp, const char *name,
         }
         return nullptr;
     }
-    PathGradientMaster *master = (PathGradientMaster *) Tcl_GetHashValue(hPtr);
-    GradientClient *client = (GradientClient *) vxAlloc(sizeof(GradientClient));
-    client->master = master;
-    client->changedProc = changedProc;
-    client->clientData = clientData;
-    client->next = master->clients;
-    master->clients = client;
-    return client;
+    return VexaClientAttach<GradientClient>(
+            (PathGradientMaster *) Tcl_GetHashValue(hPtr), changedProc, clientData);
 }
 
 void VexaFreeGradient(GradientClient *client)
 {
-    if (client == nullptr) {
-        return;
-    }
-    PathGradientMaster *master = client->master;
-    if (master != nullptr) {
-        for (GradientClient **pp = &master->clients; *pp != nullptr;
-             pp = &(*pp)->next) {
-            if (*pp == client) {
-                *pp = client->next;
-                break;
-            }
-        }
-    }
-    vxFree(client);
+    VexaClientDetach(client);
 }
 
 void VexaGradientChanged(PathGradientMaster *master, int flags)
 {
     if (flags != 0) {
-        NotifyGradientClients(master, flags);
+        VexaClientsNotify(master, flags);
     }
 }
 

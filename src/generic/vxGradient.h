@@ -57,6 +57,7 @@ struct GradientClient {
     VexaChangedProc *changedProc;
     ClientData clientData;
     GradientClient *next;
+    GradientClient *prev;
 };
 
 struct PathGradientMaster {

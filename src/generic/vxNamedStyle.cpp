@@ -7,6 +7,7 @@
 #include "vxAlloc.h"
 #include "vxStyle.h"
 #include "vxGradient.h"
+#include "vxClients.h"
 #include "vexaInt.h"
 
 extern "C" {
@@ -68,19 +69,6 @@ static const char *styleCmds[] = {"cget", "configure", "create", "delete",
 enum { STYLE_CGET, STYLE_CONFIGURE, STYLE_CREATE, STYLE_DELETE, STYLE_INUSE,
        STYLE_NAMES };
 
-// Calls every user; a user may drop its own registration during the call.
-static void NotifyStyleClients(PathStyle *style, int flags)
-{
-    StyleClient *client = style->clients;
-    while (client != nullptr) {
-        StyleClient *next = client->next;
-        if (client->changedProc != nullptr) {
-            client->changedProc(client->clientData, flags);
-        }
-        client = next;
-    }
-}
-
 // A style hears of its -fill gradient; deletion leaves the -fill bit set
 // with no fill, and its own users are told the same.
 static void StyleGradientProc(ClientData clientData, int flags)
@@ -97,7 +85,7 @@ static void StyleGradientProc(ClientData clientData, int flags)
             style->fillObj = nullptr;
         }
     }
-    NotifyStyleClients(style, flags);
+    VexaClientsNotify(style, flags);
 }
 
 static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
@@ -251,7 +239,7 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         style->mask |= mask;
         Tcl_ResetResult(interp);
     }
-    NotifyStyleClients(style, NOTICE_CONFIGURED);
+    VexaClientsNotify(style, NOTICE_CONFIGURED);
     return TCL_OK;
 }
 
@@ -298,15 +286,10 @@ int PathStyleDelete(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
     if (FindPathStyle(interp, nameObj, table, &style) != TCL_OK) {
         return TCL_ERROR;
     }
-    NotifyStyleClients(style, NOTICE_DELETED);
+    VexaClientsNotify(style, NOTICE_DELETED);
     // Users without a change procedure cannot drop their registration;
     // detach them so nothing points at the freed style.
-    while (style->clients != nullptr) {
-        StyleClient *client = style->clients;
-        style->clients = client->next;
-        client->master = nullptr;
-        client->next = nullptr;
-    }
+    VexaClientsOrphan(style);
     Tcl_DeleteHashEntry(Tcl_FindHashEntry(table, Tcl_GetString(nameObj)));
     PathStyleFree(style, tkwin);
     Tcl_ResetResult(interp);
@@ -350,12 +333,7 @@ void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table)
     while (hPtr != nullptr) {
         PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
         Tcl_DeleteHashEntry(hPtr);
-        while (style->clients != nullptr) {
-            StyleClient *client = style->clients;
-            style->clients = client->next;
-            client->master = nullptr;
-            client->next = nullptr;
-        }
+        VexaClientsOrphan(style);
         PathStyleFree(style, tkwin);
         hPtr = Tcl_NextHashEntry(&search);
     }
@@ -372,37 +350,19 @@ StyleClient *VexaGetStyle(Tcl_Interp *interp, const char *name, Tcl_HashTable *t
         }
         return nullptr;
     }
-    PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
-    StyleClient *client = (StyleClient *) vxAlloc(sizeof(StyleClient));
-    client->master = style;
-    client->changedProc = changedProc;
-    client->clientData = clientData;
-    client->next = style->clients;
-    style->clients = client;
-    return client;
+    return VexaClientAttach<StyleClient>((PathStyle *) Tcl_GetHashValue(hPtr),
+                                         changedProc, clientData);
 }
 
 void VexaFreeStyle(StyleClient *client)
 {
-    if (client == nullptr) {
-        return;
-    }
-    PathStyle *style = client->master;
-    if (style != nullptr) {
-        for (StyleClient **pp = &style->clients; *pp != nullptr; pp = &(*pp)->next) {
-            if (*pp == client) {
-                *pp = client->next;
-                break;
-            }
-        }
-    }
-    vxFree(client);
+    VexaClientDetach(client);
 }
 
 void VexaStyleChanged(PathStyle *style, int flags)
 {
     if (flags != 0) {
-        NotifyStyleClients(style, flags);
+        VexaClientsNotify(style, flags);
     }
 }
 

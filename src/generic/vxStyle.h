@@ -86,6 +86,7 @@ struct StyleClient {
     VexaChangedProc *changedProc;
     ClientData clientData;
     StyleClient *next;
+    StyleClient *prev;
 };
 
 // Style records.
