@@ -289,6 +289,18 @@ static Tk_OptionTable OptionTable(Tcl_Interp *interp)
     return cache->table;
 }
 
+// A number without a string form (computed by expr, say) can never be an
+// option name, whose second character is a lower-case letter. Asking for its
+// string would print it, and the coordinate reader would then parse that
+// string back: together the larger part of creating an item.
+static bool IsPureNumber(Tcl_Obj *objPtr)
+{
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
+            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
+}
+
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -316,6 +328,9 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         goto error;
     }
     for (i = 1; i < objc; i++) {
+        if (IsPureNumber(objv[i])) {
+            continue;
+        }
         const char *arg = Tcl_GetString(objv[i]);
         if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
             break;
