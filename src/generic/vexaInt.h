@@ -436,6 +436,8 @@ void Vexa_PixelOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
 // The shared custom option records (one definition, used by every table).
 extern const Tk_ObjCustomOption vexaTagsCO;
 extern const Tk_ObjCustomOption vexaDashCO;
+// Offsets of the plain form "0,0" all share one record: write through an
+// offset only for anchored forms (flags naming a side), never for x,y ones.
 extern const Tk_ObjCustomOption vexaOffsetCO;
 extern const Tk_ObjCustomOption vexaPixelCO;
 

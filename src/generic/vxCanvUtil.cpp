@@ -551,6 +551,18 @@ xyForm:
     }
 }
 
+// Nearly every item keeps the default offset "0,0". All of them share this
+// one record instead of allocating their own: offsets are only ever written
+// through for anchored forms (n, sw, center, ...), never for plain x,y ones,
+// so the shared record is never changed. It is never freed.
+static Tk_TSOffset zeroOffset = {0, 0, 0};
+
+static inline bool IsZeroOffset(const Tk_TSOffset *offsetPtr)
+{
+    return offsetPtr->flags == 0 && offsetPtr->xoffset == 0
+            && offsetPtr->yoffset == 0;
+}
+
 int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
         Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
         char *oldInternalPtr, int flags)
@@ -568,8 +580,12 @@ int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
                 (int) (intptr_t) clientData, &parsed) != TCL_OK) {
             return TCL_ERROR;
         }
-        newPtr = (Tk_TSOffset *) vxAlloc(sizeof(Tk_TSOffset));
-        *newPtr = parsed;
+        if (IsZeroOffset(&parsed)) {
+            newPtr = &zeroOffset;
+        } else {
+            newPtr = (Tk_TSOffset *) vxAlloc(sizeof(Tk_TSOffset));
+            *newPtr = parsed;
+        }
     }
     *(Tk_TSOffset **) oldInternalPtr = *internalPtr;
     *internalPtr = newPtr;
@@ -623,7 +639,9 @@ void VexaOffsetOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
 {
     Tk_TSOffset **offsetPtrPtr = (Tk_TSOffset **) internalPtr;
     if (*offsetPtrPtr != nullptr) {
-        vxFree(*offsetPtrPtr);
+        if (*offsetPtrPtr != &zeroOffset) {
+            vxFree(*offsetPtrPtr);
+        }
         *offsetPtrPtr = nullptr;
     }
 }

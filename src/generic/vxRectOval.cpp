@@ -504,6 +504,51 @@ static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_OK;
 }
 
+// Releases every option value, as Tk_FreeConfigOptions does for this table
+// (no option keeps a Tcl_Obj), but looks at each value first: most of the
+// options of an item hold nothing (no active or disabled variants), and
+// handing each of them to Tk dominated deleting many items.
+static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
+{
+    char *recordPtr = (char *) roPtr;
+    for (const Tk_OptionSpec *specPtr = optionSpecs;
+            specPtr->type != TK_OPTION_END; specPtr++) {
+        char *internalPtr = recordPtr + specPtr->internalOffset;
+        switch (specPtr->type) {
+        case TK_OPTION_COLOR: {
+            XColor **colorPtrPtr = (XColor **) internalPtr;
+            if (*colorPtrPtr != nullptr) {
+                Tk_FreeColor(*colorPtrPtr);
+                *colorPtrPtr = nullptr;
+            }
+            break;
+        }
+        case TK_OPTION_BITMAP: {
+            Pixmap *bitmapPtr = (Pixmap *) internalPtr;
+            if (*bitmapPtr != None) {
+                Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
+                *bitmapPtr = None;
+            }
+            break;
+        }
+        case TK_OPTION_CUSTOM: {
+            // Every custom kind here that frees anything keeps a pointer,
+            // null when it holds nothing.
+            const Tk_ObjCustomOption *customPtr =
+                    (const Tk_ObjCustomOption *) specPtr->clientData;
+            if (customPtr->freeProc != nullptr
+                    && *(void **) internalPtr != nullptr) {
+                customPtr->freeProc(customPtr->clientData, tkwin,
+                        internalPtr);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 // Releases both GCs and every option value; the item memory is the canvas's.
 static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
         Display *display)
@@ -518,8 +563,7 @@ static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
         roPtr->outline.gc = None;
     }
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) roPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        FreeOptionValues(roPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 
