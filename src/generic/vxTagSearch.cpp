@@ -627,6 +627,31 @@ static PathItem *Exhausted(TagSearchState *searchPtr)
     return nullptr;
 }
 
+// Items lie scattered over the heap, so a walk over many of them mostly
+// waits for memory, one item after the other. Asking for them some places
+// ahead lets those waits overlap: the first lines of the record (header, box
+// and what follows, which the caller's action on a match reads as well) of
+// the item kPrefetchDistance places on, and, with tags, the tag list of the
+// item half as far, whose record has arrived by then.
+// (Always inlined: GCC takes a function of nothing but prefetches for one
+// without effects and drops its calls.)
+static const int kPrefetchDistance = 16;
+
+__attribute__((always_inline)) static inline void PrefetchAhead(PathItem *const *items, int index, int n,
+        bool tags)
+{
+    if (index + kPrefetchDistance < n) {
+        const char *p = (const char *) items[index + kPrefetchDistance];
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+        __builtin_prefetch(p + 192);
+    }
+    if (tags && index + kPrefetchDistance / 2 < n) {
+        __builtin_prefetch(items[index + kPrefetchDistance / 2]->pathTagsPtr);
+    }
+}
+
 // Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
 static inline int ItemMatches(TagSearchState *searchPtr,
         const StaticUids *uids, PathItem *itemPtr)
@@ -664,6 +689,7 @@ static PathItem *WalkArray(TagSearchState *searchPtr, int index)
     VexaTreeOrder *orderPtr = searchPtr->orderPtr;
     PathItem **items = orderPtr->items;
     for (int n = orderPtr->count; index < n; index++) {
+        PrefetchAhead(items, index, n, true);
         if (ItemMatches(searchPtr, uids, items[index])) {
             searchPtr->orderIndex = index;
             return Found(searchPtr, items[index],
