@@ -308,6 +308,12 @@ void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagsChanged(void);
 void VexaTreeChanged(void);
+// Keeping the tree-order array current while items are created, and reading
+// it for passes over every item (vxTagSearch.cpp).
+unsigned long VexaTreeEpoch(void);
+void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        unsigned long epochBefore);
+PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr);
 void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
 int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);

@@ -484,6 +484,7 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     itemPtr->tagSpace = 3;
     itemPtr->numTags = 0;
 
+    unsigned long treeEpoch = VexaTreeEpoch();
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
         vxFree(itemPtr);
@@ -495,6 +496,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     Tcl_SetHashValue(entryPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);
+    }
+    if (!isRoot) {
+        VexaTreeOrderAppended(canvasPtr, itemPtr, treeEpoch);
     }
     itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
     *itemPtrPtr = itemPtr;

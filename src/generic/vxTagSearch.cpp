@@ -134,6 +134,84 @@ static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
     return orderPtr;
 }
 
+unsigned long VexaTreeEpoch(void)
+{
+    return gTreeEpoch.load(std::memory_order_relaxed);
+}
+
+// Creating items one after another changes the tree each time, which would
+// leave every walk to chase links until the array is rebuilt. An item that
+// was just linked as the last one in tree order, by the only tree change
+// since epochBefore, is appended to a current array instead.
+void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        unsigned long epochBefore)
+{
+    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (epoch != epochBefore + 1 || rootPtr == nullptr || itemPtr == rootPtr
+            || itemPtr->firstChildPtr != nullptr) {
+        return;
+    }
+    for (PathItem *p = itemPtr; p != rootPtr; p = p->parentPtr) {
+        if (p == nullptr || p->nextPtr != nullptr) {
+            return;   // not linked, or not the last item in tree order
+        }
+    }
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr == nullptr) {
+        orderPtr = (VexaTreeOrder *) vxAlloc(sizeof(VexaTreeOrder));
+        memset(orderPtr, 0, sizeof(VexaTreeOrder));
+        canvasPtr->treeOrderPtr = orderPtr;
+    }
+    if (rootPtr->firstChildPtr == itemPtr) {
+        // The only item besides the root: the array is known whatever it was.
+        orderPtr->count = 0;
+        if (orderPtr->space < 2) {
+            orderPtr->space = 64;
+            orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                    orderPtr->space * sizeof(PathItem *));
+        }
+        orderPtr->items[orderPtr->count++] = rootPtr;
+    } else if (!orderPtr->valid || orderPtr->epoch != epochBefore
+            || orderPtr->count == 0 || orderPtr->items[orderPtr->count - 1]
+                != VexaCanvasItemIteratorPrev(itemPtr)) {
+        return;
+    }
+    if (orderPtr->count == orderPtr->space) {
+        orderPtr->space *= 2;
+        orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                orderPtr->space * sizeof(PathItem *));
+    }
+    orderPtr->items[orderPtr->count++] = itemPtr;
+    orderPtr->epoch = epoch;
+    orderPtr->valid = 1;
+    orderPtr->staleUses = 0;
+}
+
+// The items in tree order for a pass over all of them (redisplay), rebuilt
+// at once when stale: such a pass walks the items more than once.
+PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr)
+{
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr != nullptr && orderPtr->valid
+            && orderPtr->epoch == gTreeEpoch.load(std::memory_order_relaxed)) {
+        *countPtr = orderPtr->count;
+        return orderPtr->items;
+    }
+    if (orderPtr == nullptr) {
+        TreeOrder(canvasPtr);   // allocates the array's record
+    }
+    if (canvasPtr->treeOrderPtr != nullptr) {
+        canvasPtr->treeOrderPtr->staleUses = kStaleSearchesBeforeRebuild;
+    }
+    orderPtr = TreeOrder(canvasPtr);
+    if (orderPtr == nullptr) {
+        return nullptr;
+    }
+    *countPtr = orderPtr->count;
+    return orderPtr->items;
+}
+
 // ---------------------------------------------------------------------------
 // The unique-tag index.
 
