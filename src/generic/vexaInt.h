@@ -280,6 +280,7 @@ int VexaCanvasFindGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
 int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         PathItem *prevPtr, struct TagSearchState **searchPtrPtr);
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaCanvasClear(PathCanvasRecord *canvasPtr);
 void VexaCanvasGroupBbox(Tk_PathCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
 void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);

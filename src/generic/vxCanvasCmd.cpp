@@ -159,13 +159,8 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     for (int i = 2; i < objc; i++) {
         const char *arg = Tcl_GetString(objv[i]);
         if (strcmp(arg, "all") == 0) {
-            // Clearing the canvas needs no search and no id lookups: every
-            // child of the root goes, with its subtree. The first child is
-            // read afresh each time, so nothing stale is ever reached.
-            PathItem *rootPtr = canvasPtr->rootItem;
-            while (rootPtr != nullptr && rootPtr->firstChildPtr != nullptr) {
-                ItemDelete(canvasPtr, rootPtr->firstChildPtr);
-            }
+            // Clearing the canvas needs no search and no id lookups.
+            VexaCanvasClear(canvasPtr);
             continue;
         }
         std::vector<int> ids;

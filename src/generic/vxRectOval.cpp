@@ -375,6 +375,85 @@ static inline bool SameKey(const GCKey &a, const GCKey &b)
             && a.foreground == b.foreground && a.stipple == b.stipple;
 }
 
+// Items of this file share GCs through a small pool of their own: Tk_GetGC
+// and Tk_FreeGC hash all of XGCValues on every call, which dominated
+// creating, reconfiguring and deleting many items, while a canvas's items
+// mostly use a handful of GCs. The pool takes each distinct GC from Tk once
+// and counts the items holding it; the last one gives it back to Tk. GCs are
+// per display, and displays per thread, so each thread has its own pool.
+// The values a GCKey leaves out follow from its mask here (the fill style of
+// a stipple, the line style of a dash, the projecting cap); a GC with any
+// other mask bit or value is not pooled but taken from Tk directly.
+struct PooledGC {
+    Display *display;
+    int screen;
+    int depth;
+    GCKey key;
+    GC gc;
+    int refs;
+};
+
+struct GCPool {
+    static const int kSize = 32;
+    PooledGC entries[kSize];
+    int count = 0;
+};
+
+static thread_local GCPool gcPool;
+
+static bool Poolable(int mask, const XGCValues *v)
+{
+    const int known = GCForeground | GCLineWidth | GCStipple | GCFillStyle
+            | GCLineStyle | GCDashOffset | GCDashList | GCCapStyle;
+    return !(mask & ~known)
+            && (!(mask & GCFillStyle) || v->fill_style == FillStippled)
+            && (!(mask & GCLineStyle) || v->line_style == LineOnOffDash)
+            && (!(mask & GCCapStyle) || v->cap_style == CapProjecting)
+            && (mask & GCDashOffset) == ((mask & GCDashList) ? GCDashOffset : 0);
+}
+
+// A GC for (mask, values) on tkwin's screen and depth, held once more.
+static GC GetPooledGC(Tk_Window tkwin, const GCKey &key, int mask,
+        XGCValues *values)
+{
+    if (!Poolable(mask, values)) {
+        return Tk_GetGC(tkwin, mask, values);
+    }
+    Display *display = Tk_Display(tkwin);
+    int screen = Tk_ScreenNumber(tkwin), depth = Tk_Depth(tkwin);
+    GCPool &pool = gcPool;
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (SameKey(e.key, key) && e.display == display && e.screen == screen
+                && e.depth == depth) {
+            e.refs++;
+            return e.gc;
+        }
+    }
+    GC gc = Tk_GetGC(tkwin, mask, values);
+    if (gc != None && pool.count < GCPool::kSize) {
+        pool.entries[pool.count++] = {display, screen, depth, key, gc, 1};
+    }
+    return gc;
+}
+
+// Gives up one hold of a GC from GetPooledGC.
+static void ReleasePooledGC(Display *display, GC gc)
+{
+    GCPool &pool = gcPool;
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (e.gc == gc && e.display == display) {
+            if (--e.refs == 0) {
+                Tk_FreeGC(display, gc);
+                e = pool.entries[--pool.count];
+            }
+            return;
+        }
+    }
+    Tk_FreeGC(display, gc);   // not pooled
+}
+
 // Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
 // old one only when it really changes.
 static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
@@ -384,9 +463,9 @@ static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
     if (*gcPtr != None && SameKey(key, *keyPtr)) {
         return;
     }
-    GC newGC = mask != 0 ? Tk_GetGC(tkwin, mask, values) : None;
+    GC newGC = mask != 0 ? GetPooledGC(tkwin, key, mask, values) : None;
     if (*gcPtr != None) {
-        Tk_FreeGC(Tk_Display(tkwin), *gcPtr);
+        ReleasePooledGC(Tk_Display(tkwin), *gcPtr);
     }
     *gcPtr = newGC;
     *keyPtr = key;
@@ -505,46 +584,63 @@ static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases every option value, as Tk_FreeConfigOptions does for this table
-// (no option keeps a Tcl_Obj), but looks at each value first: most of the
-// options of an item hold nothing (no active or disabled variants), and
-// handing each of them to Tk dominated deleting many items.
+// (no option keeps a Tcl_Obj), but only where a value is held: most options
+// of an item hold nothing (no active or disabled variants), and handing
+// each of them to Tk dominated deleting many items. The options that can
+// hold anything are listed once.
+struct FreeSlot {
+    int type;
+    int offset;
+    const Tk_ObjCustomOption *customPtr;
+};
+
+struct FreeSlots {
+    FreeSlot slots[sizeof(optionSpecs) / sizeof(optionSpecs[0])];
+    int count = 0;
+    FreeSlots()
+    {
+        for (const Tk_OptionSpec *specPtr = optionSpecs;
+                specPtr->type != TK_OPTION_END; specPtr++) {
+            const Tk_ObjCustomOption *customPtr =
+                    (const Tk_ObjCustomOption *) specPtr->clientData;
+            if (specPtr->type == TK_OPTION_COLOR
+                    || specPtr->type == TK_OPTION_BITMAP
+                    // Every custom kind here that frees anything keeps a
+                    // pointer, null when it holds nothing.
+                    || (specPtr->type == TK_OPTION_CUSTOM
+                        && customPtr->freeProc != nullptr)) {
+                slots[count++] = {specPtr->type, specPtr->internalOffset,
+                    customPtr};
+            }
+        }
+    }
+};
+
 static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
 {
+    static const FreeSlots table;
     char *recordPtr = (char *) roPtr;
-    for (const Tk_OptionSpec *specPtr = optionSpecs;
-            specPtr->type != TK_OPTION_END; specPtr++) {
-        char *internalPtr = recordPtr + specPtr->internalOffset;
-        switch (specPtr->type) {
-        case TK_OPTION_COLOR: {
-            XColor **colorPtrPtr = (XColor **) internalPtr;
-            if (*colorPtrPtr != nullptr) {
-                Tk_FreeColor(*colorPtrPtr);
-                *colorPtrPtr = nullptr;
-            }
-            break;
-        }
-        case TK_OPTION_BITMAP: {
+    for (int i = 0; i < table.count; i++) {
+        const FreeSlot &slot = table.slots[i];
+        char *internalPtr = recordPtr + slot.offset;
+        if (slot.type == TK_OPTION_BITMAP) {
             Pixmap *bitmapPtr = (Pixmap *) internalPtr;
             if (*bitmapPtr != None) {
                 Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
                 *bitmapPtr = None;
             }
-            break;
+            continue;
         }
-        case TK_OPTION_CUSTOM: {
-            // Every custom kind here that frees anything keeps a pointer,
-            // null when it holds nothing.
-            const Tk_ObjCustomOption *customPtr =
-                    (const Tk_ObjCustomOption *) specPtr->clientData;
-            if (customPtr->freeProc != nullptr
-                    && *(void **) internalPtr != nullptr) {
-                customPtr->freeProc(customPtr->clientData, tkwin,
-                        internalPtr);
-            }
-            break;
+        void **valuePtr = (void **) internalPtr;
+        if (*valuePtr == nullptr) {
+            continue;
         }
-        default:
-            break;
+        if (slot.type == TK_OPTION_COLOR) {
+            Tk_FreeColor((XColor *) *valuePtr);
+            *valuePtr = nullptr;
+        } else {
+            slot.customPtr->freeProc(slot.customPtr->clientData, tkwin,
+                    internalPtr);
         }
     }
 }
@@ -555,11 +651,11 @@ static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     if (roPtr->fillGC != None) {
-        Tk_FreeGC(display, roPtr->fillGC);
+        ReleasePooledGC(display, roPtr->fillGC);
         roPtr->fillGC = None;
     }
     if (roPtr->outline.gc != None) {
-        Tk_FreeGC(display, roPtr->outline.gc);
+        ReleasePooledGC(display, roPtr->outline.gc);
         roPtr->outline.gc = None;
     }
     if (itemPtr->optionTable != nullptr) {
