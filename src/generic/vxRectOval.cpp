@@ -663,6 +663,19 @@ static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
     }
 }
 
+// A fill GC without stipple; an outline GC drawing solid lines one pixel
+// wide (no stipple, no dashes), from the values they were made from.
+static inline bool IsSolidFill(const GCKey &key)
+{
+    return (key.mask & ~(GCForeground | GCLineWidth)) == 0;
+}
+
+static inline bool IsSolidHairline(const GCKey &key)
+{
+    return (key.mask & ~(GCForeground | GCLineWidth | GCCapStyle)) == 0
+            && key.lineWidth == 1;
+}
+
 // Draws fill, then outline, into the drawable of the current repaint.
 static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int, int, int, int)
@@ -677,6 +690,24 @@ static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
     if (Y2 <= Y1) Y2 = Y1 + 1;
     unsigned int w = (unsigned) (X2 - X1), h = (unsigned) (Y2 - Y1);
     int isRect = itemPtr->typePtr == &tkRectangleType;
+
+    // A solid fill under a solid outline one pixel wide, the usual
+    // rectangle: that outline is exactly the ring of pixels around
+    // [X1, X2] x [Y1, Y2], so filling the whole box in the outline colour and
+    // then its inside in the fill colour paints the same pixels. X servers
+    // fill rectangles much faster than they draw wide lines (a width of 1
+    // is a wide line), which made redrawing many rectangles server-bound.
+    if (isRect && roPtr->fillGC != None && roPtr->outline.gc != None
+            && IsSolidFill(roPtr->fillKey)
+            && IsSolidHairline(roPtr->outlineKey) && w < 32767 && h < 32767) {
+        XFillRectangle(display, drawable, roPtr->outline.gc, X1, Y1, w + 1,
+                h + 1);
+        if (w > 1 && h > 1) {
+            XFillRectangle(display, drawable, roPtr->fillGC, X1 + 1, Y1 + 1,
+                    w - 1, h - 1);
+        }
+        return;
+    }
 
     if (roPtr->fillGC != None) {
         XColor *color;
