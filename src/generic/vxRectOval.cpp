@@ -587,30 +587,30 @@ static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // (no option keeps a Tcl_Obj), but only where a value is held: most options
 // of an item hold nothing (no active or disabled variants), and handing
 // each of them to Tk dominated deleting many items. The options that can
-// hold anything are listed once.
-struct FreeSlot {
-    int type;
-    int offset;
-    const Tk_ObjCustomOption *customPtr;
-};
-
+// hold anything are listed once, by kind.
 struct FreeSlots {
-    FreeSlot slots[sizeof(optionSpecs) / sizeof(optionSpecs[0])];
-    int count = 0;
+    static const int kMax = sizeof(optionSpecs) / sizeof(optionSpecs[0]);
+    int colors[kMax];
+    int bitmaps[kMax];
+    int customs[kMax];
+    const Tk_ObjCustomOption *customKinds[kMax];
+    int colorCount = 0, bitmapCount = 0, customCount = 0;
     FreeSlots()
     {
         for (const Tk_OptionSpec *specPtr = optionSpecs;
                 specPtr->type != TK_OPTION_END; specPtr++) {
             const Tk_ObjCustomOption *customPtr =
                     (const Tk_ObjCustomOption *) specPtr->clientData;
-            if (specPtr->type == TK_OPTION_COLOR
-                    || specPtr->type == TK_OPTION_BITMAP
-                    // Every custom kind here that frees anything keeps a
-                    // pointer, null when it holds nothing.
-                    || (specPtr->type == TK_OPTION_CUSTOM
-                        && customPtr->freeProc != nullptr)) {
-                slots[count++] = {specPtr->type, specPtr->internalOffset,
-                    customPtr};
+            if (specPtr->type == TK_OPTION_COLOR) {
+                colors[colorCount++] = specPtr->internalOffset;
+            } else if (specPtr->type == TK_OPTION_BITMAP) {
+                bitmaps[bitmapCount++] = specPtr->internalOffset;
+            } else if (specPtr->type == TK_OPTION_CUSTOM
+                    && customPtr->freeProc != nullptr) {
+                // Every custom kind here that frees anything keeps a
+                // pointer, null when it holds nothing.
+                customKinds[customCount] = customPtr;
+                customs[customCount++] = specPtr->internalOffset;
             }
         }
     }
@@ -620,27 +620,25 @@ static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
 {
     static const FreeSlots table;
     char *recordPtr = (char *) roPtr;
-    for (int i = 0; i < table.count; i++) {
-        const FreeSlot &slot = table.slots[i];
-        char *internalPtr = recordPtr + slot.offset;
-        if (slot.type == TK_OPTION_BITMAP) {
-            Pixmap *bitmapPtr = (Pixmap *) internalPtr;
-            if (*bitmapPtr != None) {
-                Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
-                *bitmapPtr = None;
-            }
-            continue;
+    for (int i = 0; i < table.colorCount; i++) {
+        XColor **colorPtrPtr = (XColor **) (recordPtr + table.colors[i]);
+        if (*colorPtrPtr != nullptr) {
+            Tk_FreeColor(*colorPtrPtr);
+            *colorPtrPtr = nullptr;
         }
-        void **valuePtr = (void **) internalPtr;
-        if (*valuePtr == nullptr) {
-            continue;
+    }
+    for (int i = 0; i < table.bitmapCount; i++) {
+        Pixmap *bitmapPtr = (Pixmap *) (recordPtr + table.bitmaps[i]);
+        if (*bitmapPtr != None) {
+            Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
+            *bitmapPtr = None;
         }
-        if (slot.type == TK_OPTION_COLOR) {
-            Tk_FreeColor((XColor *) *valuePtr);
-            *valuePtr = nullptr;
-        } else {
-            slot.customPtr->freeProc(slot.customPtr->clientData, tkwin,
-                    internalPtr);
+    }
+    for (int i = 0; i < table.customCount; i++) {
+        char *internalPtr = recordPtr + table.customs[i];
+        if (*(void **) internalPtr != nullptr) {
+            const Tk_ObjCustomOption *customPtr = table.customKinds[i];
+            customPtr->freeProc(customPtr->clientData, tkwin, internalPtr);
         }
     }
 }
