@@ -207,16 +207,28 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     }
     int width = x2 - x1, height = y2 - y1;
     Display *display = canvasPtr->display;
+    GC bgGC = canvasPtr->backgroundGC;
+    if (bgGC == None && canvasPtr->background != nullptr) {
+        bgGC = Tk_3DBorderGC(tkwin, canvasPtr->background, TK_3D_FLAT_GC);
+    }
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (rootPtr == nullptr || rootPtr->firstChildPtr == nullptr) {
+        // Nothing but the background to paint (a cleared canvas): one fill
+        // of the window shows no intermediate state either, and spares the
+        // server a pixmap and a copy of it.
+        if (bgGC != None) {
+            XFillRectangle(display, Tk_WindowId(tkwin), bgGC,
+                    x1 - canvasPtr->originX, y1 - canvasPtr->originY,
+                    (unsigned) width, (unsigned) height);
+        }
+        return;
+    }
     Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), width, height,
             Tk_Depth(tkwin));
     canvasPtr->drawableOriginX = x1;
     canvasPtr->drawableOriginY = y1;
     VxClipDrawableToRect(display, pixmap, 0, 0, width, height);
 
-    GC bgGC = canvasPtr->backgroundGC;
-    if (bgGC == None && canvasPtr->background != nullptr) {
-        bgGC = Tk_3DBorderGC(tkwin, canvasPtr->background, TK_3D_FLAT_GC);
-    }
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
                 (unsigned) height);

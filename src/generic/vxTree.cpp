@@ -275,9 +275,35 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
             canvasPtr->originX + Tk_Width(canvasPtr->window),
             canvasPtr->originY + Tk_Height(canvasPtr->window));
     VexaCanvasSetGroupDirtyBbox(rootPtr);
-    while (rootPtr->firstChildPtr != nullptr) {
-        DeleteSubtree(canvasPtr, rootPtr->firstChildPtr, false);
+    // Deleting reads most of each record, and the records lie scattered
+    // over the heap: a copy of the tree order lets the loop ask for records
+    // some places ahead of their turn (asking for memory that a script has
+    // freed meanwhile is harmless; the copy is never used otherwise).
+    int count = 0;
+    PathItem **order = VexaTreeOrderItems(canvasPtr, &count);
+    PathItem **ahead = nullptr;
+    if (order != nullptr && count > 1) {
+        ahead = (PathItem **) vxAlloc(count * sizeof(PathItem *));
+        memcpy(ahead, order, count * sizeof(PathItem *));
     }
+    const int kAhead = 8;
+    int next = 1;   // ahead[0] is the root
+    while (rootPtr->firstChildPtr != nullptr) {
+        PathItem *itemPtr = rootPtr->firstChildPtr;
+        if (ahead != nullptr) {
+            while (next < count && ahead[next] != itemPtr) {
+                next++;
+            }
+            if (next + kAhead < count) {
+                const char *p = (const char *) ahead[next + kAhead];
+                for (int line = 0; line < 7; line++) {
+                    __builtin_prefetch(p + 64 * line);
+                }
+            }
+        }
+        DeleteSubtree(canvasPtr, itemPtr, false);
+    }
+    vxFree(ahead);
 }
 
 // ---------------------------------------------------------------------------
