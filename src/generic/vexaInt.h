@@ -52,7 +52,14 @@ typedef struct ItemTagList {
     Tk_Uid *uids;
     int space;   // never below 3
     int count;
+    int inlined; // lives in its item's own block (ITEM_INLINE_TAGS)
 } ItemTagList;
+
+// Items made by ItemCreate carry room for one list of up to three tags
+// right after their record (at typePtr->itemSize), so that most items need
+// no tag allocation of their own; redraw_flags has ITEM_INLINE_TAGS then.
+#define ITEM_INLINE_TAGS 0x2000
+#define VEXA_INLINE_TAG_BYTES (sizeof(ItemTagList) + 3 * sizeof(Tk_Uid))
 
 typedef struct PathItem {
     int id;

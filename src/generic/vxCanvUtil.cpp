@@ -3,6 +3,7 @@
 #include "vexaInt.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,17 @@ static inline Tk_Uid *InlineUids(ItemTagList *listPtr)
     return (Tk_Uid *) (listPtr + 1);
 }
 
+static void FillTagList(ItemTagList *listPtr, int space, int objc,
+        Tcl_Obj **objv)
+{
+    listPtr->space = space;
+    listPtr->count = objc;
+    listPtr->uids = InlineUids(listPtr);
+    for (int i = 0; i < objc; i++) {
+        listPtr->uids[i] = Tk_GetUid(Tcl_GetString(objv[i]));
+    }
+}
+
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr)
 {
     int objc = 0;
@@ -156,12 +168,8 @@ ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr)
     int space = (objc > 3) ? objc : 3;
     ItemTagList *listPtr = (ItemTagList *) vxAlloc(sizeof(ItemTagList)
             + space * sizeof(Tk_Uid));
-    listPtr->space = space;
-    listPtr->count = objc;
-    listPtr->uids = InlineUids(listPtr);
-    for (int i = 0; i < objc; i++) {
-        listPtr->uids[i] = Tk_GetUid(Tcl_GetString(objv[i]));
-    }
+    listPtr->inlined = 0;
+    FillTagList(listPtr, space, objc, objv);
     return listPtr;
 }
 
@@ -171,8 +179,28 @@ void VexaFreeTagList(ItemTagList *listPtr)
         if (listPtr->uids != InlineUids(listPtr)) {
             vxFree(listPtr->uids);
         }
-        vxFree(listPtr);
+        if (!listPtr->inlined) {
+            vxFree(listPtr);
+        }
     }
+}
+
+// The list room of an item from ItemCreate, when the record is such an item
+// and the room is not taken by the list the item holds now (a new value must
+// not overwrite the old one, which a failed configure restores).
+static ItemTagList *FreeInlineRoom(char *recordPtr, int internalOffset)
+{
+    if (internalOffset != (int) offsetof(PathItem, pathTagsPtr)) {
+        return nullptr;
+    }
+    PathItem *itemPtr = (PathItem *) recordPtr;
+    if (!(itemPtr->redraw_flags & ITEM_INLINE_TAGS)
+            || itemPtr->typePtr == nullptr) {
+        return nullptr;
+    }
+    ItemTagList *roomPtr = (ItemTagList *)
+            (recordPtr + itemPtr->typePtr->itemSize);
+    return (itemPtr->pathTagsPtr == roomPtr) ? nullptr : roomPtr;
 }
 
 // Appends a tag unless the item has it already; grows by five slots.
@@ -234,9 +262,20 @@ int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
     if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
         *value = nullptr;
     } else {
-        newPtr = VexaAllocTagsFromObj(interp, *value);
-        if (newPtr == nullptr) {
-            return TCL_ERROR;
+        int objc;
+        Tcl_Obj **objv;
+        ItemTagList *roomPtr = FreeInlineRoom(recordPtr, internalOffset);
+        if (roomPtr != nullptr && *value != nullptr
+                && Tcl_ListObjGetElements(nullptr, *value, &objc, &objv)
+                    == TCL_OK && objc <= 3) {
+            roomPtr->inlined = 1;
+            FillTagList(roomPtr, 3, objc, objv);
+            newPtr = roomPtr;
+        } else {
+            newPtr = VexaAllocTagsFromObj(interp, *value);
+            if (newPtr == nullptr) {
+                return TCL_ERROR;
+            }
         }
     }
     *(ItemTagList **) oldInternalPtr = *internalPtr;
