@@ -1014,6 +1014,11 @@ struct CyclicWalk {
             if (++index == orderPtr->count) {
                 index = 0;
             }
+            if (index + kPrefetchDistance < orderPtr->count) {
+                // The box, state and type decide for most items.
+                __builtin_prefetch(
+                        &orderPtr->items[index + kPrefetchDistance]->x1);
+            }
             itemPtr = orderPtr->items[index];
         } else {
             itemPtr = TreeNext(itemPtr);
@@ -1141,6 +1146,10 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (orderPtr != nullptr) {
         PathItem **items = orderPtr->items;
         for (int i = 0, n = orderPtr->count; i < n; i++) {
+            if (i + kPrefetchDistance < n) {
+                // Only the box, state and type are read for most items.
+                __builtin_prefetch(&items[i + kPrefetchDistance]->x1);
+            }
             AreaVisit(canvasPtr, items[i], rect, box, sink, enclosed);
         }
     } else {
