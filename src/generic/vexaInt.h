@@ -46,6 +46,8 @@ typedef struct PathCanvasRecord *Tk_PathCanvas;
 #define ITEM_DAMAGE_RECORDED    0x8
 // Set on a group whose header box must be recomputed from its children.
 #define GROUP_BBOX_DIRTY        0x10
+// The item has room for its tag list after its record (see below).
+#define ITEM_INLINE_TAGS        0x2000
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -58,7 +60,6 @@ typedef struct ItemTagList {
 // Items made by ItemCreate carry room for one list of up to three tags
 // right after their record (at typePtr->itemSize), so that most items need
 // no tag allocation of their own; redraw_flags has ITEM_INLINE_TAGS then.
-#define ITEM_INLINE_TAGS 0x2000
 #define VEXA_INLINE_TAG_BYTES (sizeof(ItemTagList) + 3 * sizeof(Tk_Uid))
 
 typedef struct PathItem {

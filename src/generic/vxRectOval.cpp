@@ -438,9 +438,8 @@ static GC GetPooledGC(Tk_Window tkwin, const GCKey &key, int mask,
 }
 
 // Gives up one hold of a GC from GetPooledGC.
-static void ReleasePooledGC(Display *display, GC gc)
+static void ReleasePooledGC(GCPool &pool, Display *display, GC gc)
 {
-    GCPool &pool = gcPool;
     for (int i = 0; i < pool.count; i++) {
         PooledGC &e = pool.entries[i];
         if (e.gc == gc && e.display == display) {
@@ -465,7 +464,7 @@ static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
     }
     GC newGC = mask != 0 ? GetPooledGC(tkwin, key, mask, values) : None;
     if (*gcPtr != None) {
-        ReleasePooledGC(Tk_Display(tkwin), *gcPtr);
+        ReleasePooledGC(gcPool, Tk_Display(tkwin), *gcPtr);
     }
     *gcPtr = newGC;
     *keyPtr = key;
@@ -648,12 +647,13 @@ static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    GCPool &pool = gcPool;   // one look-up of the thread's pool for both
     if (roPtr->fillGC != None) {
-        ReleasePooledGC(display, roPtr->fillGC);
+        ReleasePooledGC(pool, display, roPtr->fillGC);
         roPtr->fillGC = None;
     }
     if (roPtr->outline.gc != None) {
-        ReleasePooledGC(display, roPtr->outline.gc);
+        ReleasePooledGC(pool, display, roPtr->outline.gc);
         roPtr->outline.gc = None;
     }
     if (itemPtr->optionTable != nullptr) {
