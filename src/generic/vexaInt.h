@@ -46,13 +46,21 @@ typedef struct PathCanvasRecord *Tk_PathCanvas;
 #define ITEM_DAMAGE_RECORDED    0x8
 // Set on a group whose header box must be recomputed from its children.
 #define GROUP_BBOX_DIRTY        0x10
+// The item has room for its tag list after its record (see below).
+#define ITEM_INLINE_TAGS        0x2000
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
     Tk_Uid *uids;
     int space;   // never below 3
     int count;
+    int inlined; // lives in its item's own block (ITEM_INLINE_TAGS)
 } ItemTagList;
+
+// Items made by ItemCreate carry room for one list of up to three tags
+// right after their record (at typePtr->itemSize), so that most items need
+// no tag allocation of their own; redraw_flags has ITEM_INLINE_TAGS then.
+#define VEXA_INLINE_TAG_BYTES (sizeof(ItemTagList) + 3 * sizeof(Tk_Uid))
 
 typedef struct PathItem {
     int id;
@@ -284,6 +292,7 @@ int VexaCanvasFindGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
 int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         PathItem *prevPtr, struct TagSearchState **searchPtrPtr);
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaCanvasClear(PathCanvasRecord *canvasPtr);
 void VexaCanvasGroupBbox(Tk_PathCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
 void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);
@@ -312,6 +321,12 @@ void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
 void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagsChanged(void);
 void VexaTreeChanged(void);
+// Keeping the tree-order array current while items are created, and reading
+// it for passes over every item (vxTagSearch.cpp).
+unsigned long VexaTreeEpoch(void);
+void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        unsigned long epochBefore);
+PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr);
 void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr);
 int TagSearchIsRootOnly(struct TagSearchState *searchPtr);
 int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
@@ -438,6 +453,8 @@ void Vexa_PixelOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
 // The shared custom option records (one definition, used by every table).
 extern const Tk_ObjCustomOption vexaTagsCO;
 extern const Tk_ObjCustomOption vexaDashCO;
+// Offsets of the plain form "0,0" all share one record: write through an
+// offset only for anchored forms (flags naming a side), never for x,y ones.
 extern const Tk_ObjCustomOption vexaOffsetCO;
 extern const Tk_ObjCustomOption vexaPixelCO;
 

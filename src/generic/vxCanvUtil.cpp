@@ -3,6 +3,7 @@
 #include "vexaInt.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,23 @@ void Vexa_CanvasSetOffset(Tk_PathCanvas canvas, GC gc, Tk_TSOffset *offset)
 // ---------------------------------------------------------------------------
 // Tags.
 
+// The slots allocated together with a list, right after it.
+static inline Tk_Uid *InlineUids(ItemTagList *listPtr)
+{
+    return (Tk_Uid *) (listPtr + 1);
+}
+
+static void FillTagList(ItemTagList *listPtr, int space, int objc,
+        Tcl_Obj **objv)
+{
+    listPtr->space = space;
+    listPtr->count = objc;
+    listPtr->uids = InlineUids(listPtr);
+    for (int i = 0; i < objc; i++) {
+        listPtr->uids[i] = Tk_GetUid(Tcl_GetString(objv[i]));
+    }
+}
+
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr)
 {
     int objc = 0;
@@ -158,22 +176,44 @@ ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr)
             return nullptr;
         }
     }
-    ItemTagList *listPtr = (ItemTagList *) vxAlloc(sizeof(ItemTagList));
-    listPtr->space = (objc > 3) ? objc : 3;
-    listPtr->count = objc;
-    listPtr->uids = (Tk_Uid *) vxAlloc(listPtr->space * sizeof(Tk_Uid));
-    for (int i = 0; i < objc; i++) {
-        listPtr->uids[i] = Tk_GetUid(Tcl_GetString(objv[i]));
-    }
+    // The first slots live in the same block as the list: one allocation
+    // per item instead of two, and one fewer cache line for every search.
+    int space = (objc > 3) ? objc : 3;
+    ItemTagList *listPtr = (ItemTagList *) vxAlloc(sizeof(ItemTagList)
+            + space * sizeof(Tk_Uid));
+    listPtr->inlined = 0;
+    FillTagList(listPtr, space, objc, objv);
     return listPtr;
 }
 
 void VexaFreeTagList(ItemTagList *listPtr)
 {
     if (listPtr != nullptr) {
-        vxFree(listPtr->uids);
-        vxFree(listPtr);
+        if (listPtr->uids != InlineUids(listPtr)) {
+            vxFree(listPtr->uids);
+        }
+        if (!listPtr->inlined) {
+            vxFree(listPtr);
+        }
     }
+}
+
+// The list room of an item from ItemCreate, when the record is such an item
+// and the room is not taken by the list the item holds now (a new value must
+// not overwrite the old one, which a failed configure restores).
+static ItemTagList *FreeInlineRoom(char *recordPtr, int internalOffset)
+{
+    if (internalOffset != (int) offsetof(PathItem, pathTagsPtr)) {
+        return nullptr;
+    }
+    PathItem *itemPtr = (PathItem *) recordPtr;
+    if (!(itemPtr->redraw_flags & ITEM_INLINE_TAGS)
+            || itemPtr->typePtr == nullptr) {
+        return nullptr;
+    }
+    ItemTagList *roomPtr = (ItemTagList *)
+            (recordPtr + itemPtr->typePtr->itemSize);
+    return (itemPtr->pathTagsPtr == roomPtr) ? nullptr : roomPtr;
 }
 
 // Appends a tag unless the item has it already; grows by five slots.
@@ -191,8 +231,15 @@ void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag)
     }
     if (listPtr->count == listPtr->space) {
         listPtr->space += 5;
-        listPtr->uids = (Tk_Uid *) vxRealloc(listPtr->uids,
-                listPtr->space * sizeof(Tk_Uid));
+        if (listPtr->uids == InlineUids(listPtr)) {
+            // The inline slots cannot grow: move to a block of their own.
+            Tk_Uid *uids = (Tk_Uid *) vxAlloc(listPtr->space * sizeof(Tk_Uid));
+            memcpy(uids, listPtr->uids, listPtr->count * sizeof(Tk_Uid));
+            listPtr->uids = uids;
+        } else {
+            listPtr->uids = (Tk_Uid *) vxRealloc(listPtr->uids,
+                    listPtr->space * sizeof(Tk_Uid));
+        }
     }
     listPtr->uids[listPtr->count++] = tag;
 }
@@ -203,7 +250,15 @@ static int IsEmptyValue(Tcl_Obj *valuePtr)
     if (valuePtr == nullptr) {
         return 1;
     }
+    // A list built by a script (-tags [list a b]) has no string yet; it is
+    // empty exactly when it has no elements, and printing it just to look
+    // would cost more than reading the tags.
+    static const Tcl_ObjType *listType = Tcl_GetObjType("list");
     int length;
+    if (valuePtr->bytes == nullptr && valuePtr->typePtr == listType
+            && Tcl_ListObjLength(nullptr, valuePtr, &length) == TCL_OK) {
+        return length == 0;
+    }
     Tcl_GetStringFromObj(valuePtr, &length);
     return length == 0;
 }
@@ -220,9 +275,20 @@ int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
     if ((flags & TK_OPTION_NULL_OK) && IsEmptyValue(*value)) {
         *value = nullptr;
     } else {
-        newPtr = VexaAllocTagsFromObj(interp, *value);
-        if (newPtr == nullptr) {
-            return TCL_ERROR;
+        int objc;
+        Tcl_Obj **objv;
+        ItemTagList *roomPtr = FreeInlineRoom(recordPtr, internalOffset);
+        if (roomPtr != nullptr && *value != nullptr
+                && Tcl_ListObjGetElements(nullptr, *value, &objc, &objv)
+                    == TCL_OK && objc <= 3) {
+            roomPtr->inlined = 1;
+            FillTagList(roomPtr, 3, objc, objv);
+            newPtr = roomPtr;
+        } else {
+            newPtr = VexaAllocTagsFromObj(interp, *value);
+            if (newPtr == nullptr) {
+                return TCL_ERROR;
+            }
         }
     }
     *(ItemTagList **) oldInternalPtr = *internalPtr;
@@ -414,6 +480,29 @@ static void BadOffset(Tcl_Interp *interp, const char *s, int allowed)
             (char *) nullptr);
 }
 
+// Reads a whole string of 1 to 9 decimal digits, optionally negative, as
+// Tk_GetPixels would (a plain integer is its own pixel count) but without
+// its general number parser: offsets are nearly always such pairs ("0,0").
+static bool ParsePlainInt(const char *s, const char *end, int *intPtr)
+{
+    bool negative = (s < end && *s == '-');
+    if (negative) {
+        s++;
+    }
+    if (s == end || end - s > 9) {
+        return false;
+    }
+    int v = 0;
+    for (; s < end; s++) {
+        if (*s < '0' || *s > '9') {
+            return false;
+        }
+        v = 10 * v + (*s - '0');
+    }
+    *intPtr = negative ? -v : v;
+    return true;
+}
+
 // Parses an offset into *offsetPtr; leaves a message on failure.
 static int ParseOffset(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
         int allowed, Tk_TSOffset *offsetPtr)
@@ -483,6 +572,12 @@ static int ParseOffset(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
 xyForm:
     {
         const char *comma = strchr(p, ',');
+        if (comma != nullptr
+                && ParsePlainInt(p, comma, &offsetPtr->xoffset)
+                && ParsePlainInt(comma + 1, comma + 1 + strlen(comma + 1),
+                        &offsetPtr->yoffset)) {
+            return TCL_OK;
+        }
         if (comma != nullptr) {
             Tcl_DString ds;
             Tcl_DStringInit(&ds);
@@ -508,6 +603,18 @@ xyForm:
     }
 }
 
+// Nearly every item keeps the default offset "0,0". All of them share this
+// one record instead of allocating their own: offsets are only ever written
+// through for anchored forms (n, sw, center, ...), never for plain x,y ones,
+// so the shared record is never changed. It is never freed.
+static Tk_TSOffset zeroOffset = {0, 0, 0};
+
+static inline bool IsZeroOffset(const Tk_TSOffset *offsetPtr)
+{
+    return offsetPtr->flags == 0 && offsetPtr->xoffset == 0
+            && offsetPtr->yoffset == 0;
+}
+
 int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
         Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
         char *oldInternalPtr, int flags)
@@ -525,8 +632,12 @@ int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
                 (int) (intptr_t) clientData, &parsed) != TCL_OK) {
             return TCL_ERROR;
         }
-        newPtr = (Tk_TSOffset *) vxAlloc(sizeof(Tk_TSOffset));
-        *newPtr = parsed;
+        if (IsZeroOffset(&parsed)) {
+            newPtr = &zeroOffset;
+        } else {
+            newPtr = (Tk_TSOffset *) vxAlloc(sizeof(Tk_TSOffset));
+            *newPtr = parsed;
+        }
     }
     *(Tk_TSOffset **) oldInternalPtr = *internalPtr;
     *internalPtr = newPtr;
@@ -580,7 +691,9 @@ void VexaOffsetOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
 {
     Tk_TSOffset **offsetPtrPtr = (Tk_TSOffset **) internalPtr;
     if (*offsetPtrPtr != nullptr) {
-        vxFree(*offsetPtrPtr);
+        if (*offsetPtrPtr != &zeroOffset) {
+            vxFree(*offsetPtrPtr);
+        }
         *offsetPtrPtr = nullptr;
     }
 }
@@ -588,10 +701,44 @@ void VexaOffsetOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
 // ---------------------------------------------------------------------------
 // Pixel distances.
 
+// Reads a plain decimal ("1", "0.0", "2.5") exactly as strtod would, only
+// faster: up to 15 digits make an exact integer, and one division by an
+// exact power of ten rounds correctly, as strtod does. Anything else (signs,
+// exponents, spaces, units, more digits) is left to the general reader.
+static bool ParsePlainDecimal(const char *s, double *resultPtr)
+{
+    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
+        1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    long long mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    bool seenPoint = false;
+    for (;; s++) {
+        if (*s >= '0' && *s <= '9') {
+            if (++digits > 15) {
+                return false;
+            }
+            mantissa = 10 * mantissa + (*s - '0');
+            fractionDigits += seenPoint;
+        } else if (*s == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (*s != '\0' || digits == 0) {
+        return false;
+    }
+    *resultPtr = (double) mantissa / powersOfTen[fractionDigits];
+    return true;
+}
+
 // Reads a non-negative distance with an optional unit; keeps fractions.
 static int ParsePixels(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
         double *resultPtr)
 {
+    if (ParsePlainDecimal(s, resultPtr)) {
+        return TCL_OK;
+    }
     char *end;
     double d = strtod(s, &end);
     if (end == s) {

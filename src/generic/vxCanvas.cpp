@@ -470,8 +470,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         PathItemType *typePtr, int isRoot, PathItem **itemPtrPtr, int objc,
         Tcl_Obj *const objv[])
 {
-    PathItem *itemPtr = (PathItem *) vxAlloc(typePtr->itemSize);
-    memset(itemPtr, 0, typePtr->itemSize);
+    size_t size = typePtr->itemSize + VEXA_INLINE_TAG_BYTES;
+    PathItem *itemPtr = (PathItem *) vxAlloc(size);
+    memset(itemPtr, 0, size);
     if (isRoot) {
         itemPtr->id = 0;
     } else {
@@ -479,11 +480,12 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     }
     itemPtr->typePtr = typePtr;
     itemPtr->state = TK_STATE_NULL;
-    itemPtr->redraw_flags = 0;
+    itemPtr->redraw_flags = ITEM_INLINE_TAGS;
     itemPtr->tagPtr = itemPtr->staticTagSpace;
     itemPtr->tagSpace = 3;
     itemPtr->numTags = 0;
 
+    unsigned long treeEpoch = VexaTreeEpoch();
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
         vxFree(itemPtr);
@@ -495,6 +497,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     Tcl_SetHashValue(entryPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);
+    }
+    if (!isRoot) {
+        VexaTreeOrderAppended(canvasPtr, itemPtr, treeEpoch);
     }
     itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
     *itemPtrPtr = itemPtr;

@@ -27,9 +27,6 @@ enum CanvasSubcommand {
     CANV_TYPES, CANV_XVIEW, CANV_YVIEW, CANV_DEBUGTREE
 };
 
-// A marker in redraw_flags for the items one move or scale matched.
-#define ITEM_MATCHED 0x1000
-
 namespace {
 
 // Owns a compiled search for the length of one subcommand.
@@ -79,38 +76,23 @@ PathItem *ItemById(PathCanvasRecord *canvasPtr, int id)
     return entryPtr ? (PathItem *) Tcl_GetHashValue(entryPtr) : nullptr;
 }
 
-// The matched items that no matched ancestor group already covers.
-int OutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
-        std::vector<PathItem *> &items)
+// Acts once on every match that no matched ancestor group already covers.
+// Moving and scaling never relink items nor run scripts, so each match is
+// handled as the walk reaches it: no list of matches and no marking pass,
+// which took most of the time of moving many items.
+template <typename Act>
+int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
 {
-    std::vector<PathItem *> all;
-    {
-        Search search;
-        if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
-                itemPtr = search.Next()) {
-            if (!(itemPtr->redraw_flags & ITEM_MATCHED)) {
-                itemPtr->redraw_flags |= ITEM_MATCHED;
-                all.push_back(itemPtr);
-            }
-        }
+    Search search;
+    if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
+        return TCL_ERROR;
     }
-    for (PathItem *itemPtr : all) {
-        int covered = 0;
-        for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
-            if (p->redraw_flags & ITEM_MATCHED) {
-                covered = 1;
-                break;
-            }
+    TagSearchState *statePtr = *search.Ptr();
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        if (!VexaItemHasMatchedAncestor(statePtr, itemPtr)) {
+            act(itemPtr);
         }
-        if (!covered) {
-            items.push_back(itemPtr);
-        }
-    }
-    for (PathItem *itemPtr : all) {
-        itemPtr->redraw_flags &= ~ITEM_MATCHED;
     }
     return TCL_OK;
 }
@@ -176,6 +158,11 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 {
     for (int i = 2; i < objc; i++) {
         const char *arg = Tcl_GetString(objv[i]);
+        if (strcmp(arg, "all") == 0) {
+            // Clearing the canvas needs no search and no id lookups.
+            VexaCanvasClear(canvasPtr);
+            continue;
+        }
         std::vector<int> ids;
         if (CollectIds(canvasPtr, objv[i], ids) != TCL_OK) {
             return TCL_ERROR;
@@ -284,17 +271,12 @@ int MoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     }
     dx = RoundPixels(dx);
     dy = RoundPixels(dy);
-    std::vector<PathItem *> items;
-    if (OutermostMatches(canvasPtr, objv[2], items) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    for (PathItem *itemPtr : items) {
+    return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
         DamageSubtree(canvasPtr, itemPtr);
         itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
         DamageSubtree(canvasPtr, itemPtr);
         canvasPtr->flags |= REPICK_PENDING;
-    }
-    return TCL_OK;
+    });
 }
 
 int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
@@ -319,18 +301,13 @@ int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
                 "scale factor cannot be zero", -1));
         return TCL_ERROR;
     }
-    std::vector<PathItem *> items;
-    if (OutermostMatches(canvasPtr, objv[2], items) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    for (PathItem *itemPtr : items) {
+    return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
         DamageSubtree(canvasPtr, itemPtr);
         itemPtr->typePtr->scaleProc(canvasPtr, itemPtr, xOrigin, yOrigin,
                 xScale, yScale);
         DamageSubtree(canvasPtr, itemPtr);
         canvasPtr->flags |= REPICK_PENDING;
-    }
-    return TCL_OK;
+    });
 }
 
 int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,

@@ -114,6 +114,61 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     ScheduleDisplay(canvasPtr);
 }
 
+// Visits every item in tree order: from the tree-order array while the tree
+// stays as it was, by the links otherwise. Items lie scattered over the
+// heap and following links waits for memory at every step; from the array
+// the items some places ahead are asked for early (lines is how much of
+// each record the pass reads), so those waits overlap.
+class ItemPass {
+public:
+    ItemPass(PathCanvasRecord *canvasPtr, int lines)
+        : epoch_(VexaTreeEpoch()), lines_(lines)
+    {
+        items_ = VexaTreeOrderItems(canvasPtr, &count_);
+        if (items_ == nullptr) {
+            item_ = canvasPtr->rootItem;
+        } else {
+            item_ = (count_ > 0) ? items_[0] : nullptr;
+            for (int i = 1; i < kAhead && i < count_; i++) {
+                Prefetch(items_[i]);
+            }
+        }
+    }
+    PathItem *Item() const { return item_; }
+    void Advance()
+    {
+        if (items_ != nullptr && VexaTreeEpoch() == epoch_) {
+            if (++index_ >= count_) {
+                item_ = nullptr;
+                return;
+            }
+            if (index_ + kAhead < count_) {
+                Prefetch(items_[index_ + kAhead]);
+            }
+            item_ = items_[index_];
+            return;
+        }
+        items_ = nullptr;   // something relinked items: follow the links
+        item_ = VexaCanvasItemIteratorNext(item_);
+    }
+
+private:
+    static const int kAhead = 12;
+    void Prefetch(const PathItem *itemPtr) const
+    {
+        const char *p = (const char *) itemPtr;
+        for (int line = 0; line < lines_; line++) {
+            __builtin_prefetch(p + 64 * line);
+        }
+    }
+    PathItem **items_ = nullptr;
+    int count_ = 0;
+    int index_ = 0;
+    unsigned long epoch_;
+    int lines_;
+    PathItem *item_;
+};
+
 // Draws the 3-D border and the focus ring straight onto the window.
 static void DisplayFrame(PathCanvasRecord *canvasPtr)
 {
@@ -156,16 +211,28 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     }
     int width = x2 - x1, height = y2 - y1;
     Display *display = canvasPtr->display;
+    GC bgGC = canvasPtr->backgroundGC;
+    if (bgGC == None && canvasPtr->background != nullptr) {
+        bgGC = Tk_3DBorderGC(tkwin, canvasPtr->background, TK_3D_FLAT_GC);
+    }
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (rootPtr == nullptr || rootPtr->firstChildPtr == nullptr) {
+        // Nothing but the background to paint (a cleared canvas): one fill
+        // of the window shows no intermediate state either, and spares the
+        // server a pixmap and a copy of it.
+        if (bgGC != None) {
+            XFillRectangle(display, Tk_WindowId(tkwin), bgGC,
+                    x1 - canvasPtr->originX, y1 - canvasPtr->originY,
+                    (unsigned) width, (unsigned) height);
+        }
+        return;
+    }
     Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), width, height,
             Tk_Depth(tkwin));
     canvasPtr->drawableOriginX = x1;
     canvasPtr->drawableOriginY = y1;
     VxClipDrawableToRect(display, pixmap, 0, 0, width, height);
 
-    GC bgGC = canvasPtr->backgroundGC;
-    if (bgGC == None && canvasPtr->background != nullptr) {
-        bgGC = Tk_3DBorderGC(tkwin, canvasPtr->background, TK_3D_FLAT_GC);
-    }
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
                 (unsigned) height);
@@ -176,8 +243,9 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     int dx1 = canvasPtr->damageX1, dy1 = canvasPtr->damageY1;
     int dx2 = canvasPtr->damageX2, dy2 = canvasPtr->damageY2;
     int canvasHidden = (canvasPtr->state == TK_STATE_HIDDEN);
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+    // The header and what drawing usually reads next (box, outline, fill).
+    for (ItemPass pass(canvasPtr, 6); pass.Item() != nullptr; pass.Advance()) {
+        PathItem *itemPtr = pass.Item();
         if (itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
                 || itemPtr->y2 < y1) {
             if (itemPtr->typePtr->alwaysRedraw != 1
@@ -260,8 +328,9 @@ void DisplayCanvas(ClientData clientData)
         }
         // Record the final box of every item that changed since its first
         // damage.
-        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        for (ItemPass pass(canvasPtr, 3); pass.Item() != nullptr;
+                pass.Advance()) {
+            PathItem *itemPtr = pass.Item();
             if (itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED) {
                 itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
                 EventuallyRedrawItem(canvasPtr, itemPtr);

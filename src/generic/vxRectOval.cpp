@@ -289,6 +289,18 @@ static Tk_OptionTable OptionTable(Tcl_Interp *interp)
     return cache->table;
 }
 
+// A number without a string form (computed by expr, say) can never be an
+// option name, whose second character is a lower-case letter. Asking for its
+// string would print it, and the coordinate reader would then parse that
+// string back: together the larger part of creating an item.
+static bool IsPureNumber(Tcl_Obj *objPtr)
+{
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
+            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
+}
+
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -316,6 +328,9 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
         goto error;
     }
     for (i = 1; i < objc; i++) {
+        if (IsPureNumber(objv[i])) {
+            continue;
+        }
         const char *arg = Tcl_GetString(objv[i]);
         if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
             break;
@@ -360,6 +375,84 @@ static inline bool SameKey(const GCKey &a, const GCKey &b)
             && a.foreground == b.foreground && a.stipple == b.stipple;
 }
 
+// Items of this file share GCs through a small pool of their own: Tk_GetGC
+// and Tk_FreeGC hash all of XGCValues on every call, which dominated
+// creating, reconfiguring and deleting many items, while a canvas's items
+// mostly use a handful of GCs. The pool takes each distinct GC from Tk once
+// and counts the items holding it; the last one gives it back to Tk. GCs are
+// per display, and displays per thread, so each thread has its own pool.
+// The values a GCKey leaves out follow from its mask here (the fill style of
+// a stipple, the line style of a dash, the projecting cap); a GC with any
+// other mask bit or value is not pooled but taken from Tk directly.
+struct PooledGC {
+    Display *display;
+    int screen;
+    int depth;
+    GCKey key;
+    GC gc;
+    int refs;
+};
+
+struct GCPool {
+    static const int kSize = 32;
+    PooledGC entries[kSize];
+    int count = 0;
+};
+
+static thread_local GCPool gcPool;
+
+static bool Poolable(int mask, const XGCValues *v)
+{
+    const int known = GCForeground | GCLineWidth | GCStipple | GCFillStyle
+            | GCLineStyle | GCDashOffset | GCDashList | GCCapStyle;
+    return !(mask & ~known)
+            && (!(mask & GCFillStyle) || v->fill_style == FillStippled)
+            && (!(mask & GCLineStyle) || v->line_style == LineOnOffDash)
+            && (!(mask & GCCapStyle) || v->cap_style == CapProjecting)
+            && (mask & GCDashOffset) == ((mask & GCDashList) ? GCDashOffset : 0);
+}
+
+// A GC for (mask, values) on tkwin's screen and depth, held once more.
+static GC GetPooledGC(Tk_Window tkwin, const GCKey &key, int mask,
+        XGCValues *values)
+{
+    if (!Poolable(mask, values)) {
+        return Tk_GetGC(tkwin, mask, values);
+    }
+    Display *display = Tk_Display(tkwin);
+    int screen = Tk_ScreenNumber(tkwin), depth = Tk_Depth(tkwin);
+    GCPool &pool = gcPool;
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (SameKey(e.key, key) && e.display == display && e.screen == screen
+                && e.depth == depth) {
+            e.refs++;
+            return e.gc;
+        }
+    }
+    GC gc = Tk_GetGC(tkwin, mask, values);
+    if (gc != None && pool.count < GCPool::kSize) {
+        pool.entries[pool.count++] = {display, screen, depth, key, gc, 1};
+    }
+    return gc;
+}
+
+// Gives up one hold of a GC from GetPooledGC.
+static void ReleasePooledGC(GCPool &pool, Display *display, GC gc)
+{
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (e.gc == gc && e.display == display) {
+            if (--e.refs == 0) {
+                Tk_FreeGC(display, gc);
+                e = pool.entries[--pool.count];
+            }
+            return;
+        }
+    }
+    Tk_FreeGC(display, gc);   // not pooled
+}
+
 // Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
 // old one only when it really changes.
 static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
@@ -369,9 +462,9 @@ static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
     if (*gcPtr != None && SameKey(key, *keyPtr)) {
         return;
     }
-    GC newGC = mask != 0 ? Tk_GetGC(tkwin, mask, values) : None;
+    GC newGC = mask != 0 ? GetPooledGC(tkwin, key, mask, values) : None;
     if (*gcPtr != None) {
-        Tk_FreeGC(Tk_Display(tkwin), *gcPtr);
+        ReleasePooledGC(gcPool, Tk_Display(tkwin), *gcPtr);
     }
     *gcPtr = newGC;
     *keyPtr = key;
@@ -489,23 +582,96 @@ static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_OK;
 }
 
+// Releases every option value, as Tk_FreeConfigOptions does for this table
+// (no option keeps a Tcl_Obj), but only where a value is held: most options
+// of an item hold nothing (no active or disabled variants), and handing
+// each of them to Tk dominated deleting many items. The options that can
+// hold anything are listed once, by kind.
+struct FreeSlots {
+    static const int kMax = sizeof(optionSpecs) / sizeof(optionSpecs[0]);
+    int colors[kMax];
+    int bitmaps[kMax];
+    int customs[kMax];
+    const Tk_ObjCustomOption *customKinds[kMax];
+    int colorCount = 0, bitmapCount = 0, customCount = 0;
+    FreeSlots()
+    {
+        for (const Tk_OptionSpec *specPtr = optionSpecs;
+                specPtr->type != TK_OPTION_END; specPtr++) {
+            const Tk_ObjCustomOption *customPtr =
+                    (const Tk_ObjCustomOption *) specPtr->clientData;
+            if (specPtr->type == TK_OPTION_COLOR) {
+                colors[colorCount++] = specPtr->internalOffset;
+            } else if (specPtr->type == TK_OPTION_BITMAP) {
+                bitmaps[bitmapCount++] = specPtr->internalOffset;
+            } else if (specPtr->type == TK_OPTION_CUSTOM
+                    && customPtr->freeProc != nullptr) {
+                // Every custom kind here that frees anything keeps a
+                // pointer, null when it holds nothing.
+                customKinds[customCount] = customPtr;
+                customs[customCount++] = specPtr->internalOffset;
+            }
+        }
+    }
+};
+
+static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
+{
+    static const FreeSlots table;
+    char *recordPtr = (char *) roPtr;
+    for (int i = 0; i < table.colorCount; i++) {
+        XColor **colorPtrPtr = (XColor **) (recordPtr + table.colors[i]);
+        if (*colorPtrPtr != nullptr) {
+            Tk_FreeColor(*colorPtrPtr);
+            *colorPtrPtr = nullptr;
+        }
+    }
+    for (int i = 0; i < table.bitmapCount; i++) {
+        Pixmap *bitmapPtr = (Pixmap *) (recordPtr + table.bitmaps[i]);
+        if (*bitmapPtr != None) {
+            Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
+            *bitmapPtr = None;
+        }
+    }
+    for (int i = 0; i < table.customCount; i++) {
+        char *internalPtr = recordPtr + table.customs[i];
+        if (*(void **) internalPtr != nullptr) {
+            const Tk_ObjCustomOption *customPtr = table.customKinds[i];
+            customPtr->freeProc(customPtr->clientData, tkwin, internalPtr);
+        }
+    }
+}
+
 // Releases both GCs and every option value; the item memory is the canvas's.
 static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    GCPool &pool = gcPool;   // one look-up of the thread's pool for both
     if (roPtr->fillGC != None) {
-        Tk_FreeGC(display, roPtr->fillGC);
+        ReleasePooledGC(pool, display, roPtr->fillGC);
         roPtr->fillGC = None;
     }
     if (roPtr->outline.gc != None) {
-        Tk_FreeGC(display, roPtr->outline.gc);
+        ReleasePooledGC(pool, display, roPtr->outline.gc);
         roPtr->outline.gc = None;
     }
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) roPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        FreeOptionValues(roPtr, Vexa_CanvasTkwin(canvas));
     }
+}
+
+// A fill GC without stipple; an outline GC drawing solid lines one pixel
+// wide (no stipple, no dashes), from the values they were made from.
+static inline bool IsSolidFill(const GCKey &key)
+{
+    return (key.mask & ~(GCForeground | GCLineWidth)) == 0;
+}
+
+static inline bool IsSolidHairline(const GCKey &key)
+{
+    return (key.mask & ~(GCForeground | GCLineWidth | GCCapStyle)) == 0
+            && key.lineWidth == 1;
 }
 
 // Draws fill, then outline, into the drawable of the current repaint.
@@ -522,6 +688,24 @@ static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
     if (Y2 <= Y1) Y2 = Y1 + 1;
     unsigned int w = (unsigned) (X2 - X1), h = (unsigned) (Y2 - Y1);
     int isRect = itemPtr->typePtr == &tkRectangleType;
+
+    // A solid fill under a solid outline one pixel wide, the usual
+    // rectangle: that outline is exactly the ring of pixels around
+    // [X1, X2] x [Y1, Y2], so filling the whole box in the outline colour and
+    // then its inside in the fill colour paints the same pixels. X servers
+    // fill rectangles much faster than they draw wide lines (a width of 1
+    // is a wide line), which made redrawing many rectangles server-bound.
+    if (isRect && roPtr->fillGC != None && roPtr->outline.gc != None
+            && IsSolidFill(roPtr->fillKey)
+            && IsSolidHairline(roPtr->outlineKey) && w < 32767 && h < 32767) {
+        XFillRectangle(display, drawable, roPtr->outline.gc, X1, Y1, w + 1,
+                h + 1);
+        if (w > 1 && h > 1) {
+            XFillRectangle(display, drawable, roPtr->fillGC, X1 + 1, Y1 + 1,
+                    w - 1, h - 1);
+        }
+        return;
+    }
 
     if (roPtr->fillGC != None) {
         XColor *color;

@@ -134,6 +134,84 @@ static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
     return orderPtr;
 }
 
+unsigned long VexaTreeEpoch(void)
+{
+    return gTreeEpoch.load(std::memory_order_relaxed);
+}
+
+// Creating items one after another changes the tree each time, which would
+// leave every walk to chase links until the array is rebuilt. An item that
+// was just linked as the last one in tree order, by the only tree change
+// since epochBefore, is appended to a current array instead.
+void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        unsigned long epochBefore)
+{
+    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (epoch != epochBefore + 1 || rootPtr == nullptr || itemPtr == rootPtr
+            || itemPtr->firstChildPtr != nullptr) {
+        return;
+    }
+    for (PathItem *p = itemPtr; p != rootPtr; p = p->parentPtr) {
+        if (p == nullptr || p->nextPtr != nullptr) {
+            return;   // not linked, or not the last item in tree order
+        }
+    }
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr == nullptr) {
+        orderPtr = (VexaTreeOrder *) vxAlloc(sizeof(VexaTreeOrder));
+        memset(orderPtr, 0, sizeof(VexaTreeOrder));
+        canvasPtr->treeOrderPtr = orderPtr;
+    }
+    if (rootPtr->firstChildPtr == itemPtr) {
+        // The only item besides the root: the array is known whatever it was.
+        orderPtr->count = 0;
+        if (orderPtr->space < 2) {
+            orderPtr->space = 64;
+            orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                    orderPtr->space * sizeof(PathItem *));
+        }
+        orderPtr->items[orderPtr->count++] = rootPtr;
+    } else if (!orderPtr->valid || orderPtr->epoch != epochBefore
+            || orderPtr->count == 0 || orderPtr->items[orderPtr->count - 1]
+                != VexaCanvasItemIteratorPrev(itemPtr)) {
+        return;
+    }
+    if (orderPtr->count == orderPtr->space) {
+        orderPtr->space *= 2;
+        orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
+                orderPtr->space * sizeof(PathItem *));
+    }
+    orderPtr->items[orderPtr->count++] = itemPtr;
+    orderPtr->epoch = epoch;
+    orderPtr->valid = 1;
+    orderPtr->staleUses = 0;
+}
+
+// The items in tree order for a pass over all of them (redisplay), rebuilt
+// at once when stale: such a pass walks the items more than once.
+PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr)
+{
+    VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
+    if (orderPtr != nullptr && orderPtr->valid
+            && orderPtr->epoch == gTreeEpoch.load(std::memory_order_relaxed)) {
+        *countPtr = orderPtr->count;
+        return orderPtr->items;
+    }
+    if (orderPtr == nullptr) {
+        TreeOrder(canvasPtr);   // allocates the array's record
+    }
+    if (canvasPtr->treeOrderPtr != nullptr) {
+        canvasPtr->treeOrderPtr->staleUses = kStaleSearchesBeforeRebuild;
+    }
+    orderPtr = TreeOrder(canvasPtr);
+    if (orderPtr == nullptr) {
+        return nullptr;
+    }
+    *countPtr = orderPtr->count;
+    return orderPtr->items;
+}
+
 // ---------------------------------------------------------------------------
 // The unique-tag index.
 
@@ -627,6 +705,31 @@ static PathItem *Exhausted(TagSearchState *searchPtr)
     return nullptr;
 }
 
+// Items lie scattered over the heap, so a walk over many of them mostly
+// waits for memory, one item after the other. Asking for them some places
+// ahead lets those waits overlap: the first lines of the record (header, box
+// and what follows, which the caller's action on a match reads as well) of
+// the item kPrefetchDistance places on, and, with tags, the tag list of the
+// item half as far, whose record has arrived by then.
+// (Always inlined: GCC takes a function of nothing but prefetches for one
+// without effects and drops its calls.)
+static const int kPrefetchDistance = 16;
+
+__attribute__((always_inline)) static inline void PrefetchAhead(PathItem *const *items, int index, int n,
+        bool tags)
+{
+    if (index + kPrefetchDistance < n) {
+        const char *p = (const char *) items[index + kPrefetchDistance];
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+        __builtin_prefetch(p + 192);
+    }
+    if (tags && index + kPrefetchDistance / 2 < n) {
+        __builtin_prefetch(items[index + kPrefetchDistance / 2]->pathTagsPtr);
+    }
+}
+
 // Walks on from itemPtr (whose predecessor is prevPtr) to the first match.
 static inline int ItemMatches(TagSearchState *searchPtr,
         const StaticUids *uids, PathItem *itemPtr)
@@ -664,6 +767,7 @@ static PathItem *WalkArray(TagSearchState *searchPtr, int index)
     VexaTreeOrder *orderPtr = searchPtr->orderPtr;
     PathItem **items = orderPtr->items;
     for (int n = orderPtr->count; index < n; index++) {
+        PrefetchAhead(items, index, n, true);
         if (ItemMatches(searchPtr, uids, items[index])) {
             searchPtr->orderIndex = index;
             return Found(searchPtr, items[index],
@@ -910,6 +1014,11 @@ struct CyclicWalk {
             if (++index == orderPtr->count) {
                 index = 0;
             }
+            if (index + kPrefetchDistance < orderPtr->count) {
+                // The box, state and type decide for most items.
+                __builtin_prefetch(
+                        &orderPtr->items[index + kPrefetchDistance]->x1);
+            }
             itemPtr = orderPtr->items[index];
         } else {
             itemPtr = TreeNext(itemPtr);
@@ -1037,6 +1146,10 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (orderPtr != nullptr) {
         PathItem **items = orderPtr->items;
         for (int i = 0, n = orderPtr->count; i < n; i++) {
+            if (i + kPrefetchDistance < n) {
+                // Only the box, state and type are read for most items.
+                __builtin_prefetch(&items[i + kPrefetchDistance]->x1);
+            }
             AreaVisit(canvasPtr, items[i], rect, box, sink, enclosed);
         }
     } else {

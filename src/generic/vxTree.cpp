@@ -209,13 +209,17 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
 }
 
 // Deletes an item and its whole subtree, children first, and clears every
-// pointer the canvas holds to them.
-void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+// pointer the canvas holds to them. Without damage, the caller has damaged
+// everything these items could have covered.
+static void DeleteSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        bool damage)
 {
     while (itemPtr->firstChildPtr != nullptr) {
-        ItemDelete(canvasPtr, itemPtr->firstChildPtr);
+        DeleteSubtree(canvasPtr, itemPtr->firstChildPtr, damage);
     }
-    EventuallyRedrawItem(canvasPtr, itemPtr);
+    if (damage) {
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+    }
     if (canvasPtr->bindingTable != nullptr) {
         Tk_DeleteAllBindings(canvasPtr->bindingTable, (ClientData) itemPtr);
     }
@@ -250,6 +254,56 @@ void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
         canvasPtr->lastFoundPrev = nullptr;
     }
     vxFree(itemPtr);
+}
+
+void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    DeleteSubtree(canvasPtr, itemPtr, true);
+}
+
+// Deletes every item but the root ("delete all"). The whole view is damaged
+// once instead of item by item. The first child is read afresh each time,
+// so nothing stale is reached even if deleting an item runs scripts.
+void VexaCanvasClear(PathCanvasRecord *canvasPtr)
+{
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (rootPtr == nullptr || rootPtr->firstChildPtr == nullptr) {
+        return;
+    }
+    Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
+            canvasPtr->originY,
+            canvasPtr->originX + Tk_Width(canvasPtr->window),
+            canvasPtr->originY + Tk_Height(canvasPtr->window));
+    VexaCanvasSetGroupDirtyBbox(rootPtr);
+    // Deleting reads most of each record, and the records lie scattered
+    // over the heap: a copy of the tree order lets the loop ask for records
+    // some places ahead of their turn (asking for memory that a script has
+    // freed meanwhile is harmless; the copy is never used otherwise).
+    int count = 0;
+    PathItem **order = VexaTreeOrderItems(canvasPtr, &count);
+    PathItem **ahead = nullptr;
+    if (order != nullptr && count > 1) {
+        ahead = (PathItem **) vxAlloc(count * sizeof(PathItem *));
+        memcpy(ahead, order, count * sizeof(PathItem *));
+    }
+    const int kAhead = 8;
+    int next = 1;   // ahead[0] is the root
+    while (rootPtr->firstChildPtr != nullptr) {
+        PathItem *itemPtr = rootPtr->firstChildPtr;
+        if (ahead != nullptr) {
+            while (next < count && ahead[next] != itemPtr) {
+                next++;
+            }
+            if (next + kAhead < count) {
+                const char *p = (const char *) ahead[next + kAhead];
+                for (int line = 0; line < 7; line++) {
+                    __builtin_prefetch(p + 64 * line);
+                }
+            }
+        }
+        DeleteSubtree(canvasPtr, itemPtr, false);
+    }
+    vxFree(ahead);
 }
 
 // ---------------------------------------------------------------------------
