@@ -40,6 +40,18 @@ public:
     {
         return TagSearchScan(canvasPtr, tagObj, &state_);
     }
+    // Checks the word count of "pathName subcommand tagOrId ..." and scans
+    // the tagOrId; on failure the usage or the scanner's message is left.
+    int Start(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+            Tcl_Obj *const objv[], int minWords, int maxWords,
+            const char *usage)
+    {
+        if (objc < minWords || objc > maxWords) {
+            Tcl_WrongNumArgs(interp, 2, objv, usage);
+            return TCL_ERROR;
+        }
+        return Scan(canvasPtr, objv[2]);
+    }
     PathItem *First() { return TagSearchFirst(state_); }
     PathItem *Next() { return TagSearchNext(state_); }
     TagSearchState **Ptr() { return &state_; }
@@ -191,12 +203,9 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         int objc, Tcl_Obj *const objv[])
 {
-    if (objc < 3) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?option value ...?");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 3, INT_MAX,
+            "tagOrId ?option value ...?") != TCL_OK) {
         return TCL_ERROR;
     }
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
@@ -229,12 +238,9 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
 int CoordsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc < 3) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?x y x y ...?");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 3, INT_MAX,
+            "tagOrId ?x y x y ...?") != TCL_OK) {
         return TCL_ERROR;
     }
     PathItem *itemPtr = search.First();
@@ -417,12 +423,9 @@ int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int GettagsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 3) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 3, 3,
+            "tagOrId") != TCL_OK) {
         return TCL_ERROR;
     }
     PathItem *itemPtr = search.First();
@@ -440,12 +443,9 @@ int GettagsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int TypeCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 3) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tag");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 3, 3,
+            "tag") != TCL_OK) {
         return TCL_ERROR;
     }
     PathItem *itemPtr = search.First();
@@ -492,12 +492,9 @@ void EditItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr, Edit edit)
 int DcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 4 && objc != 5) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId first ?last?");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 4, 5,
+            "tagOrId first ?last?") != TCL_OK) {
         return TCL_ERROR;
     }
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
@@ -526,12 +523,9 @@ int DcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int InsertCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 5) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId beforeThis string");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 5, 5,
+            "tagOrId beforeThis string") != TCL_OK) {
         return TCL_ERROR;
     }
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
@@ -555,12 +549,9 @@ int InsertCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int IcursorCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 4) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId index");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 4, 4,
+            "tagOrId index") != TCL_OK) {
         return TCL_ERROR;
     }
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
@@ -586,12 +577,9 @@ int IcursorCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 int IndexCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
-    if (objc != 4) {
-        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId string");
-        return TCL_ERROR;
-    }
     Search search;
-    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+    if (search.Start(canvasPtr, interp, objc, objv, 4, 4,
+            "tagOrId string") != TCL_OK) {
         return TCL_ERROR;
     }
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
@@ -685,12 +673,9 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
         return ConfigureCanvas(interp, canvasPtr, objc - 2, objv + 2);
     }
     case CANV_ITEMCGET: {
-        if (objc != 4) {
-            Tcl_WrongNumArgs(interp, 2, objv, "tagOrId option");
-            return TCL_ERROR;
-        }
         Search search;
-        if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        if (search.Start(canvasPtr, interp, objc, objv, 4, 4,
+                "tagOrId option") != TCL_OK) {
             return TCL_ERROR;
         }
         PathItem *itemPtr = search.First();
