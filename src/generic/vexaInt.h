@@ -450,6 +450,13 @@ Tcl_Obj *Vexa_PixelOptionGetProc(ClientData clientData, Tk_Window tkwin,
 void Vexa_PixelOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
         char *internalPtr, char *oldInternalPtr);
 
+// Restore and free procedures for every custom option kind whose internal
+// value is one pointer to a block from vxAlloc.
+void VexaPointerOptionRestore(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
+void VexaPointerOptionFree(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr);
+
 // The shared custom option records (one definition, used by every table).
 extern const Tk_ObjCustomOption vexaTagsCO;
 extern const Tk_ObjCustomOption vexaDashCO;

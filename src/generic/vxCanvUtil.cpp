@@ -30,6 +30,23 @@ const Tk_ObjCustomOption vexaPixelCO = {
     Vexa_PixelOptionRestoreProc, nullptr, (ClientData) 0
 };
 
+// Puts back the pointer that a set procedure saved.
+void VexaPointerOptionRestore(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(void **) internalPtr = *(void **) oldInternalPtr;
+}
+
+// Frees a plain block held by pointer and clears the slot.
+void VexaPointerOptionFree(ClientData, Tk_Window, char *internalPtr)
+{
+    void **slot = (void **) internalPtr;
+    if (*slot != nullptr) {
+        vxFree(*slot);
+        *slot = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Accessors and coordinates.
 

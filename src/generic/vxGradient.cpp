@@ -26,25 +26,20 @@ static const char *unitsST[] = {"bbox", "userspace", nullptr};
 
 static int StopsSet(ClientData, Tcl_Interp *, Tk_Window, Tcl_Obj **, char *, int,
                     char *, int);
-static void StopsRestore(ClientData, Tk_Window, char *, char *);
 static void StopsFree(ClientData, Tk_Window, char *);
 static int LinTransitionSet(ClientData, Tcl_Interp *, Tk_Window, Tcl_Obj **, char *,
                             int, char *, int);
-static void LinTransitionRestore(ClientData, Tk_Window, char *, char *);
-static void LinTransitionFree(ClientData, Tk_Window, char *);
 static int RadTransitionSet(ClientData, Tcl_Interp *, Tk_Window, Tcl_Obj **, char *,
                             int, char *, int);
-static void RadTransitionRestore(ClientData, Tk_Window, char *, char *);
-static void RadTransitionFree(ClientData, Tk_Window, char *);
 
-static Tk_ObjCustomOption stopsCO = {"stops", StopsSet, nullptr, StopsRestore,
+static Tk_ObjCustomOption stopsCO = {"stops", StopsSet, nullptr, VexaPointerOptionRestore,
                                      StopsFree, (ClientData) 0};
 static Tk_ObjCustomOption linTransitionCO = {
-    "lineartransition", LinTransitionSet, nullptr, LinTransitionRestore,
-    LinTransitionFree, (ClientData) 0};
+    "lineartransition", LinTransitionSet, nullptr, VexaPointerOptionRestore,
+    VexaPointerOptionFree, (ClientData) 0};
 static Tk_ObjCustomOption radTransitionCO = {
-    "radialtransition", RadTransitionSet, nullptr, RadTransitionRestore,
-    RadTransitionFree, (ClientData) 0};
+    "radialtransition", RadTransitionSet, nullptr, VexaPointerOptionRestore,
+    VexaPointerOptionFree, (ClientData) 0};
 static Tk_ObjCustomOption matrixCO = {
     "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
     MatrixFreeOption, (ClientData) 0};
@@ -182,12 +177,6 @@ error:
     return TCL_ERROR;
 }
 
-static void StopsRestore(ClientData, Tk_Window, char *internalPtr,
-                         char *oldInternalPtr)
-{
-    *(GradientStopArray **) internalPtr = *(GradientStopArray **) oldInternalPtr;
-}
-
 static void StopsFree(ClientData, Tk_Window, char *internalPtr)
 {
     GradientStopArray **slot = (GradientStopArray **) internalPtr;
@@ -234,21 +223,6 @@ static int LinTransitionSet(ClientData, Tcl_Interp *interp, Tk_Window,
     return TCL_OK;
 }
 
-static void LinTransitionRestore(ClientData, Tk_Window, char *internalPtr,
-                                 char *oldInternalPtr)
-{
-    *(PathRect **) internalPtr = *(PathRect **) oldInternalPtr;
-}
-
-static void LinTransitionFree(ClientData, Tk_Window, char *internalPtr)
-{
-    PathRect **slot = (PathRect **) internalPtr;
-    if (*slot != nullptr) {
-        vxFree(*slot);
-        *slot = nullptr;
-    }
-}
-
 // A missing focal point is the centre, as SVG has it.
 static int RadTransitionSet(ClientData, Tcl_Interp *interp, Tk_Window,
                             Tcl_Obj **value, char *recordPtr, int internalOffset,
@@ -290,21 +264,6 @@ static int RadTransitionSet(ClientData, Tcl_Interp *interp, Tk_Window,
     *((RadialTransition **) oldInternalPtr) = *slot;
     *slot = newPtr;
     return TCL_OK;
-}
-
-static void RadTransitionRestore(ClientData, Tk_Window, char *internalPtr,
-                                 char *oldInternalPtr)
-{
-    *(RadialTransition **) internalPtr = *(RadialTransition **) oldInternalPtr;
-}
-
-static void RadTransitionFree(ClientData, Tk_Window, char *internalPtr)
-{
-    RadialTransition **slot = (RadialTransition **) internalPtr;
-    if (*slot != nullptr) {
-        vxFree(*slot);
-        *slot = nullptr;
-    }
 }
 
 static int PathGradientCget(Tcl_Interp *interp, Tk_Window tkwin, int,
