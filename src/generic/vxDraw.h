@@ -28,6 +28,9 @@ typedef struct VexaTextStyle {
 
 // Contexts.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
+// How many window-drawable surfaces the context keeps for reuse (at most a
+// handful; each is released with its drawable): for leak tests.
+int VexaCachedDrawableSurfaces(void);
 PathContext VexaInitSurface(int width, int height);
 void VexaFree(PathContext ctx);
 void VexaSetCoordOffsets(double dx, double dy);

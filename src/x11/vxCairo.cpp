@@ -323,6 +323,15 @@ void VexaFree(PathContext ctx)
     vxFree(c);
 }
 
+int VexaCachedDrawableSurfaces(void)
+{
+    int count = 0;
+    for (const DrawableCacheEntry &e : gDrawableCache) {
+        count += (e.surface != nullptr);
+    }
+    return count;
+}
+
 void VexaDrawableRelease(Drawable drawable)
 {
     for (int i = 0; i < kDrawableCacheSize; i++) {
