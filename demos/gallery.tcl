@@ -256,6 +256,28 @@ exhibit "pimage" {
     .c create pimage 0 0 -image $img -parent $ig
 }
 
+# -- Fourth row, below the window: classic items, reached by scrolling --------
+exhibit "classic items" {
+    set y0 840
+    panel 15 $y0 810 200 "Classic Tk items: rectangle and oval (scrolled into view)"
+    .c create rectangle 45 [expr {$y0 + 45}] 175 [expr {$y0 + 170}] \
+        -fill "#4a90d9" -outline "#1d3c5e" -width 3
+    .c create rectangle 215 [expr {$y0 + 45}] 345 [expr {$y0 + 170}] \
+        -outline "#c0392b" -width 2 -dash {8 4}
+    .c create oval 385 [expr {$y0 + 45}] 515 [expr {$y0 + 170}] \
+        -fill "#f5c242" -outline "#8a6d1f" -width 2
+    .c create oval 555 [expr {$y0 + 60}] 795 [expr {$y0 + 155}] \
+        -fill "#5cb85c" -outline "" -stipple gray50
+}
+exhibit "scrolling" {
+    ttk::scrollbar .sy -orient vertical -command {.c yview}
+    .c configure -scrollregion {0 0 840 1055} -yscrollcommand {.sy set} \
+        -yscrollincrement 20
+    pack .sy -side right -fill y -before .c
+    bind .c <Button-4> {.c yview scroll -3 units}
+    bind .c <Button-5> {.c yview scroll 3 units}
+}
+
 # -- Interaction -------------------------------------------------------------
 # Every exhibit (not the panels) thickens its outline under the pointer and
 # can be dragged with the first mouse button.
@@ -320,7 +342,8 @@ exhibit "surface" {
     label .side.text -text "::vx::surface\n→ Tk photo" -background "#f7f7f4" \
         -foreground "#55554f" -font {Helvetica 11}
     pack .side.pic .side.text -side top -pady 8
-    pack .side -side right -fill y -before .c -padx 10
+    pack .side -side right -fill y -padx 10 \
+        -before [expr {[winfo exists .sy] ? ".sy" : ".c"}]
 }
 
 vxdemo::screenshotOnRequest .
