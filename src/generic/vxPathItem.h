@@ -46,12 +46,21 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 // Option table pieces, for any record whose first member is a PathItemEx.
 #define VX_EX_OFF(field) ((int) offsetof(PathItemEx, field))
 
+// Tk_InitOptions costs a parse and a store per option, and items are made
+// by the ten thousand: options whose default is what VexaInitStyle and the
+// zeroed record already hold are marked so that it skips them. (The miter
+// limit is not among them: VexaInitStyle leaves it 0.0.)
+#define VX_INIT_HOLDS TK_OPTION_DONT_SET_DEFAULT
+// The same for a string default given to a macro: only "" (a null value)
+// is already held.
+#define VX_INIT_HOLDS_IF_EMPTY(def) ((sizeof(def) == 1) ? VX_INIT_HOLDS : 0)
+
 // -state -style -tags -parent: every table begins with these.
 #define VX_PATH_CORE_OPTIONS                                                  \
     {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
         VX_EX_OFF(header.state), 0, vexaStateStrings, 0},                     \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
-        VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK, nullptr,                  \
+        VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr,  \
         PATH_CORE_OPTION_STYLE},                                              \
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,                \
         VX_EX_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,        \
@@ -62,13 +71,14 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 // -fill -fillopacity -fillrule; fillDefault is "" except for ptext.
 #define VX_PATH_FILL_OPTIONS(fillDefault)                                     \
     {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                \
-        VX_EX_OFF(style.fillObj), -1, TK_OPTION_NULL_OK, nullptr,             \
+        VX_EX_OFF(style.fillObj), -1,                                         \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(fillDefault), nullptr,     \
         PATH_STYLE_OPTION_FILL},                                              \
     {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.fillOpacity), 0, nullptr,                             \
+        VX_EX_OFF(style.fillOpacity), VX_INIT_HOLDS, nullptr,                 \
         PATH_STYLE_OPTION_FILL_OPACITY},                                      \
     {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,    \
-        VX_EX_OFF(style.fillRule), 0, vexaFillRuleST,                         \
+        VX_EX_OFF(style.fillRule), VX_INIT_HOLDS, vexaFillRuleST,             \
         PATH_STYLE_OPTION_FILL_RULE}
 
 #define VX_PATH_MATRIX_OPTION                                                 \
@@ -79,25 +89,26 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 // -stroke ... -strokewidth; strokeDefault is "black" except for ptext.
 #define VX_PATH_STROKE_OPTIONS(strokeDefault)                                 \
     {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,         \
-        VX_EX_OFF(style.strokeColor), TK_OPTION_NULL_OK, nullptr,             \
+        VX_EX_OFF(style.strokeColor),                                         \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault), nullptr,   \
         PATH_STYLE_OPTION_STROKE},                                            \
     {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
         VX_EX_OFF(style.dash), 0, &vexaDashArrayCO,                           \
         PATH_STYLE_OPTION_STROKE_DASHARRAY},                                  \
     {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,  \
-        VX_EX_OFF(style.capStyle), 0, vexaLineCapST,                          \
+        VX_EX_OFF(style.capStyle), VX_INIT_HOLDS, vexaLineCapST,              \
         PATH_STYLE_OPTION_STROKE_LINECAP},                                    \
     {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round",    \
-        -1, VX_EX_OFF(style.joinStyle), 0, vexaLineJoinST,                    \
+        -1, VX_EX_OFF(style.joinStyle), VX_INIT_HOLDS, vexaLineJoinST,        \
         PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
     {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
         VX_EX_OFF(style.miterLimit), 0, nullptr,                              \
         PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
     {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
-        VX_EX_OFF(style.strokeOpacity), 0, nullptr,                           \
+        VX_EX_OFF(style.strokeOpacity), VX_INIT_HOLDS, nullptr,               \
         PATH_STYLE_OPTION_STROKE_OPACITY},                                    \
     {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.strokeWidth), 0, nullptr,                             \
+        VX_EX_OFF(style.strokeWidth), VX_INIT_HOLDS, nullptr,                 \
         PATH_STYLE_OPTION_STROKE_WIDTH}
 
 // The whole common table of path, polyline, ppolygon and group; types with

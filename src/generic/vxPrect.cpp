@@ -20,9 +20,11 @@ typedef struct PrectItem {
 static const Tk_OptionSpec prectOptionSpecs[] = {
     VX_PATH_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(PrectItem, rx), 0, nullptr, PRECT_OPTION_RX},
+        (int) offsetof(PrectItem, rx), VX_INIT_HOLDS, nullptr,
+        PRECT_OPTION_RX},
     {TK_OPTION_DOUBLE, "-ry", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(PrectItem, ry), 0, nullptr, PRECT_OPTION_RY},
+        (int) offsetof(PrectItem, ry), VX_INIT_HOLDS, nullptr,
+        PRECT_OPTION_RY},
     VX_OPTION_END
 };
 
