@@ -376,14 +376,15 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
         VexaPathItemEmptyBbox(itemExPtr);
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
-    PathRect total = GetGenericPathTotalBboxFromBare(atomPtr, &style,
-            barePtr);
-    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &total);
+    VexaBoxStyle box;
+    VexaCanvasInheritBoxStyle(&itemExPtr->header, &box);
+    PathRect total = VexaPathTotalBbox(atomPtr, barePtr, box.stroked,
+            box.strokeWidth, box.joinStyle, box.miterLimit);
+    SetGenericPathHeaderBbox(&itemExPtr->header,
+            box.haveMatrix ? &box.matrix : nullptr, &total);
     if (totalPtr != nullptr) {
         *totalPtr = total;
     }
-    VexaCanvasFreeInheritedStyle(&style);
 }
 
 void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,

@@ -231,6 +231,18 @@ int VexaPathItemToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // ---- Inheritance and canvas accessors -----------------------------------
 
 PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags);
+
+// What the box of a path item depends on, inherited exactly as
+// VexaCanvasInheritStyle(itemPtr, 0) would give it; owns nothing.
+typedef struct VexaBoxStyle {
+    int stroked;            // the inherited stroke colour is not null
+    double strokeWidth;
+    int joinStyle;
+    double miterLimit;
+    int haveMatrix;         // matrix is the product of inherited matrices
+    TMatrix matrix;
+} VexaBoxStyle;
+void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
