@@ -66,6 +66,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     itemExPtr->canvas = canvas;
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
+    itemExPtr->creating = 0;
     itemPtr->optionTable = table;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
@@ -80,10 +81,13 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (coordsProc(interp, canvas, itemPtr, numCoords, objv) != TCL_OK) {
         goto error;
     }
+    itemExPtr->creating = 1;
     if (configProc(interp, canvas, itemPtr, objc - numCoords,
             objv + numCoords, 0) != TCL_OK) {
+        itemExPtr->creating = 0;
         goto error;
     }
+    itemExPtr->creating = 0;
     return TCL_OK;
 
 error:
@@ -217,10 +221,13 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     PathItem *oldParentPtr = itemPtr->parentPtr;
     PathItem *oldPrevPtr = itemPtr->prevPtr;
     Tk_SavedOptions saved;
+    // A new item that fails is deleted whole, so its old values are not
+    // kept: saving and freeing them is a good part of creating an item.
+    Tk_SavedOptions *savePtr = itemExPtr->creating ? nullptr : &saved;
     int mask = 0;
     if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
-            objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
-        // Tk has undone every change already.
+            objv, Vexa_CanvasTkwin(canvas), savePtr, &mask) != TCL_OK) {
+        // Tk has undone every change already (or the item goes).
         return TCL_ERROR;
     }
     mask |= extraMask;
@@ -235,12 +242,20 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 == TCL_OK
             && (postProc == nullptr
                 || postProc(interp, canvas, itemExPtr, mask) == TCL_OK)) {
-        Tk_FreeSavedOptions(&saved);
+        if (savePtr != nullptr) {
+            Tk_FreeSavedOptions(savePtr);
+        }
         itemExPtr->style.mask |= mask;
         if (maskPtr != nullptr) {
             *maskPtr = mask;
         }
         return TCL_OK;
+    }
+    if (savePtr == nullptr) {
+        if (maskPtr != nullptr) {
+            *maskPtr = 0;
+        }
+        return TCL_ERROR;
     }
 
     // Put every value back and resolve the restored ones again.

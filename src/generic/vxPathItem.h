@@ -24,6 +24,8 @@ typedef struct PathItemEx {
     PathStyle style;        // own attributes; style.mask: what was ever set
     Tcl_Obj *styleObj;      // -style, or null
     StyleClient *styleRef;  // registration with the named style, or null
+    int creating;           // inside VexaPathItemCreate: a failed configure
+                            // needs no revert, the item is deleted anyway
 } PathItemEx;
 
 // Item-level option bits (the style bits 0x1..0x4000 are in vxStyle.h).

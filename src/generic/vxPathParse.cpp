@@ -23,11 +23,28 @@ struct Elements {
     // True for an object that is already a number without a string form,
     // as lists built by scripts from computed coordinates hold.
     bool IsPureNumber(int i) const {
-        static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
-        static const Tcl_ObjType *intType = Tcl_GetObjType("int");
         return objv != nullptr && objv[i]->bytes == nullptr &&
                objv[i]->typePtr != nullptr &&
-               (objv[i]->typePtr == doubleType || objv[i]->typePtr == intType);
+               (objv[i]->typePtr == DoubleType() ||
+                objv[i]->typePtr == IntType());
+    }
+
+    // The value of a pure number, read from the object itself: this is
+    // what Tcl_GetDoubleFromObj answers for these two types, without the
+    // call per coordinate.
+    double PureNumber(int i) const {
+        return (objv[i]->typePtr == DoubleType())
+                ? objv[i]->internalRep.doubleValue
+                : (double) objv[i]->internalRep.longValue;
+    }
+
+    static const Tcl_ObjType *DoubleType() {
+        static const Tcl_ObjType *type = Tcl_GetObjType("double");
+        return type;
+    }
+    static const Tcl_ObjType *IntType() {
+        static const Tcl_ObjType *type = Tcl_GetObjType("int");
+        return type;
     }
 
     const char *String(int i, int *lengthPtr) const {
@@ -113,7 +130,10 @@ private:
             return false;
         }
         if (e_.IsPureNumber(i)) {
-            if (Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr) != TCL_OK) {
+            *valuePtr = e_.PureNumber(i);
+            // Tcl refuses a NaN with its own message.
+            if (*valuePtr != *valuePtr &&
+                Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr) != TCL_OK) {
                 return false;
             }
             return Finite(*valuePtr);
