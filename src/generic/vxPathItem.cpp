@@ -72,6 +72,15 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
         goto error;
     }
+    // The -parent value is rewritten with the parent's id when the item is
+    // linked; the table's shared default would be copied there first, which
+    // a fresh object of the item's own spares.
+    if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
+        Tcl_Obj *ownObj = Tcl_NewIntObj(0);
+        Tcl_IncrRefCount(ownObj);
+        Tcl_DecrRefCount(itemPtr->parentObj);
+        itemPtr->parentObj = ownObj;
+    }
     if (numCoords < 0) {
         numCoords = VexaPathItemCoordArgs(objc, objv);
     }

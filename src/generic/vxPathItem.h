@@ -254,6 +254,13 @@ Tcl_HashTable *VexaCanvasGradientTable(Tk_PathCanvas canvas);
 int VexaCanvTranslatePath(Tk_PathCanvas canvas, int numVertex,
         double *coordArr, int closedPath, XPoint *outArr);
 
+// VexaParseToAtoms with the whole chain in one block, which only
+// VexaFreePackedAtoms frees (never VexaFreeAtoms); the atoms may be changed
+// in place but never relinked.
+int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+        PathAtom **atomPtrPtr, int *lenPtr);
+void VexaFreePackedAtoms(PathAtom *atomPtr);
+
 // Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
 void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
         PathAtom **atomsPtr);

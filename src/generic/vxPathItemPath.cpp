@@ -8,7 +8,7 @@ typedef struct PathPathItem {
     Tcl_Obj *pathObj;       // path data as last given
     int pathLen;            // list elements of that data
     Tcl_Obj *normPathObj;   // cached normalized data, or null
-    PathAtom *atomPtr;
+    PathAtom *atomPtr;      // packed (VexaParseToPackedAtoms)
     PathRect bareBbox;      // geometry alone, untransformed
     PathRect totalBbox;     // bareBbox widened for the stroke
     int maxNumSegments;     // hit-test budget of one subpath
@@ -99,10 +99,10 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
     }
     PathAtom *atomPtr = nullptr;
     int len = 0;
-    if (VexaParseToAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
+    if (VexaParseToPackedAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
         return TCL_ERROR;
     }
-    VexaFreeAtoms(pathPtr->atomPtr);
+    VexaFreePackedAtoms(pathPtr->atomPtr);
     pathPtr->atomPtr = atomPtr;
     pathPtr->pathLen = len;
     Tcl_IncrRefCount(objv[0]);
@@ -179,7 +179,7 @@ static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
         Tcl_DecrRefCount(pathPtr->normPathObj);
         pathPtr->normPathObj = nullptr;
     }
-    VexaFreeAtoms(pathPtr->atomPtr);
+    VexaFreePackedAtoms(pathPtr->atomPtr);
     pathPtr->atomPtr = nullptr;
     VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }

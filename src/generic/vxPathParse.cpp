@@ -2,6 +2,7 @@
 // with one element per letter or number), its inverse that prints a chain
 // in normalized form, and freeing.
 #include "vxPath.h"
+#include "vxAlloc.h"
 
 #include <charconv>
 #include <climits>
@@ -90,15 +91,108 @@ bool FastDouble(const char *s, int length, double *valuePtr) {
     return true;
 }
 
+// The atoms of one chain laid out in one block, in order: a chain costs
+// one allocation instead of one per atom, which counts for items made by
+// the ten thousand. Atoms are copied in whole, so the block may move while
+// it grows; they are linked only once the chain is complete.
+class AtomArena {
+public:
+    AtomArena() = default;
+    AtomArena(const AtomArena &) = delete;
+    AtomArena &operator=(const AtomArena &) = delete;
+    ~AtomArena() {
+        if (heap_ != nullptr) {
+            vxFree(heap_);
+        }
+    }
+
+    template <typename T>
+    void Add(const T &atom) {
+        static_assert(sizeof(T) % alignof(T) == 0 && alignof(T) <= 8,
+                      "atoms follow each other without padding");
+        if (used_ + sizeof(T) > cap_) {
+            Grow(used_ + sizeof(T));
+        }
+        std::memcpy(Base() + used_, &atom, sizeof(T));
+        used_ += sizeof(T);
+    }
+
+    // Hands out the linked chain (null when empty); free it with
+    // VexaFreePackedAtoms.
+    PathAtom *Release() {
+        if (used_ == 0) {
+            return nullptr;
+        }
+        char *block = heap_;
+        if (block == nullptr) {
+            block = (char *) vxAlloc(used_);
+            std::memcpy(block, local_, used_);
+        }
+        heap_ = nullptr;
+        PathAtom *prev = nullptr;
+        for (size_t off = 0; off < used_;) {
+            PathAtom *a = (PathAtom *) (block + off);
+            a->nextPtr = nullptr;
+            if (prev != nullptr) {
+                prev->nextPtr = a;
+            }
+            prev = a;
+            off += SizeOf(a->type);
+        }
+        used_ = 0;
+        cap_ = sizeof(local_);
+        return (PathAtom *) block;
+    }
+
+private:
+    static size_t SizeOf(int type) {
+        switch (type) {
+        case PATH_ATOM_M: return sizeof(MoveToAtom);
+        case PATH_ATOM_L: return sizeof(LineToAtom);
+        case PATH_ATOM_A: return sizeof(ArcAtom);
+        case PATH_ATOM_Q: return sizeof(QuadBezierAtom);
+        case PATH_ATOM_C: return sizeof(CurveToAtom);
+        case PATH_ATOM_Z: return sizeof(CloseAtom);
+        default: break;
+        }
+        Tcl_Panic("unexpected atom type %d in a parsed chain", type);
+        return 0;
+    }
+    char *Base() { return (heap_ != nullptr) ? heap_ : local_; }
+    void Grow(size_t need) {
+        size_t cap = 2 * cap_;
+        while (cap < need) {
+            cap *= 2;
+        }
+        char *p = (char *) vxAlloc(cap);
+        std::memcpy(p, Base(), used_);
+        if (heap_ != nullptr) {
+            vxFree(heap_);
+        }
+        heap_ = p;
+        cap_ = cap;
+    }
+
+    alignas(8) char local_[512];
+    char *heap_ = nullptr;
+    size_t used_ = 0;
+    size_t cap_ = sizeof(local_);
+};
+
 class Parser {
 public:
-    Parser(Tcl_Interp *interp, const Elements &e) : interp_(interp), e_(e) {}
+    // With an arena the atoms go there; otherwise each is allocated alone.
+    Parser(Tcl_Interp *interp, const Elements &e, AtomArena *arena = nullptr)
+        : interp_(interp), e_(e), arena_(arena) {}
 
     ~Parser() { VexaFreeAtoms(head_); }
 
     int Run();
 
     PathAtom *Release() {
+        if (arena_ != nullptr) {
+            return arena_->Release();
+        }
         PathAtom *h = head_;
         head_ = tail_ = nullptr;
         return h;
@@ -237,6 +331,89 @@ private:
         tail_ = atomPtr;
     }
 
+    // One atom of the chain, with the fields the New...Atom constructors
+    // give it.
+    void AddMoveTo(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewMoveToAtom(x, y));
+            return;
+        }
+        MoveToAtom a;
+        a.atom = {PATH_ATOM_M, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddLineTo(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewLineToAtom(x, y));
+            return;
+        }
+        LineToAtom a;
+        a.atom = {PATH_ATOM_L, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddCurveTo(double x1, double y1, double x2, double y2, double x,
+                    double y) {
+        if (arena_ == nullptr) {
+            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            return;
+        }
+        CurveToAtom a;
+        a.atom = {PATH_ATOM_C, nullptr};
+        a.ctrlX1 = x1;
+        a.ctrlY1 = y1;
+        a.ctrlX2 = x2;
+        a.ctrlY2 = y2;
+        a.anchorX = x;
+        a.anchorY = y;
+        arena_->Add(a);
+    }
+    void AddQuad(double x1, double y1, double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewQuadBezierAtom(x1, y1, x, y));
+            return;
+        }
+        QuadBezierAtom a;
+        a.atom = {PATH_ATOM_Q, nullptr};
+        a.ctrlX = x1;
+        a.ctrlY = y1;
+        a.anchorX = x;
+        a.anchorY = y;
+        arena_->Add(a);
+    }
+    void AddArc(double rx, double ry, double angle, char largeArc, char sweep,
+                double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
+            return;
+        }
+        ArcAtom a;
+        std::memset(&a, 0, sizeof(a));  // no stray bytes in the padding
+        a.atom = {PATH_ATOM_A, nullptr};
+        a.radX = rx;
+        a.radY = ry;
+        a.angle = angle;
+        a.largeArcFlag = largeArc;
+        a.sweepFlag = sweep;
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddClose(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewCloseAtom(x, y));
+            return;
+        }
+        CloseAtom a;
+        a.atom = {PATH_ATOM_Z, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+
     // One H/h or V/v run: every number is its own line-to.
     bool LineRun(int *iPtr, int letter) {
         bool relative = (letter == 'h' || letter == 'v');
@@ -261,7 +438,7 @@ private:
             if (!Finite(cx_) || !Finite(cy_)) {
                 return false;
             }
-            Append(NewLineToAtom(cx_, cy_));
+            AddLineTo(cx_, cy_);
         } while (i < e_.count && GetPathInstruction(i) == 0);
         *iPtr = i;
         return true;
@@ -269,6 +446,7 @@ private:
 
     Tcl_Interp *interp_;
     const Elements &e_;
+    AtomArena *arena_;
     PathAtom *head_ = nullptr;
     PathAtom *tail_ = nullptr;
     double cx_ = 0, cy_ = 0;  // current point
@@ -322,7 +500,7 @@ int Parser::Run() {
             if (!GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewMoveToAtom(x, y));
+            AddMoveTo(x, y);
             cx_ = sx_ = x;
             cy_ = sy_ = y;
             break;
@@ -330,7 +508,7 @@ int Parser::Run() {
             if (!GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewLineToAtom(x, y));
+            AddLineTo(x, y);
             cx_ = x;
             cy_ = y;
             break;
@@ -349,7 +527,7 @@ int Parser::Run() {
                 !GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            AddCurveTo(x1, y1, x2, y2, x, y);
             kx_ = x2;
             ky_ = y2;
             cx_ = x;
@@ -371,7 +549,7 @@ int Parser::Run() {
             if (!Finite(x1) || !Finite(y1)) {
                 return TCL_ERROR;
             }
-            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            AddCurveTo(x1, y1, x2, y2, x, y);
             kx_ = x2;
             ky_ = y2;
             cx_ = x;
@@ -382,7 +560,7 @@ int Parser::Run() {
             if (!GetPathTwoPoints(&i, rel, &x1, &y1, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewQuadBezierAtom(x1, y1, x, y));
+            AddQuad(x1, y1, x, y);
             kx_ = x1;
             ky_ = y1;
             cx_ = x;
@@ -403,7 +581,7 @@ int Parser::Run() {
             if (!Finite(x1) || !Finite(y1)) {
                 return TCL_ERROR;
             }
-            Append(NewQuadBezierAtom(x1, y1, x, y));
+            AddQuad(x1, y1, x, y);
             kx_ = x1;
             ky_ = y1;
             cx_ = x;
@@ -425,13 +603,13 @@ int Parser::Run() {
                 return TCL_ERROR;
             }
             i = j;
-            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
+            AddArc(rx, ry, angle, largeArc, sweep, x, y);
             cx_ = x;
             cy_ = y;
             break;
         }
         case 'Z': case 'z':
-            Append(NewCloseAtom(sx_, sy_));
+            AddClose(sx_, sy_);
             cx_ = sx_;
             cy_ = sy_;
             break;
@@ -524,9 +702,10 @@ PathAtom *NewRectAtom(PathRect *rectPtr) {
     return &p->atom;
 }
 
-// Parses path data into a new chain; on failure no atom survives.
-int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
-                     PathAtom **atomPtrPtr, int *lenPtr) {
+// Parses path data into a new chain (packed: in one block, see AtomArena);
+// on failure no atom survives.
+static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                        PathAtom **atomPtrPtr, int *lenPtr, bool packed) {
     static const Tcl_ObjType *listType = Tcl_GetObjType("list");
     Elements e;
     *atomPtrPtr = nullptr;
@@ -544,7 +723,8 @@ int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
 
     int code;
     {
-        Parser parser(interp, e);
+        AtomArena arena;
+        Parser parser(interp, e, packed ? &arena : nullptr);
         code = parser.Run();
         if (code == TCL_OK) {
             *atomPtrPtr = parser.Release();
@@ -554,6 +734,22 @@ int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
         Tcl_Free((char *) e.argv);
     }
     return code;
+}
+
+int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                     PathAtom **atomPtrPtr, int *lenPtr) {
+    return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, false);
+}
+
+int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                           PathAtom **atomPtrPtr, int *lenPtr) {
+    return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, true);
+}
+
+void VexaFreePackedAtoms(PathAtom *atomPtr) {
+    if (atomPtr != nullptr) {
+        vxFree(atomPtr);
+    }
 }
 
 // Prints a chain as a list of absolute M, L, A, Q, C and Z instructions.
