@@ -289,6 +289,39 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_ERROR;
 }
 
+void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr)
+{
+    wPtr->mask = itemExPtr->style.mask;
+    wPtr->stroked = (itemExPtr->style.strokeColor != nullptr);
+    wPtr->state = itemExPtr->header.state;
+}
+
+int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
+        const VexaBoxWitness *wPtr, int mask, int typeMask)
+{
+    // Nothing here widens or moves the painted area.
+    const int boxFree = PATH_STYLE_FILL_MASK
+            | PATH_STYLE_OPTION_STROKE_DASHARRAY
+            | PATH_STYLE_OPTION_STROKE_LINECAP
+            | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS;
+    if (itemExPtr->creating || (mask & typeMask)
+            || itemExPtr->header.state != wPtr->state) {
+        return 1;
+    }
+    if (mask & PATH_STYLE_OPTION_STROKE) {
+        // Only whether there is a stroke counts, and the item's own colour
+        // decides that at its level once it was set: a new colour for an
+        // old one (or none for none) leaves the inherited answer alone.
+        int stroked = (itemExPtr->style.strokeColor != nullptr);
+        if (!(wPtr->mask & PATH_STYLE_OPTION_STROKE)
+                || stroked != wPtr->stroked) {
+            return 1;
+        }
+        mask &= ~PATH_STYLE_OPTION_STROKE;
+    }
+    return (mask & ~boxFree) != 0;
+}
+
 static void ClampUnit(double *valuePtr)
 {
     if (*valuePtr > 1.0) {

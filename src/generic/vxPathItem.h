@@ -173,6 +173,23 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
 int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int mask);
 
+// What a configure call may change of an item's box. Taken before the
+// call; VexaPathItemBoxMayChange then answers for the call's mask.
+typedef struct VexaBoxWitness {
+    int mask;               // the style's mask before the call
+    int stroked;            // the item's own stroke colour was set
+    int state;              // -state, which has no mask bit
+} VexaBoxWitness;
+void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr);
+// False only when the box surely stays: the call changed nothing but fill
+// attributes, dashes, caps, stroke opacity or tags, or an own stroke colour
+// for another one (set before, and set still, or unset still), and left the
+// state as it was. Always true
+// while the item is being created. typeMask: the type's own options that
+// change its box.
+int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
+        const VexaBoxWitness *wPtr, int mask, int typeMask);
+
 #define VX_CLAMP_FILL_OPACITY   1
 #define VX_CLAMP_STROKE_OPACITY 2
 // Clamps the chosen opacities into [0, 1]; a NaN stays.

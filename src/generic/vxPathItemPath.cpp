@@ -145,11 +145,15 @@ static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    VexaBoxWitness before;
+    VexaPathItemWitnessBox(&pathPtr->headerEx, &before);
+    int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, &pathPtr->headerEx,
-            objc, objv, 0, nullptr, nullptr, nullptr);
+            objc, objv, 0, nullptr, nullptr, &mask);
     VexaPathItemClampOpacity(&pathPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
-    if (code == TCL_OK) {
+    if (code == TCL_OK
+            && VexaPathItemBoxMayChange(&pathPtr->headerEx, &before, mask, 0)) {
         ComputePathBbox(pathPtr);
     }
     return code;

@@ -130,8 +130,11 @@ static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
+    VexaBoxWitness before;
+    VexaPathItemWitnessBox(&prectPtr->headerEx, &before);
+    int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, &prectPtr->headerEx,
-            objc, objv, 0, nullptr, nullptr, nullptr);
+            objc, objv, 0, nullptr, nullptr, &mask);
     VexaPathItemClampOpacity(&prectPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
     if (prectPtr->rx < 0.0) {
@@ -140,7 +143,8 @@ static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (prectPtr->ry < 0.0) {
         prectPtr->ry = 0.0;
     }
-    if (code == TCL_OK) {
+    if (code == TCL_OK && VexaPathItemBoxMayChange(&prectPtr->headerEx,
+            &before, mask, PRECT_OPTION_RX | PRECT_OPTION_RY)) {
         ComputePrectBbox(prectPtr);
     }
     return code;
