@@ -22,7 +22,7 @@ typedef struct EllipseItem {
 #define ELLIPSE_SEGMENTS 49
 
 static const Tk_OptionSpec optionSpecsEllipse[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
         (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
         PATH_TYPE_OPTION_1},
@@ -33,7 +33,7 @@ static const Tk_OptionSpec optionSpecsEllipse[] = {
 };
 
 static const Tk_OptionSpec optionSpecsCircle[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-r", nullptr, nullptr, "0.0", -1,
         (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
         PATH_TYPE_OPTION_3},

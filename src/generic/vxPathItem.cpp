@@ -67,18 +67,24 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
     itemExPtr->creating = 0;
+    // The defaults of the options marked VX_ITEM_HOLDS, which Tk leaves to
+    // us (tables without the mark set the same values again).
+    itemPtr->state = TK_STATE_NORMAL;
+    itemExPtr->style.miterLimit = 4.0;
     itemPtr->optionTable = table;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
         goto error;
     }
-    // The -parent value is rewritten with the parent's id when the item is
-    // linked; the table's shared default would be copied there first, which
-    // a fresh object of the item's own spares.
-    if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
+    // -parent is "0" until the item is linked, which rewrites the value
+    // with the parent's id: an object of the item's own is rewritten in
+    // place, where the table's shared default would be copied first.
+    if (itemPtr->parentObj == nullptr || Tcl_IsShared(itemPtr->parentObj)) {
         Tcl_Obj *ownObj = Tcl_NewIntObj(0);
         Tcl_IncrRefCount(ownObj);
-        Tcl_DecrRefCount(itemPtr->parentObj);
+        if (itemPtr->parentObj != nullptr) {
+            Tcl_DecrRefCount(itemPtr->parentObj);
+        }
         itemPtr->parentObj = ownObj;
     }
     if (numCoords < 0) {

@@ -57,10 +57,17 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 // is already held.
 #define VX_INIT_HOLDS_IF_EMPTY(def) ((sizeof(def) == 1) ? VX_INIT_HOLDS : 0)
 
+// VX_ITEM_HOLDS marks the options whose defaults VexaPathItemCreate puts in
+// the record itself (-state, -parent, -strokemiterlimit); the _ITEM_ table
+// pieces carry it, those of the group (made without it) do not.
+#define VX_ITEM_HOLDS VX_INIT_HOLDS
+
 // -state -style -tags -parent: every table begins with these.
-#define VX_PATH_CORE_OPTIONS                                                  \
+#define VX_PATH_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(0)
+#define VX_PATH_ITEM_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(VX_ITEM_HOLDS)
+#define VX_PATH_CORE_OPTIONS_(itemHolds)                                      \
     {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
-        VX_EX_OFF(header.state), 0, vexaStateStrings, 0},                     \
+        VX_EX_OFF(header.state), itemHolds, vexaStateStrings, 0},             \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
         VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr,  \
         PATH_CORE_OPTION_STYLE},                                              \
@@ -68,7 +75,8 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
         VX_EX_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,        \
         PATH_CORE_OPTION_TAGS},                                               \
     {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",                      \
-        VX_EX_OFF(header.parentObj), -1, 0, nullptr, PATH_CORE_OPTION_PARENT}
+        VX_EX_OFF(header.parentObj), -1, itemHolds, nullptr,                  \
+        PATH_CORE_OPTION_PARENT}
 
 // -fill -fillopacity -fillrule; fillDefault is "" except for ptext.
 #define VX_PATH_FILL_OPTIONS(fillDefault)                                     \
@@ -90,6 +98,10 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 
 // -stroke ... -strokewidth; strokeDefault is "black" except for ptext.
 #define VX_PATH_STROKE_OPTIONS(strokeDefault)                                 \
+    VX_PATH_STROKE_OPTIONS_(strokeDefault, 0)
+#define VX_PATH_ITEM_STROKE_OPTIONS(strokeDefault)                            \
+    VX_PATH_STROKE_OPTIONS_(strokeDefault, VX_ITEM_HOLDS)
+#define VX_PATH_STROKE_OPTIONS_(strokeDefault, itemHolds)                     \
     {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,         \
         VX_EX_OFF(style.strokeColor),                                         \
         TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault), nullptr,   \
@@ -104,7 +116,7 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
         -1, VX_EX_OFF(style.joinStyle), VX_INIT_HOLDS, vexaLineJoinST,        \
         PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
     {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
-        VX_EX_OFF(style.miterLimit), 0, nullptr,                              \
+        VX_EX_OFF(style.miterLimit), itemHolds, nullptr,                      \
         PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
     {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
         VX_EX_OFF(style.strokeOpacity), VX_INIT_HOLDS, nullptr,               \
@@ -118,6 +130,10 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 #define VX_PATH_COMMON_OPTIONS                                                \
     VX_PATH_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""), VX_PATH_MATRIX_OPTION,    \
     VX_PATH_STROKE_OPTIONS("black")
+// The same for the item types made by VexaPathItemCreate.
+#define VX_PATH_ITEM_COMMON_OPTIONS                                           \
+    VX_PATH_ITEM_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""),                      \
+    VX_PATH_MATRIX_OPTION, VX_PATH_ITEM_STROKE_OPTIONS("black")
 
 #define VX_OPTION_END                                                         \
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}

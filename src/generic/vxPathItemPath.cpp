@@ -20,7 +20,7 @@ typedef struct PathPathItem {
 #define PATH_BARE_STALE 2
 
 static const Tk_OptionSpec pathOptionSpecs[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     VX_OPTION_END
 };
 

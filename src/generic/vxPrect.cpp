@@ -18,7 +18,7 @@ typedef struct PrectItem {
 #define PRECT_OPTION_RY PATH_TYPE_OPTION_2
 
 static const Tk_OptionSpec prectOptionSpecs[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
         (int) offsetof(PrectItem, rx), VX_INIT_HOLDS, nullptr,
         PRECT_OPTION_RX},
