@@ -179,6 +179,84 @@ private:
     size_t cap_ = sizeof(local_);
 };
 
+// Path data given as text is mostly numbers and letters between blanks.
+// For such text the words are exactly the list's elements, and are cut
+// out here (into a copy, each word ended by a NUL) without the general
+// list parser and, for short data, without allocating. Any other
+// character (braces, quotes, backslashes, ...) is left to Tcl_SplitList.
+class PlainWords {
+public:
+    PlainWords() = default;
+    PlainWords(const PlainWords &) = delete;
+    PlainWords &operator=(const PlainWords &) = delete;
+    ~PlainWords() {
+        if (text_ != localText_) {
+            vxFree(text_);
+        }
+        if (words_ != localWords_) {
+            vxFree(words_);
+        }
+    }
+
+    // Fills e (argv and count) and answers true, or answers false for
+    // text that needs the list parser.
+    bool Split(const char *src, int length, Elements *e) {
+        int count = 0;
+        bool inWord = false;
+        for (int i = 0; i < length; i++) {
+            unsigned char c = (unsigned char) src[i];
+            if (IsBlank(c)) {
+                inWord = false;
+            } else if (IsWordChar(c)) {
+                if (!inWord) {
+                    count++;
+                }
+                inWord = true;
+            } else {
+                return false;
+            }
+        }
+        if ((size_t) length + 1 > sizeof(localText_)) {
+            text_ = (char *) vxAlloc((size_t) length + 1);
+        }
+        if ((size_t) count > sizeof(localWords_) / sizeof(localWords_[0])) {
+            words_ = (const char **) vxAlloc(sizeof(char *) * (size_t) count);
+        }
+        std::memcpy(text_, src, (size_t) length);
+        text_[length] = '\0';
+        int n = 0;
+        inWord = false;
+        for (int i = 0; i < length; i++) {
+            if (IsBlank((unsigned char) text_[i])) {
+                text_[i] = '\0';
+                inWord = false;
+            } else if (!inWord) {
+                words_[n++] = text_ + i;
+                inWord = true;
+            }
+        }
+        e->argv = words_;
+        e->count = count;
+        return true;
+    }
+
+private:
+    // Tcl's list separators.
+    static bool IsBlank(unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+               c == '\f';
+    }
+    static bool IsWordChar(unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+               (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+';
+    }
+
+    char localText_[512];
+    const char *localWords_[64];
+    char *text_ = localText_;
+    const char **words_ = localWords_;
+};
+
 class Parser {
 public:
     // With an arena the atoms go there; otherwise each is allocated alone.
@@ -710,14 +788,22 @@ static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
     Elements e;
     *atomPtrPtr = nullptr;
 
-    if (listObj->typePtr == listType || listObj->bytes == nullptr) {
-        if (Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
-                != TCL_OK) {
-            return TCL_ERROR;
-        }
-    } else if (Tcl_SplitList(interp, Tcl_GetString(listObj), &e.count,
-                             &e.argv) != TCL_OK) {
+    bool isList = (listObj->typePtr == listType || listObj->bytes == nullptr);
+    if (isList && Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
+            != TCL_OK) {
         return TCL_ERROR;
+    }
+    PlainWords words;
+    bool splitByTcl = false;
+    if (!isList) {
+        int length;
+        const char *text = Tcl_GetStringFromObj(listObj, &length);
+        if (!words.Split(text, length, &e)) {
+            if (Tcl_SplitList(interp, text, &e.count, &e.argv) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            splitByTcl = true;
+        }
     }
     *lenPtr = e.count;
 
@@ -730,7 +816,7 @@ static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
             *atomPtrPtr = parser.Release();
         }
     }
-    if (e.argv != nullptr) {
+    if (splitByTcl) {
         Tcl_Free((char *) e.argv);
     }
     return code;

@@ -104,6 +104,10 @@ TEST(PathParse, NormalizedForms) {
          "M 0.0 0.0 A 5.0 5.0 0.0 1 1 10.0 0.0 A 10.0 10.0 0.0 0 0 20.0 0.0"},
         {"M 1e2 -.5 L +3 0x10", "M 100.0 -0.5 L 3.0 16.0"},
         {" M {1} \"2\" ", "M 1.0 2.0"},
+        // Every list separator separates, in plain text as in lists.
+        {"M\t1\n2\rL\v3\f4  ", "M 1.0 2.0 L 3.0 4.0"},
+        {"\n M 1 2 L {3} 4 \n", "M 1.0 2.0 L 3.0 4.0"},
+        {"M 1 2 L \\x33 4", "M 1.0 2.0 L 3.0 4.0"},
     };
     for (const Case &c : cases) {
         Parsed p = Parse(c.data);
