@@ -18,13 +18,44 @@
 
 #include "vxPath.h"
 
+#include <string>
+
+static Tcl_Interp *interp;
+
+// The packed parse (one block, as path items keep their atoms).
+extern "C" int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                                      PathAtom **atomPtrPtr, int *lenPtr);
+extern "C" void VexaFreePackedAtoms(PathAtom *atomPtr);
+
+// Parse outcome as text: the normalized data, or the error message.
+static std::string Outcome(Tcl_Obj *obj, bool packed, int *lenPtr) {
+    PathAtom *atoms = nullptr;
+    int code = packed ? VexaParseToPackedAtoms(interp, obj, &atoms, lenPtr)
+                      : VexaParseToAtoms(interp, obj, &atoms, lenPtr);
+    std::string r = (code == TCL_OK) ? "ok " : "error ";
+    if (code == TCL_OK) {
+        Tcl_Obj *norm;
+        VexaNormalize(interp, atoms, &norm);
+        Tcl_IncrRefCount(norm);
+        r += Tcl_GetString(norm);
+        Tcl_DecrRefCount(norm);
+    } else {
+        r += Tcl_GetStringResult(interp);
+    }
+    if (packed) {
+        VexaFreePackedAtoms(atoms);
+    } else {
+        VexaFreeAtoms(atoms);
+    }
+    Tcl_ResetResult(interp);
+    return r;
+}
+
 #undef Tcl_FindExecutable
 #undef Tcl_CreateInterp
 #undef Tk_Init
 
 static bool haveTk;
-
-static Tcl_Interp *interp;
 
 extern "C" int gAntiAlias;
 
@@ -59,6 +90,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             Tcl_DecrRefCount(obj);
             return 0;
         }
+    }
+    // Text is cut into words without the list parser where it can be: the
+    // same data as a list, and the packed parse, must give the same.
+    {
+        int len1 = 0, len2 = 0, len3 = 0;
+        Tcl_Obj *copy = Tcl_DuplicateObj(obj);
+        Tcl_IncrRefCount(copy);
+        std::string plain = Outcome(obj, true, &len1);
+        std::string single = Outcome(obj, false, &len2);
+        int n;
+        // (A raw NUL, never part of a Tcl string, ends the text for the
+        // text parse but not for the list one.)
+        bool hasNul = memchr(data + 1, 0, size - 1) != nullptr;
+        if (!asList && !hasNul &&
+            Tcl_ListObjLength(nullptr, copy, &n) == TCL_OK) {
+            std::string listed = Outcome(copy, true, &len3);
+            if (listed != plain || len3 != len1) {
+                abort();
+            }
+        }
+        if (plain != single || len1 != len2) {
+            abort();
+        }
+        Tcl_DecrRefCount(copy);
     }
     PathAtom *atoms = nullptr;
     int len = 0;

@@ -22,18 +22,21 @@ typedef struct EllipseItem {
 #define ELLIPSE_SEGMENTS 49
 
 static const Tk_OptionSpec optionSpecsEllipse[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(EllipseItem, rx), 0, nullptr, PATH_TYPE_OPTION_1},
+        (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
+        PATH_TYPE_OPTION_1},
     {TK_OPTION_DOUBLE, "-ry", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(EllipseItem, ry), 0, nullptr, PATH_TYPE_OPTION_2},
+        (int) offsetof(EllipseItem, ry), VX_INIT_HOLDS, nullptr,
+        PATH_TYPE_OPTION_2},
     VX_OPTION_END
 };
 
 static const Tk_OptionSpec optionSpecsCircle[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-r", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(EllipseItem, rx), 0, nullptr, PATH_TYPE_OPTION_3},
+        (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
+        PATH_TYPE_OPTION_3},
     VX_OPTION_END
 };
 

@@ -109,6 +109,72 @@ PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
     return style;
 }
 
+// The stroke part of a merge by mask, and where the level's matrix is.
+static inline void MergeBoxStyle(const PathStyle *src, VexaBoxStyle *dst,
+        TMatrix **matrixPtr)
+{
+    int m = src->mask;
+    if (m & PATH_STYLE_OPTION_MATRIX) {
+        *matrixPtr = src->matrix;
+    }
+    if (m & PATH_STYLE_OPTION_STROKE) {
+        dst->stroked = (src->strokeColor != nullptr);
+    }
+    if (m & PATH_STYLE_OPTION_STROKE_LINEJOIN) {
+        dst->joinStyle = src->joinStyle;
+    }
+    if (m & PATH_STYLE_OPTION_STROKE_MITERLIMIT) {
+        dst->miterLimit = src->miterLimit;
+    }
+    if (m & PATH_STYLE_OPTION_STROKE_WIDTH) {
+        dst->strokeWidth = src->strokeWidth;
+    }
+}
+
+static inline void TakeBoxMatrix(VexaBoxStyle *boxPtr, TMatrix *levelPtr)
+{
+    if (levelPtr != nullptr) {
+        MMulTMatrix(levelPtr, &boxPtr->matrix);
+        boxPtr->haveMatrix = 1;
+    }
+}
+
+// Level by level as VexaCanvasInheritStyle with flags 0, keeping only what
+// a box needs: every item's box is computed at creation and on most
+// configure calls, and copying whole styles there costs more than the box.
+void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
+    static const TMatrix identity = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    boxPtr->matrix = identity;
+    boxPtr->haveMatrix = 0;
+    AncestorList ancestors(itemPtr);
+    int n = ancestors.Count();
+    // The root's whole style is the start: its own values count unmasked.
+    PathStyle *base = (n == 0) ? &itemExPtr->style
+                               : &ancestors.At(n - 1)->style;
+    boxPtr->stroked = (base->strokeColor != nullptr);
+    boxPtr->strokeWidth = base->strokeWidth;
+    boxPtr->joinStyle = base->joinStyle;
+    boxPtr->miterLimit = base->miterLimit;
+    if (n == 0) {
+        TakeBoxMatrix(boxPtr, base->matrix);
+        return;
+    }
+    for (int i = n - 1; i >= -1; i--) {
+        PathItemEx *levelPtr = (i >= 0) ? ancestors.At(i) : itemExPtr;
+        TMatrix *levelMatrix = (i == n - 1) ? base->matrix : nullptr;
+        if (i != n - 1) {
+            MergeBoxStyle(&levelPtr->style, boxPtr, &levelMatrix);
+        }
+        PathStyle *named = NamedStyle(levelPtr);
+        if (named != nullptr) {
+            MergeBoxStyle(named, boxPtr, &levelMatrix);
+        }
+        TakeBoxMatrix(boxPtr, levelMatrix);
+    }
+}
+
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr)
 {
     TMatrix m = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};

@@ -20,6 +20,24 @@ const double kHalfPi = 1.5707963267948966;
 const double kPi = 3.141592653589793;
 const double kThreeHalfPi = 4.71238898038469;
 
+// IncludePointInRect's growth, inlined into the loops below: the exported
+// function cannot be, and fmin/fmax are calls of their own. A NaN
+// coordinate is ignored, as fmin and fmax ignore it.
+inline void Include(PathRect *r, double x, double y) {
+    if (x < r->x1 || r->x1 != r->x1) {
+        r->x1 = x;
+    }
+    if (y < r->y1 || r->y1 != r->y1) {
+        r->y1 = y;
+    }
+    if (x > r->x2 || r->x2 != r->x2) {
+        r->x2 = x;
+    }
+    if (y > r->y2 || r->y2 != r->y2) {
+        r->y2 = y;
+    }
+}
+
 // Truncation toward zero that stays defined for huge values and NaN (an
 // empty box, 1e36, must not overflow an int).
 int TruncToInt(double v) {
@@ -45,7 +63,7 @@ void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
         return;
     }
     if (result == 1) {
-        IncludePointInRect(r, arc->x, arc->y);
+        Include(r, arc->x, arc->y);
         return;
     }
     if (dtheta < 0.0) {
@@ -62,20 +80,20 @@ void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
 
     // The arc in the ellipse's own centred, unrotated frame.
     PathRect box = NewEmptyPathRect();
-    IncludePointInRect(&box, rx * cos(theta1), ry * sin(theta1));
-    IncludePointInRect(&box, rx * cos(theta2), ry * sin(theta2));
+    Include(&box, rx * cos(theta1), ry * sin(theta1));
+    Include(&box, rx * cos(theta2), ry * sin(theta2));
     if ((theta1 < kHalfPi && kHalfPi < theta2) || theta2 - kTwoPi > kHalfPi) {
-        IncludePointInRect(&box, 0.0, ry);
+        Include(&box, 0.0, ry);
     }
     if ((theta1 < kPi && kPi < theta2) || theta2 - kTwoPi > kPi) {
-        IncludePointInRect(&box, -rx, 0.0);
+        Include(&box, -rx, 0.0);
     }
     if ((theta1 < kThreeHalfPi && kThreeHalfPi < theta2) ||
         theta2 - kTwoPi > kThreeHalfPi) {
-        IncludePointInRect(&box, 0.0, -ry);
+        Include(&box, 0.0, -ry);
     }
     if (theta2 > kTwoPi) {
-        IncludePointInRect(&box, rx, 0.0);
+        Include(&box, rx, 0.0);
     }
     if (fabs(phi) > 1e-6) {
         double s = sin(phi), k = cos(phi);
@@ -83,11 +101,11 @@ void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
                                       {box.x1, box.y2}, {box.x2, box.y2}};
         box = NewEmptyPathRect();
         for (const auto &c : corners) {
-            IncludePointInRect(&box, c[0] * k - c[1] * s, c[0] * s + c[1] * k);
+            Include(&box, c[0] * k - c[1] * s, c[0] * s + c[1] * k);
         }
     }
-    IncludePointInRect(r, box.x1 + cx, box.y1 + cy);
-    IncludePointInRect(r, box.x2 + cx, box.y2 + cy);
+    Include(r, box.x1 + cx, box.y1 + cy);
+    Include(r, box.x2 + cx, box.y2 + cy);
 }
 
 // Includes the tip of the miter join at vertex b between the segments
@@ -108,7 +126,7 @@ void IncludeMiterPointsInRect(PathRect *r, const double b[2],
         return;
     }
     double f = width / (2.0 * sine);
-    IncludePointInRect(r, b[0] + f * (u1x + u2x), b[1] + f * (u1y + u2y));
+    Include(r, b[0] + f * (u1x + u2x), b[1] + f * (u1y + u2y));
 }
 
 }  // namespace
@@ -121,10 +139,7 @@ PathRect NewEmptyPathRect(void) {
 }
 
 void IncludePointInRect(PathRect *r, double x, double y) {
-    r->x1 = fmin(r->x1, x);
-    r->y1 = fmin(r->y1, y);
-    r->x2 = fmax(r->x2, x);
-    r->y2 = fmax(r->y2, y);
+    Include(r, x, y);
 }
 
 int IsPathRectEmpty(PathRect *r) {
@@ -197,14 +212,14 @@ PathRect GetGenericBarePathBbox(PathAtom *atomPtr) {
         switch (a->type) {
         case PATH_ATOM_M: {
             MoveToAtom *m = (MoveToAtom *) a;
-            IncludePointInRect(&r, m->x, m->y);
+            Include(&r, m->x, m->y);
             cx = m->x;
             cy = m->y;
             break;
         }
         case PATH_ATOM_L: {
             LineToAtom *l = (LineToAtom *) a;
-            IncludePointInRect(&r, l->x, l->y);
+            Include(&r, l->x, l->y);
             cx = l->x;
             cy = l->y;
             break;
@@ -218,10 +233,10 @@ PathRect GetGenericBarePathBbox(PathAtom *atomPtr) {
         case PATH_ATOM_Q: {
             // The control polygons of the two halves hug the curve.
             QuadBezierAtom *q = (QuadBezierAtom *) a;
-            IncludePointInRect(&r, (cx + q->ctrlX) / 2, (cy + q->ctrlY) / 2);
-            IncludePointInRect(&r, (q->ctrlX + q->anchorX) / 2,
+            Include(&r, (cx + q->ctrlX) / 2, (cy + q->ctrlY) / 2);
+            Include(&r, (q->ctrlX + q->anchorX) / 2,
                                (q->ctrlY + q->anchorY) / 2);
-            IncludePointInRect(&r, q->anchorX, q->anchorY);
+            Include(&r, q->anchorX, q->anchorY);
             cx = q->anchorX;
             cy = q->anchorY;
             break;
@@ -233,11 +248,11 @@ PathRect GetGenericBarePathBbox(PathAtom *atomPtr) {
             double r2y = (c->ctrlY2 + c->anchorY) / 2;
             double mx = (c->ctrlX1 + c->ctrlX2) / 2;
             double my = (c->ctrlY1 + c->ctrlY2) / 2;
-            IncludePointInRect(&r, q1x, q1y);
-            IncludePointInRect(&r, r2x, r2y);
-            IncludePointInRect(&r, (q1x + mx) / 2, (q1y + my) / 2);
-            IncludePointInRect(&r, (mx + r2x) / 2, (my + r2y) / 2);
-            IncludePointInRect(&r, c->anchorX, c->anchorY);
+            Include(&r, q1x, q1y);
+            Include(&r, r2x, r2y);
+            Include(&r, (q1x + mx) / 2, (q1y + my) / 2);
+            Include(&r, (mx + r2x) / 2, (my + r2y) / 2);
+            Include(&r, c->anchorX, c->anchorY);
             cx = c->anchorX;
             cy = c->anchorY;
             break;
@@ -251,14 +266,14 @@ PathRect GetGenericBarePathBbox(PathAtom *atomPtr) {
         }
         case PATH_ATOM_RECT: {
             RectAtom *ra = (RectAtom *) a;
-            IncludePointInRect(&r, ra->x, ra->y);
-            IncludePointInRect(&r, ra->x + ra->width, ra->y + ra->height);
+            Include(&r, ra->x, ra->y);
+            Include(&r, ra->x + ra->width, ra->y + ra->height);
             break;
         }
         case PATH_ATOM_ELLIPSE: {
             EllipseAtom *e = (EllipseAtom *) a;
-            IncludePointInRect(&r, e->cx - e->rx, e->cy - e->ry);
-            IncludePointInRect(&r, e->cx + e->rx, e->cy + e->ry);
+            Include(&r, e->cx - e->rx, e->cy - e->ry);
+            Include(&r, e->cx + e->rx, e->cy + e->ry);
             break;
         }
         default:
@@ -283,15 +298,17 @@ PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr, int stroked,
     }
 
     // Miter tips can reach beyond the stroke growth at sharp joins. Without
-    // a stroke nothing is painted there, so they are not looked for.
+    // a stroke nothing is painted there, so they are not looked for (nor is
+    // the limit's sine worked out, which costs more than the rest).
     double limitSine = -1.0;
-    if (miterLimit > 8.0) {
+    bool mitered = stroked && atomPtr != NULL && joinStyle == JoinMiter &&
+                   strokeWidth > 1.0;
+    if (mitered && miterLimit > 8.0) {
         limitSine = 2.0 / miterLimit;
-    } else if (miterLimit > 2.0) {
+    } else if (mitered && miterLimit > 2.0) {
         limitSine = sin(2.0 * asin(1.0 / miterLimit));
     }
-    if (stroked && atomPtr != NULL && joinStyle == JoinMiter &&
-        strokeWidth > 1.0 && limitSine >= 0.0) {
+    if (mitered && limitSine >= 0.0) {
         PathRect tips = NewEmptyPathRect();
         double A[2] = {0, 0}, B[2] = {0, 0}, P[2] = {0, 0}, F[2] = {0, 0};
         double E[2] = {0, 0};
@@ -377,8 +394,8 @@ PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr, int stroked,
             }
         }
         if (!IsPathRectEmpty(&tips)) {
-            IncludePointInRect(&r, tips.x1, tips.y1);
-            IncludePointInRect(&r, tips.x2, tips.y2);
+            Include(&r, tips.x1, tips.y1);
+            Include(&r, tips.x2, tips.y2);
         }
     }
 
@@ -400,7 +417,7 @@ void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
         r = NewEmptyPathRect();
         for (auto &p : c) {
             PathApplyTMatrix(mPtr, &p[0], &p[1]);
-            IncludePointInRect(&r, p[0], p[1]);
+            Include(&r, p[0], p[1]);
         }
     }
     headerPtr->x1 = TruncToInt(r.x1);

@@ -66,10 +66,26 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     itemExPtr->canvas = canvas;
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
+    itemExPtr->creating = 0;
+    // The defaults of the options marked VX_ITEM_HOLDS, which Tk leaves to
+    // us (tables without the mark set the same values again).
+    itemPtr->state = TK_STATE_NORMAL;
+    itemExPtr->style.miterLimit = 4.0;
     itemPtr->optionTable = table;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
         goto error;
+    }
+    // -parent is "0" until the item is linked, which rewrites the value
+    // with the parent's id: an object of the item's own is rewritten in
+    // place, where the table's shared default would be copied first.
+    if (itemPtr->parentObj == nullptr || Tcl_IsShared(itemPtr->parentObj)) {
+        Tcl_Obj *ownObj = Tcl_NewIntObj(0);
+        Tcl_IncrRefCount(ownObj);
+        if (itemPtr->parentObj != nullptr) {
+            Tcl_DecrRefCount(itemPtr->parentObj);
+        }
+        itemPtr->parentObj = ownObj;
     }
     if (numCoords < 0) {
         numCoords = VexaPathItemCoordArgs(objc, objv);
@@ -80,10 +96,13 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (coordsProc(interp, canvas, itemPtr, numCoords, objv) != TCL_OK) {
         goto error;
     }
+    itemExPtr->creating = 1;
     if (configProc(interp, canvas, itemPtr, objc - numCoords,
             objv + numCoords, 0) != TCL_OK) {
+        itemExPtr->creating = 0;
         goto error;
     }
+    itemExPtr->creating = 0;
     return TCL_OK;
 
 error:
@@ -217,10 +236,13 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     PathItem *oldParentPtr = itemPtr->parentPtr;
     PathItem *oldPrevPtr = itemPtr->prevPtr;
     Tk_SavedOptions saved;
+    // A new item that fails is deleted whole, so its old values are not
+    // kept: saving and freeing them is a good part of creating an item.
+    Tk_SavedOptions *savePtr = itemExPtr->creating ? nullptr : &saved;
     int mask = 0;
     if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
-            objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
-        // Tk has undone every change already.
+            objv, Vexa_CanvasTkwin(canvas), savePtr, &mask) != TCL_OK) {
+        // Tk has undone every change already (or the item goes).
         return TCL_ERROR;
     }
     mask |= extraMask;
@@ -235,12 +257,20 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 == TCL_OK
             && (postProc == nullptr
                 || postProc(interp, canvas, itemExPtr, mask) == TCL_OK)) {
-        Tk_FreeSavedOptions(&saved);
+        if (savePtr != nullptr) {
+            Tk_FreeSavedOptions(savePtr);
+        }
         itemExPtr->style.mask |= mask;
         if (maskPtr != nullptr) {
             *maskPtr = mask;
         }
         return TCL_OK;
+    }
+    if (savePtr == nullptr) {
+        if (maskPtr != nullptr) {
+            *maskPtr = 0;
+        }
+        return TCL_ERROR;
     }
 
     // Put every value back and resolve the restored ones again.
@@ -263,6 +293,39 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         *maskPtr = 0;
     }
     return TCL_ERROR;
+}
+
+void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr)
+{
+    wPtr->mask = itemExPtr->style.mask;
+    wPtr->stroked = (itemExPtr->style.strokeColor != nullptr);
+    wPtr->state = itemExPtr->header.state;
+}
+
+int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
+        const VexaBoxWitness *wPtr, int mask, int typeMask)
+{
+    // Nothing here widens or moves the painted area.
+    const int boxFree = PATH_STYLE_FILL_MASK
+            | PATH_STYLE_OPTION_STROKE_DASHARRAY
+            | PATH_STYLE_OPTION_STROKE_LINECAP
+            | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS;
+    if (itemExPtr->creating || (mask & typeMask)
+            || itemExPtr->header.state != wPtr->state) {
+        return 1;
+    }
+    if (mask & PATH_STYLE_OPTION_STROKE) {
+        // Only whether there is a stroke counts, and the item's own colour
+        // decides that at its level once it was set: a new colour for an
+        // old one (or none for none) leaves the inherited answer alone.
+        int stroked = (itemExPtr->style.strokeColor != nullptr);
+        if (!(wPtr->mask & PATH_STYLE_OPTION_STROKE)
+                || stroked != wPtr->stroked) {
+            return 1;
+        }
+        mask &= ~PATH_STYLE_OPTION_STROKE;
+    }
+    return (mask & ~boxFree) != 0;
 }
 
 static void ClampUnit(double *valuePtr)
@@ -376,14 +439,15 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
         VexaPathItemEmptyBbox(itemExPtr);
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
-    PathRect total = GetGenericPathTotalBboxFromBare(atomPtr, &style,
-            barePtr);
-    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &total);
+    VexaBoxStyle box;
+    VexaCanvasInheritBoxStyle(&itemExPtr->header, &box);
+    PathRect total = VexaPathTotalBbox(atomPtr, barePtr, box.stroked,
+            box.strokeWidth, box.joinStyle, box.miterLimit);
+    SetGenericPathHeaderBbox(&itemExPtr->header,
+            box.haveMatrix ? &box.matrix : nullptr, &total);
     if (totalPtr != nullptr) {
         *totalPtr = total;
     }
-    VexaCanvasFreeInheritedStyle(&style);
 }
 
 void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,

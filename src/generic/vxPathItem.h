@@ -24,6 +24,8 @@ typedef struct PathItemEx {
     PathStyle style;        // own attributes; style.mask: what was ever set
     Tcl_Obj *styleObj;      // -style, or null
     StyleClient *styleRef;  // registration with the named style, or null
+    int creating;           // inside VexaPathItemCreate: a failed configure
+                            // needs no revert, the item is deleted anyway
 } PathItemEx;
 
 // Item-level option bits (the style bits 0x1..0x4000 are in vxStyle.h).
@@ -46,29 +48,47 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 // Option table pieces, for any record whose first member is a PathItemEx.
 #define VX_EX_OFF(field) ((int) offsetof(PathItemEx, field))
 
+// Tk_InitOptions costs a parse and a store per option, and items are made
+// by the ten thousand: options whose default is what VexaInitStyle and the
+// zeroed record already hold are marked so that it skips them. (The miter
+// limit is not among them: VexaInitStyle leaves it 0.0.)
+#define VX_INIT_HOLDS TK_OPTION_DONT_SET_DEFAULT
+// The same for a string default given to a macro: only "" (a null value)
+// is already held.
+#define VX_INIT_HOLDS_IF_EMPTY(def) ((sizeof(def) == 1) ? VX_INIT_HOLDS : 0)
+
+// VX_ITEM_HOLDS marks the options whose defaults VexaPathItemCreate puts in
+// the record itself (-state, -parent, -strokemiterlimit); the _ITEM_ table
+// pieces carry it, those of the group (made without it) do not.
+#define VX_ITEM_HOLDS VX_INIT_HOLDS
+
 // -state -style -tags -parent: every table begins with these.
-#define VX_PATH_CORE_OPTIONS                                                  \
+#define VX_PATH_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(0)
+#define VX_PATH_ITEM_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(VX_ITEM_HOLDS)
+#define VX_PATH_CORE_OPTIONS_(itemHolds)                                      \
     {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
-        VX_EX_OFF(header.state), 0, vexaStateStrings, 0},                     \
+        VX_EX_OFF(header.state), itemHolds, vexaStateStrings, 0},             \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
-        VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK, nullptr,                  \
+        VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr,  \
         PATH_CORE_OPTION_STYLE},                                              \
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,                \
         VX_EX_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,        \
         PATH_CORE_OPTION_TAGS},                                               \
     {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",                      \
-        VX_EX_OFF(header.parentObj), -1, 0, nullptr, PATH_CORE_OPTION_PARENT}
+        VX_EX_OFF(header.parentObj), -1, itemHolds, nullptr,                  \
+        PATH_CORE_OPTION_PARENT}
 
 // -fill -fillopacity -fillrule; fillDefault is "" except for ptext.
 #define VX_PATH_FILL_OPTIONS(fillDefault)                                     \
     {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                \
-        VX_EX_OFF(style.fillObj), -1, TK_OPTION_NULL_OK, nullptr,             \
+        VX_EX_OFF(style.fillObj), -1,                                         \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(fillDefault), nullptr,     \
         PATH_STYLE_OPTION_FILL},                                              \
     {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.fillOpacity), 0, nullptr,                             \
+        VX_EX_OFF(style.fillOpacity), VX_INIT_HOLDS, nullptr,                 \
         PATH_STYLE_OPTION_FILL_OPACITY},                                      \
     {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,    \
-        VX_EX_OFF(style.fillRule), 0, vexaFillRuleST,                         \
+        VX_EX_OFF(style.fillRule), VX_INIT_HOLDS, vexaFillRuleST,             \
         PATH_STYLE_OPTION_FILL_RULE}
 
 #define VX_PATH_MATRIX_OPTION                                                 \
@@ -78,26 +98,31 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 
 // -stroke ... -strokewidth; strokeDefault is "black" except for ptext.
 #define VX_PATH_STROKE_OPTIONS(strokeDefault)                                 \
+    VX_PATH_STROKE_OPTIONS_(strokeDefault, 0)
+#define VX_PATH_ITEM_STROKE_OPTIONS(strokeDefault)                            \
+    VX_PATH_STROKE_OPTIONS_(strokeDefault, VX_ITEM_HOLDS)
+#define VX_PATH_STROKE_OPTIONS_(strokeDefault, itemHolds)                     \
     {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,         \
-        VX_EX_OFF(style.strokeColor), TK_OPTION_NULL_OK, nullptr,             \
+        VX_EX_OFF(style.strokeColor),                                         \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault), nullptr,   \
         PATH_STYLE_OPTION_STROKE},                                            \
     {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
         VX_EX_OFF(style.dash), 0, &vexaDashArrayCO,                           \
         PATH_STYLE_OPTION_STROKE_DASHARRAY},                                  \
     {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,  \
-        VX_EX_OFF(style.capStyle), 0, vexaLineCapST,                          \
+        VX_EX_OFF(style.capStyle), VX_INIT_HOLDS, vexaLineCapST,              \
         PATH_STYLE_OPTION_STROKE_LINECAP},                                    \
     {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round",    \
-        -1, VX_EX_OFF(style.joinStyle), 0, vexaLineJoinST,                    \
+        -1, VX_EX_OFF(style.joinStyle), VX_INIT_HOLDS, vexaLineJoinST,        \
         PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
     {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
-        VX_EX_OFF(style.miterLimit), 0, nullptr,                              \
+        VX_EX_OFF(style.miterLimit), itemHolds, nullptr,                      \
         PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
     {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
-        VX_EX_OFF(style.strokeOpacity), 0, nullptr,                           \
+        VX_EX_OFF(style.strokeOpacity), VX_INIT_HOLDS, nullptr,               \
         PATH_STYLE_OPTION_STROKE_OPACITY},                                    \
     {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.strokeWidth), 0, nullptr,                             \
+        VX_EX_OFF(style.strokeWidth), VX_INIT_HOLDS, nullptr,                 \
         PATH_STYLE_OPTION_STROKE_WIDTH}
 
 // The whole common table of path, polyline, ppolygon and group; types with
@@ -105,6 +130,10 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 #define VX_PATH_COMMON_OPTIONS                                                \
     VX_PATH_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""), VX_PATH_MATRIX_OPTION,    \
     VX_PATH_STROKE_OPTIONS("black")
+// The same for the item types made by VexaPathItemCreate.
+#define VX_PATH_ITEM_COMMON_OPTIONS                                           \
+    VX_PATH_ITEM_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""),                      \
+    VX_PATH_MATRIX_OPTION, VX_PATH_ITEM_STROKE_OPTIONS("black")
 
 #define VX_OPTION_END                                                         \
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
@@ -159,6 +188,23 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // parent are linked under the root.
 int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int mask);
+
+// What a configure call may change of an item's box. Taken before the
+// call; VexaPathItemBoxMayChange then answers for the call's mask.
+typedef struct VexaBoxWitness {
+    int mask;               // the style's mask before the call
+    int stroked;            // the item's own stroke colour was set
+    int state;              // -state, which has no mask bit
+} VexaBoxWitness;
+void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr);
+// False only when the box surely stays: the call changed nothing but fill
+// attributes, dashes, caps, stroke opacity or tags, or an own stroke colour
+// for another one (set before, and set still, or unset still), and left the
+// state as it was. Always true
+// while the item is being created. typeMask: the type's own options that
+// change its box.
+int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
+        const VexaBoxWitness *wPtr, int mask, int typeMask);
 
 #define VX_CLAMP_FILL_OPACITY   1
 #define VX_CLAMP_STROKE_OPACITY 2
@@ -220,6 +266,18 @@ int VexaPathItemToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // ---- Inheritance and canvas accessors -----------------------------------
 
 PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags);
+
+// What the box of a path item depends on, inherited exactly as
+// VexaCanvasInheritStyle(itemPtr, 0) would give it; owns nothing.
+typedef struct VexaBoxStyle {
+    int stroked;            // the inherited stroke colour is not null
+    double strokeWidth;
+    int joinStyle;
+    double miterLimit;
+    int haveMatrix;         // matrix is the product of inherited matrices
+    TMatrix matrix;
+} VexaBoxStyle;
+void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
@@ -228,6 +286,13 @@ Tcl_HashTable *VexaCanvasStyleTable(Tk_PathCanvas canvas);
 Tcl_HashTable *VexaCanvasGradientTable(Tk_PathCanvas canvas);
 int VexaCanvTranslatePath(Tk_PathCanvas canvas, int numVertex,
         double *coordArr, int closedPath, XPoint *outArr);
+
+// VexaParseToAtoms with the whole chain in one block, which only
+// VexaFreePackedAtoms frees (never VexaFreeAtoms); the atoms may be changed
+// in place but never relinked.
+int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+        PathAtom **atomPtrPtr, int *lenPtr);
+void VexaFreePackedAtoms(PathAtom *atomPtr);
 
 // Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
 void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,

@@ -8,7 +8,7 @@ typedef struct PathPathItem {
     Tcl_Obj *pathObj;       // path data as last given
     int pathLen;            // list elements of that data
     Tcl_Obj *normPathObj;   // cached normalized data, or null
-    PathAtom *atomPtr;
+    PathAtom *atomPtr;      // packed (VexaParseToPackedAtoms)
     PathRect bareBbox;      // geometry alone, untransformed
     PathRect totalBbox;     // bareBbox widened for the stroke
     int maxNumSegments;     // hit-test budget of one subpath
@@ -20,7 +20,7 @@ typedef struct PathPathItem {
 #define PATH_BARE_STALE 2
 
 static const Tk_OptionSpec pathOptionSpecs[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     VX_OPTION_END
 };
 
@@ -99,10 +99,10 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
     }
     PathAtom *atomPtr = nullptr;
     int len = 0;
-    if (VexaParseToAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
+    if (VexaParseToPackedAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
         return TCL_ERROR;
     }
-    VexaFreeAtoms(pathPtr->atomPtr);
+    VexaFreePackedAtoms(pathPtr->atomPtr);
     pathPtr->atomPtr = atomPtr;
     pathPtr->pathLen = len;
     Tcl_IncrRefCount(objv[0]);
@@ -145,11 +145,15 @@ static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    VexaBoxWitness before;
+    VexaPathItemWitnessBox(&pathPtr->headerEx, &before);
+    int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, &pathPtr->headerEx,
-            objc, objv, 0, nullptr, nullptr, nullptr);
+            objc, objv, 0, nullptr, nullptr, &mask);
     VexaPathItemClampOpacity(&pathPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
-    if (code == TCL_OK) {
+    if (code == TCL_OK
+            && VexaPathItemBoxMayChange(&pathPtr->headerEx, &before, mask, 0)) {
         ComputePathBbox(pathPtr);
     }
     return code;
@@ -179,7 +183,7 @@ static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
         Tcl_DecrRefCount(pathPtr->normPathObj);
         pathPtr->normPathObj = nullptr;
     }
-    VexaFreeAtoms(pathPtr->atomPtr);
+    VexaFreePackedAtoms(pathPtr->atomPtr);
     pathPtr->atomPtr = nullptr;
     VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }

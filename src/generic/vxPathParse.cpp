@@ -2,6 +2,7 @@
 // with one element per letter or number), its inverse that prints a chain
 // in normalized form, and freeing.
 #include "vxPath.h"
+#include "vxAlloc.h"
 
 #include <charconv>
 #include <climits>
@@ -23,11 +24,28 @@ struct Elements {
     // True for an object that is already a number without a string form,
     // as lists built by scripts from computed coordinates hold.
     bool IsPureNumber(int i) const {
-        static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
-        static const Tcl_ObjType *intType = Tcl_GetObjType("int");
         return objv != nullptr && objv[i]->bytes == nullptr &&
                objv[i]->typePtr != nullptr &&
-               (objv[i]->typePtr == doubleType || objv[i]->typePtr == intType);
+               (objv[i]->typePtr == DoubleType() ||
+                objv[i]->typePtr == IntType());
+    }
+
+    // The value of a pure number, read from the object itself: this is
+    // what Tcl_GetDoubleFromObj answers for these two types, without the
+    // call per coordinate.
+    double PureNumber(int i) const {
+        return (objv[i]->typePtr == DoubleType())
+                ? objv[i]->internalRep.doubleValue
+                : (double) objv[i]->internalRep.longValue;
+    }
+
+    static const Tcl_ObjType *DoubleType() {
+        static const Tcl_ObjType *type = Tcl_GetObjType("double");
+        return type;
+    }
+    static const Tcl_ObjType *IntType() {
+        static const Tcl_ObjType *type = Tcl_GetObjType("int");
+        return type;
     }
 
     const char *String(int i, int *lengthPtr) const {
@@ -73,15 +91,186 @@ bool FastDouble(const char *s, int length, double *valuePtr) {
     return true;
 }
 
+// The atoms of one chain laid out in one block, in order: a chain costs
+// one allocation instead of one per atom, which counts for items made by
+// the ten thousand. Atoms are copied in whole, so the block may move while
+// it grows; they are linked only once the chain is complete.
+class AtomArena {
+public:
+    AtomArena() = default;
+    AtomArena(const AtomArena &) = delete;
+    AtomArena &operator=(const AtomArena &) = delete;
+    ~AtomArena() {
+        if (heap_ != nullptr) {
+            vxFree(heap_);
+        }
+    }
+
+    template <typename T>
+    void Add(const T &atom) {
+        static_assert(sizeof(T) % alignof(T) == 0 && alignof(T) <= 8,
+                      "atoms follow each other without padding");
+        if (used_ + sizeof(T) > cap_) {
+            Grow(used_ + sizeof(T));
+        }
+        std::memcpy(Base() + used_, &atom, sizeof(T));
+        used_ += sizeof(T);
+    }
+
+    // Hands out the linked chain (null when empty); free it with
+    // VexaFreePackedAtoms.
+    PathAtom *Release() {
+        if (used_ == 0) {
+            return nullptr;
+        }
+        char *block = heap_;
+        if (block == nullptr) {
+            block = (char *) vxAlloc(used_);
+            std::memcpy(block, local_, used_);
+        }
+        heap_ = nullptr;
+        PathAtom *prev = nullptr;
+        for (size_t off = 0; off < used_;) {
+            PathAtom *a = (PathAtom *) (block + off);
+            a->nextPtr = nullptr;
+            if (prev != nullptr) {
+                prev->nextPtr = a;
+            }
+            prev = a;
+            off += SizeOf(a->type);
+        }
+        used_ = 0;
+        cap_ = sizeof(local_);
+        return (PathAtom *) block;
+    }
+
+private:
+    static size_t SizeOf(int type) {
+        switch (type) {
+        case PATH_ATOM_M: return sizeof(MoveToAtom);
+        case PATH_ATOM_L: return sizeof(LineToAtom);
+        case PATH_ATOM_A: return sizeof(ArcAtom);
+        case PATH_ATOM_Q: return sizeof(QuadBezierAtom);
+        case PATH_ATOM_C: return sizeof(CurveToAtom);
+        case PATH_ATOM_Z: return sizeof(CloseAtom);
+        default: break;
+        }
+        Tcl_Panic("unexpected atom type %d in a parsed chain", type);
+        return 0;
+    }
+    char *Base() { return (heap_ != nullptr) ? heap_ : local_; }
+    void Grow(size_t need) {
+        size_t cap = 2 * cap_;
+        while (cap < need) {
+            cap *= 2;
+        }
+        char *p = (char *) vxAlloc(cap);
+        std::memcpy(p, Base(), used_);
+        if (heap_ != nullptr) {
+            vxFree(heap_);
+        }
+        heap_ = p;
+        cap_ = cap;
+    }
+
+    alignas(8) char local_[512];
+    char *heap_ = nullptr;
+    size_t used_ = 0;
+    size_t cap_ = sizeof(local_);
+};
+
+// Path data given as text is mostly numbers and letters between blanks.
+// For such text the words are exactly the list's elements, and are cut
+// out here (into a copy, each word ended by a NUL) without the general
+// list parser and, for short data, without allocating. Any other
+// character (braces, quotes, backslashes, ...) is left to Tcl_SplitList.
+class PlainWords {
+public:
+    PlainWords() = default;
+    PlainWords(const PlainWords &) = delete;
+    PlainWords &operator=(const PlainWords &) = delete;
+    ~PlainWords() {
+        if (text_ != localText_) {
+            vxFree(text_);
+        }
+        if (words_ != localWords_) {
+            vxFree(words_);
+        }
+    }
+
+    // Fills e (argv and count) and answers true, or answers false for
+    // text that needs the list parser.
+    bool Split(const char *src, int length, Elements *e) {
+        int count = 0;
+        bool inWord = false;
+        for (int i = 0; i < length; i++) {
+            unsigned char c = (unsigned char) src[i];
+            if (IsBlank(c)) {
+                inWord = false;
+            } else if (IsWordChar(c)) {
+                if (!inWord) {
+                    count++;
+                }
+                inWord = true;
+            } else {
+                return false;
+            }
+        }
+        if ((size_t) length + 1 > sizeof(localText_)) {
+            text_ = (char *) vxAlloc((size_t) length + 1);
+        }
+        if ((size_t) count > sizeof(localWords_) / sizeof(localWords_[0])) {
+            words_ = (const char **) vxAlloc(sizeof(char *) * (size_t) count);
+        }
+        std::memcpy(text_, src, (size_t) length);
+        text_[length] = '\0';
+        int n = 0;
+        inWord = false;
+        for (int i = 0; i < length; i++) {
+            if (IsBlank((unsigned char) text_[i])) {
+                text_[i] = '\0';
+                inWord = false;
+            } else if (!inWord) {
+                words_[n++] = text_ + i;
+                inWord = true;
+            }
+        }
+        e->argv = words_;
+        e->count = count;
+        return true;
+    }
+
+private:
+    // Tcl's list separators.
+    static bool IsBlank(unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+               c == '\f';
+    }
+    static bool IsWordChar(unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+               (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+';
+    }
+
+    char localText_[512];
+    const char *localWords_[64];
+    char *text_ = localText_;
+    const char **words_ = localWords_;
+};
+
 class Parser {
 public:
-    Parser(Tcl_Interp *interp, const Elements &e) : interp_(interp), e_(e) {}
+    // With an arena the atoms go there; otherwise each is allocated alone.
+    Parser(Tcl_Interp *interp, const Elements &e, AtomArena *arena = nullptr)
+        : interp_(interp), e_(e), arena_(arena) {}
 
     ~Parser() { VexaFreeAtoms(head_); }
 
     int Run();
 
     PathAtom *Release() {
+        if (arena_ != nullptr) {
+            return arena_->Release();
+        }
         PathAtom *h = head_;
         head_ = tail_ = nullptr;
         return h;
@@ -113,7 +302,10 @@ private:
             return false;
         }
         if (e_.IsPureNumber(i)) {
-            if (Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr) != TCL_OK) {
+            *valuePtr = e_.PureNumber(i);
+            // Tcl refuses a NaN with its own message.
+            if (*valuePtr != *valuePtr &&
+                Tcl_GetDoubleFromObj(interp_, e_.objv[i], valuePtr) != TCL_OK) {
                 return false;
             }
             return Finite(*valuePtr);
@@ -217,6 +409,89 @@ private:
         tail_ = atomPtr;
     }
 
+    // One atom of the chain, with the fields the New...Atom constructors
+    // give it.
+    void AddMoveTo(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewMoveToAtom(x, y));
+            return;
+        }
+        MoveToAtom a;
+        a.atom = {PATH_ATOM_M, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddLineTo(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewLineToAtom(x, y));
+            return;
+        }
+        LineToAtom a;
+        a.atom = {PATH_ATOM_L, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddCurveTo(double x1, double y1, double x2, double y2, double x,
+                    double y) {
+        if (arena_ == nullptr) {
+            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            return;
+        }
+        CurveToAtom a;
+        a.atom = {PATH_ATOM_C, nullptr};
+        a.ctrlX1 = x1;
+        a.ctrlY1 = y1;
+        a.ctrlX2 = x2;
+        a.ctrlY2 = y2;
+        a.anchorX = x;
+        a.anchorY = y;
+        arena_->Add(a);
+    }
+    void AddQuad(double x1, double y1, double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewQuadBezierAtom(x1, y1, x, y));
+            return;
+        }
+        QuadBezierAtom a;
+        a.atom = {PATH_ATOM_Q, nullptr};
+        a.ctrlX = x1;
+        a.ctrlY = y1;
+        a.anchorX = x;
+        a.anchorY = y;
+        arena_->Add(a);
+    }
+    void AddArc(double rx, double ry, double angle, char largeArc, char sweep,
+                double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
+            return;
+        }
+        ArcAtom a;
+        std::memset(&a, 0, sizeof(a));  // no stray bytes in the padding
+        a.atom = {PATH_ATOM_A, nullptr};
+        a.radX = rx;
+        a.radY = ry;
+        a.angle = angle;
+        a.largeArcFlag = largeArc;
+        a.sweepFlag = sweep;
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+    void AddClose(double x, double y) {
+        if (arena_ == nullptr) {
+            Append(NewCloseAtom(x, y));
+            return;
+        }
+        CloseAtom a;
+        a.atom = {PATH_ATOM_Z, nullptr};
+        a.x = x;
+        a.y = y;
+        arena_->Add(a);
+    }
+
     // One H/h or V/v run: every number is its own line-to.
     bool LineRun(int *iPtr, int letter) {
         bool relative = (letter == 'h' || letter == 'v');
@@ -241,7 +516,7 @@ private:
             if (!Finite(cx_) || !Finite(cy_)) {
                 return false;
             }
-            Append(NewLineToAtom(cx_, cy_));
+            AddLineTo(cx_, cy_);
         } while (i < e_.count && GetPathInstruction(i) == 0);
         *iPtr = i;
         return true;
@@ -249,6 +524,7 @@ private:
 
     Tcl_Interp *interp_;
     const Elements &e_;
+    AtomArena *arena_;
     PathAtom *head_ = nullptr;
     PathAtom *tail_ = nullptr;
     double cx_ = 0, cy_ = 0;  // current point
@@ -302,7 +578,7 @@ int Parser::Run() {
             if (!GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewMoveToAtom(x, y));
+            AddMoveTo(x, y);
             cx_ = sx_ = x;
             cy_ = sy_ = y;
             break;
@@ -310,7 +586,7 @@ int Parser::Run() {
             if (!GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewLineToAtom(x, y));
+            AddLineTo(x, y);
             cx_ = x;
             cy_ = y;
             break;
@@ -329,7 +605,7 @@ int Parser::Run() {
                 !GetPathPoint(&i, rel, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            AddCurveTo(x1, y1, x2, y2, x, y);
             kx_ = x2;
             ky_ = y2;
             cx_ = x;
@@ -351,7 +627,7 @@ int Parser::Run() {
             if (!Finite(x1) || !Finite(y1)) {
                 return TCL_ERROR;
             }
-            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
+            AddCurveTo(x1, y1, x2, y2, x, y);
             kx_ = x2;
             ky_ = y2;
             cx_ = x;
@@ -362,7 +638,7 @@ int Parser::Run() {
             if (!GetPathTwoPoints(&i, rel, &x1, &y1, &x, &y)) {
                 return TCL_ERROR;
             }
-            Append(NewQuadBezierAtom(x1, y1, x, y));
+            AddQuad(x1, y1, x, y);
             kx_ = x1;
             ky_ = y1;
             cx_ = x;
@@ -383,7 +659,7 @@ int Parser::Run() {
             if (!Finite(x1) || !Finite(y1)) {
                 return TCL_ERROR;
             }
-            Append(NewQuadBezierAtom(x1, y1, x, y));
+            AddQuad(x1, y1, x, y);
             kx_ = x1;
             ky_ = y1;
             cx_ = x;
@@ -405,13 +681,13 @@ int Parser::Run() {
                 return TCL_ERROR;
             }
             i = j;
-            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
+            AddArc(rx, ry, angle, largeArc, sweep, x, y);
             cx_ = x;
             cy_ = y;
             break;
         }
         case 'Z': case 'z':
-            Append(NewCloseAtom(sx_, sy_));
+            AddClose(sx_, sy_);
             cx_ = sx_;
             cy_ = sy_;
             break;
@@ -504,36 +780,62 @@ PathAtom *NewRectAtom(PathRect *rectPtr) {
     return &p->atom;
 }
 
-// Parses path data into a new chain; on failure no atom survives.
-int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
-                     PathAtom **atomPtrPtr, int *lenPtr) {
+// Parses path data into a new chain (packed: in one block, see AtomArena);
+// on failure no atom survives.
+static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                        PathAtom **atomPtrPtr, int *lenPtr, bool packed) {
     static const Tcl_ObjType *listType = Tcl_GetObjType("list");
     Elements e;
     *atomPtrPtr = nullptr;
 
-    if (listObj->typePtr == listType || listObj->bytes == nullptr) {
-        if (Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
-                != TCL_OK) {
-            return TCL_ERROR;
-        }
-    } else if (Tcl_SplitList(interp, Tcl_GetString(listObj), &e.count,
-                             &e.argv) != TCL_OK) {
+    bool isList = (listObj->typePtr == listType || listObj->bytes == nullptr);
+    if (isList && Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
+            != TCL_OK) {
         return TCL_ERROR;
+    }
+    PlainWords words;
+    bool splitByTcl = false;
+    if (!isList) {
+        int length;
+        const char *text = Tcl_GetStringFromObj(listObj, &length);
+        if (!words.Split(text, length, &e)) {
+            if (Tcl_SplitList(interp, text, &e.count, &e.argv) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            splitByTcl = true;
+        }
     }
     *lenPtr = e.count;
 
     int code;
     {
-        Parser parser(interp, e);
+        AtomArena arena;
+        Parser parser(interp, e, packed ? &arena : nullptr);
         code = parser.Run();
         if (code == TCL_OK) {
             *atomPtrPtr = parser.Release();
         }
     }
-    if (e.argv != nullptr) {
+    if (splitByTcl) {
         Tcl_Free((char *) e.argv);
     }
     return code;
+}
+
+int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                     PathAtom **atomPtrPtr, int *lenPtr) {
+    return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, false);
+}
+
+int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                           PathAtom **atomPtrPtr, int *lenPtr) {
+    return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, true);
+}
+
+void VexaFreePackedAtoms(PathAtom *atomPtr) {
+    if (atomPtr != nullptr) {
+        vxFree(atomPtr);
+    }
 }
 
 // Prints a chain as a list of absolute M, L, A, Q, C and Z instructions.

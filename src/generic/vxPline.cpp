@@ -27,19 +27,19 @@ typedef struct PpolyItem {
 
 // A pline has no fill options.
 static const Tk_OptionSpec plineOptionSpecs[] = {
-    VX_PATH_CORE_OPTIONS,
+    VX_PATH_ITEM_CORE_OPTIONS,
     VX_PATH_MATRIX_OPTION,
-    VX_PATH_STROKE_OPTIONS("black"),
+    VX_PATH_ITEM_STROKE_OPTIONS("black"),
     VX_OPTION_END
 };
 
 static const Tk_OptionSpec optionSpecsPolyline[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     VX_OPTION_END
 };
 
 static const Tk_OptionSpec optionSpecsPpolygon[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     VX_OPTION_END
 };
 

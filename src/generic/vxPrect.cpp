@@ -18,11 +18,13 @@ typedef struct PrectItem {
 #define PRECT_OPTION_RY PATH_TYPE_OPTION_2
 
 static const Tk_OptionSpec prectOptionSpecs[] = {
-    VX_PATH_COMMON_OPTIONS,
+    VX_PATH_ITEM_COMMON_OPTIONS,
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(PrectItem, rx), 0, nullptr, PRECT_OPTION_RX},
+        (int) offsetof(PrectItem, rx), VX_INIT_HOLDS, nullptr,
+        PRECT_OPTION_RX},
     {TK_OPTION_DOUBLE, "-ry", nullptr, nullptr, "0.0", -1,
-        (int) offsetof(PrectItem, ry), 0, nullptr, PRECT_OPTION_RY},
+        (int) offsetof(PrectItem, ry), VX_INIT_HOLDS, nullptr,
+        PRECT_OPTION_RY},
     VX_OPTION_END
 };
 
@@ -128,8 +130,11 @@ static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
+    VexaBoxWitness before;
+    VexaPathItemWitnessBox(&prectPtr->headerEx, &before);
+    int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, &prectPtr->headerEx,
-            objc, objv, 0, nullptr, nullptr, nullptr);
+            objc, objv, 0, nullptr, nullptr, &mask);
     VexaPathItemClampOpacity(&prectPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
     if (prectPtr->rx < 0.0) {
@@ -138,7 +143,8 @@ static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (prectPtr->ry < 0.0) {
         prectPtr->ry = 0.0;
     }
-    if (code == TCL_OK) {
+    if (code == TCL_OK && VexaPathItemBoxMayChange(&prectPtr->headerEx,
+            &before, mask, PRECT_OPTION_RX | PRECT_OPTION_RY)) {
         ComputePrectBbox(prectPtr);
     }
     return code;

@@ -76,6 +76,66 @@ TEST(InheritStyle, MatricesApplyItemFirstThenEachGroup) {
     EXPECT_DOUBLE_EQ(m.tx, 10.0);
 }
 
+// The box attributes must be exactly what the full inheritance gives, for
+// any mix of own values, masks, named styles and matrices at each level.
+TEST(InheritStyle, BoxStyleAgreesWithTheFullStyle) {
+    XColor red{};
+    TMatrix mats[3] = {{1, 0, 0, 1, 10, 0}, {2, 0, 0, 3, 0, 0},
+                       {0, 1, -1, 0, 5, 5}};
+    const int bits[] = {PATH_STYLE_OPTION_STROKE, PATH_STYLE_OPTION_MATRIX,
+                        PATH_STYLE_OPTION_STROKE_WIDTH,
+                        PATH_STYLE_OPTION_STROKE_LINEJOIN,
+                        PATH_STYLE_OPTION_STROKE_MITERLIMIT};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto fill = [&](PathStyle *st) {
+        VexaInitStyle(st);
+        st->strokeColor = next(2) ? &red : nullptr;
+        st->strokeWidth = 1.0 + next(4);
+        st->joinStyle = (int) next(3);
+        st->miterLimit = (double) next(12);
+        st->matrix = next(2) ? &mats[next(3)] : nullptr;
+        for (int b : bits) {
+            if (next(2)) {
+                st->mask |= b;
+            }
+        }
+    };
+    for (int round = 0; round < 400; round++) {
+        Chain c;
+        PathStyle named[3];
+        StyleClient refs[3];
+        PathItemEx *levels[3] = {&c.root, &c.group, &c.item};
+        for (int i = 0; i < 3; i++) {
+            fill(&levels[i]->style);
+            fill(&named[i]);
+            refs[i] = StyleClient{&named[i], nullptr, nullptr, nullptr};
+            levels[i]->styleRef = next(2) ? &refs[i] : nullptr;
+        }
+        if (round % 3 == 0) {
+            c.item.header.parentPtr = &c.root.header;   // straight under root
+        }
+        for (PathItemEx *p : {&c.item, &c.group, &c.root}) {
+            PathStyle s = VexaCanvasInheritStyle(&p->header, 0);
+            VexaBoxStyle b;
+            VexaCanvasInheritBoxStyle(&p->header, &b);
+            SCOPED_TRACE(round);
+            EXPECT_EQ(b.stroked, s.strokeColor != nullptr);
+            EXPECT_EQ(b.strokeWidth, s.strokeWidth);
+            EXPECT_EQ(b.joinStyle, s.joinStyle);
+            EXPECT_EQ(b.miterLimit, s.miterLimit);
+            ASSERT_EQ(b.haveMatrix != 0, s.matrix != nullptr);
+            if (s.matrix != nullptr) {
+                EXPECT_EQ(0, std::memcmp(&b.matrix, s.matrix, sizeof(TMatrix)));
+            }
+            VexaCanvasFreeInheritedStyle(&s);
+        }
+    }
+}
+
 PathCanvasRecord *NewCanvasRecord() {
     auto *c = new PathCanvasRecord;
     std::memset(c, 0, sizeof *c);

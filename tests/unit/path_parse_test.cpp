@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vxPath.h"
+#include "vxPathItem.h"
 
 extern Tcl_Interp *gTestInterp;
 
@@ -17,12 +18,13 @@ struct Parsed {
     bool atomsNull;
 };
 
-Parsed ParseObj(Tcl_Obj *obj) {
+// One parse, packed (one block, as path items keep it) or atom by atom.
+Parsed ParseOnce(Tcl_Obj *obj, bool packed) {
     PathAtom *atoms = reinterpret_cast<PathAtom *>(0x1);
     int len = -1;
-    Tcl_IncrRefCount(obj);
     Tcl_SetObjResult(gTestInterp, Tcl_NewStringObj("stale", -1));
-    int code = VexaParseToAtoms(gTestInterp, obj, &atoms, &len);
+    int code = packed ? VexaParseToPackedAtoms(gTestInterp, obj, &atoms, &len)
+                      : VexaParseToAtoms(gTestInterp, obj, &atoms, &len);
     Parsed p{code, "", len, atoms == nullptr};
     if (code == TCL_OK) {
         EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), "");
@@ -31,10 +33,26 @@ Parsed ParseObj(Tcl_Obj *obj) {
         Tcl_IncrRefCount(norm);
         p.text = Tcl_GetString(norm);
         Tcl_DecrRefCount(norm);
-        VexaFreeAtoms(atoms);
+        if (packed) {
+            VexaFreePackedAtoms(atoms);
+        } else {
+            VexaFreeAtoms(atoms);
+        }
     } else {
         p.text = Tcl_GetStringResult(gTestInterp);
     }
+    return p;
+}
+
+// Every case is parsed both ways, which must agree in everything.
+Parsed ParseObj(Tcl_Obj *obj) {
+    Tcl_IncrRefCount(obj);
+    Parsed p = ParseOnce(obj, false);
+    Parsed q = ParseOnce(obj, true);
+    EXPECT_EQ(p.code, q.code);
+    EXPECT_EQ(p.text, q.text);
+    EXPECT_EQ(p.len, q.len);
+    EXPECT_EQ(p.atomsNull, q.atomsNull);
     Tcl_DecrRefCount(obj);
     return p;
 }
@@ -86,6 +104,10 @@ TEST(PathParse, NormalizedForms) {
          "M 0.0 0.0 A 5.0 5.0 0.0 1 1 10.0 0.0 A 10.0 10.0 0.0 0 0 20.0 0.0"},
         {"M 1e2 -.5 L +3 0x10", "M 100.0 -0.5 L 3.0 16.0"},
         {" M {1} \"2\" ", "M 1.0 2.0"},
+        // Every list separator separates, in plain text as in lists.
+        {"M\t1\n2\rL\v3\f4  ", "M 1.0 2.0 L 3.0 4.0"},
+        {"\n M 1 2 L {3} 4 \n", "M 1.0 2.0 L 3.0 4.0"},
+        {"M 1 2 L \\x33 4", "M 1.0 2.0 L 3.0 4.0"},
     };
     for (const Case &c : cases) {
         Parsed p = Parse(c.data);
@@ -232,6 +254,27 @@ TEST(PathAtoms, Constructors) {
     Tcl_DecrRefCount(norm);
     VexaFreeAtoms(chain);
     VexaFreeAtoms(nullptr);
+}
+
+// Long data outgrows the packed parse's first buffer more than once; every
+// kind of atom keeps its values and its place in the chain.
+TEST(PathParse, PackedChainsOfEveryLength) {
+    for (int n : {1, 5, 20, 100, 400}) {
+        std::string data = "M 0 0";
+        std::string want = "M 0.0 0.0";
+        for (int i = 1; i <= n; i++) {
+            std::string v = std::to_string(i);
+            data += " L " + v + " 1 Q 1 2 " + v + " 3 C 1 2 3 4 5 " + v +
+                    " A 5 6 7 1 0 8 " + v + " Z";
+            want += " L " + v + ".0 1.0 Q 1.0 2.0 " + v + ".0 3.0 C 1.0 2.0 "
+                    "3.0 4.0 5.0 " + v + ".0 A 5.0 6.0 7.0 1 0 8.0 " + v +
+                    ".0 Z";
+        }
+        Parsed p = Parse(data.c_str());
+        ASSERT_EQ(p.code, TCL_OK) << p.text;
+        EXPECT_EQ(p.text, want);
+    }
+    VexaFreePackedAtoms(nullptr);
 }
 
 }  // namespace
