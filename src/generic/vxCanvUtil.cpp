@@ -88,6 +88,19 @@ void Vexa_CanvasWindowCoords(Tk_PathCanvas canvas, double x, double y,
 }
 
 // Reads a screen distance in the canvas's pixels (Tk's units allowed).
+// Tk's distance parser takes "nan" and "inf", which would make every box and
+// hit test meaningless: a coordinate must be a finite number.
+static int FiniteCoord(PathCanvasRecord *canvas, const char *string,
+        double *doublePtr)
+{
+    if (std::isfinite(*doublePtr)) {
+        return TCL_OK;
+    }
+    Tcl_SetObjResult(canvas->interp, Tcl_ObjPrintf(
+            "bad screen distance \"%s\"", string));
+    return TCL_ERROR;
+}
+
 int Vexa_CanvasGetCoord(Tcl_Interp *, Tk_PathCanvas canvas,
         const char *string, double *doublePtr)
 {
@@ -96,7 +109,7 @@ int Vexa_CanvasGetCoord(Tcl_Interp *, Tk_PathCanvas canvas,
         return TCL_ERROR;
     }
     *doublePtr *= canvas->pixelsPerMillimetre;
-    return TCL_OK;
+    return FiniteCoord(canvas, string, doublePtr);
 }
 
 int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
@@ -135,7 +148,7 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
         return TCL_ERROR;
     }
     *doublePtr *= canvas->pixelsPerMillimetre;
-    return TCL_OK;
+    return FiniteCoord(canvas, s, doublePtr);
 }
 
 // Keeps stipples fixed to the canvas while the drawable moves.

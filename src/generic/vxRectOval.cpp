@@ -572,11 +572,16 @@ static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
                 "wrong # coordinates: expected 0 or 4, got %d", objc));
         return TCL_ERROR;
     }
+    // All four are read before any is stored: a bad one changes nothing.
+    double coords[4];
     for (int i = 0; i < 4; i++) {
-        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i],
-                    &roPtr->bbox[i]) != TCL_OK) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
+                != TCL_OK) {
             return TCL_ERROR;
         }
+    }
+    for (int i = 0; i < 4; i++) {
+        roPtr->bbox[i] = coords[i];
     }
     ComputeRectOvalBbox(canvas, roPtr);
     return TCL_OK;
