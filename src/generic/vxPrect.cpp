@@ -186,34 +186,43 @@ static void PrectBbox(Tk_PathCanvas, PathItem *itemPtr, int)
     ComputePrectBbox((PrectItem *) itemPtr);
 }
 
-// Small corners under no rotation test as a plain rectangle; otherwise
-// the rounded outline is flattened.
+// Small corners under no rotation test as a plain rectangle: true, with the
+// rectangle as drawn (a mirroring matrix flips the corners back in order).
+static bool PlainRect(const PrectItem *prectPtr, const TMatrix *m,
+        PathRect *rectPtr)
+{
+    if (prectPtr->rx > 1.0 || prectPtr->ry > 1.0
+            || (m != nullptr && (m->b != 0.0 || m->c != 0.0))) {
+        return false;
+    }
+    *rectPtr = prectPtr->rect;
+    if (m != nullptr) {
+        rectPtr->x1 = m->a * prectPtr->rect.x1 + m->tx;
+        rectPtr->y1 = m->d * prectPtr->rect.y1 + m->ty;
+        rectPtr->x2 = m->a * prectPtr->rect.x2 + m->tx;
+        rectPtr->y2 = m->d * prectPtr->rect.y2 + m->ty;
+        if (rectPtr->x1 > rectPtr->x2) {
+            double t = rectPtr->x1; rectPtr->x1 = rectPtr->x2; rectPtr->x2 = t;
+        }
+        if (rectPtr->y1 > rectPtr->y2) {
+            double t = rectPtr->y1; rectPtr->y1 = rectPtr->y2; rectPtr->y2 = t;
+        }
+    }
+    return true;
+}
+
+// A plain rectangle is tested directly; otherwise the rounded outline is
+// flattened.
 static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
-    int filled = VexaStyleIsFilled(&style);
-    double width = VexaStyleHitWidth(&style);
-    TMatrix *m = style.matrix;
     double d;
-    if (prectPtr->rx <= 1.0 && prectPtr->ry <= 1.0
-            && (m == nullptr || (m->b == 0.0 && m->c == 0.0))) {
-        PathRect r = prectPtr->rect;
-        if (m != nullptr) {
-            r.x1 = m->a * prectPtr->rect.x1 + m->tx;
-            r.y1 = m->d * prectPtr->rect.y1 + m->ty;
-            r.x2 = m->a * prectPtr->rect.x2 + m->tx;
-            r.y2 = m->d * prectPtr->rect.y2 + m->ty;
-            // A mirroring matrix flips the corners.
-            if (r.x1 > r.x2) {
-                double t = r.x1; r.x1 = r.x2; r.x2 = t;
-            }
-            if (r.y1 > r.y2) {
-                double t = r.y1; r.y1 = r.y2; r.y2 = t;
-            }
-        }
-        d = PathRectToPoint(&r, width, filled, pointPtr);
+    PathRect r;
+    if (PlainRect(prectPtr, style.matrix, &r)) {
+        d = PathRectToPoint(&r, VexaStyleHitWidth(&style),
+                VexaStyleIsFilled(&style), pointPtr);
     } else {
         PathAtom *atomPtr = nullptr;
         VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
@@ -231,26 +240,11 @@ static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
-    int filled = VexaStyleIsFilled(&style);
-    double width = VexaStyleHitWidth(&style);
-    TMatrix *m = style.matrix;
     int r;
-    if (prectPtr->rx <= 1.0 && prectPtr->ry <= 1.0
-            && (m == nullptr || (m->b == 0.0 && m->c == 0.0))) {
-        PathRect rect = prectPtr->rect;
-        if (m != nullptr) {
-            rect.x1 = m->a * prectPtr->rect.x1 + m->tx;
-            rect.y1 = m->d * prectPtr->rect.y1 + m->ty;
-            rect.x2 = m->a * prectPtr->rect.x2 + m->tx;
-            rect.y2 = m->d * prectPtr->rect.y2 + m->ty;
-            if (rect.x1 > rect.x2) {
-                double t = rect.x1; rect.x1 = rect.x2; rect.x2 = t;
-            }
-            if (rect.y1 > rect.y2) {
-                double t = rect.y1; rect.y1 = rect.y2; rect.y2 = t;
-            }
-        }
-        r = PathRectToArea(&rect, width, filled, areaPtr);
+    PathRect rect;
+    if (PlainRect(prectPtr, style.matrix, &rect)) {
+        r = PathRectToArea(&rect, VexaStyleHitWidth(&style),
+                VexaStyleIsFilled(&style), areaPtr);
     } else {
         PathAtom *atomPtr = nullptr;
         VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
