@@ -266,22 +266,40 @@ TEST_F(Focus, CursorBlinksWithTheCanvasFocus)
     Tcl_Time start;
     Tcl_GetTime(&start);
     CanvasFocusProc(canvas_, 1);
+    EXPECT_EQ(1, canvas_->textInfo.cursorOn);
     EXPECT_EQ(1, canvas_->textInfo.gotFocus);
     // On for -insertofftime at first, then off -insertofftime, on
-    // -insertontime, and so on; every change redraws the focus item.
-    struct { long at; int on; } samples[] = {
-        {100, 1}, {300, 0}, {600, 1}, {800, 1}, {1000, 0}, {1200, 1}
-    };
-    int lastDraws = t->draws;
-    int prevOn = 1;
-    for (auto &s : samples) {
-        RunUntil(start, s.at);
-        EXPECT_EQ(s.on, canvas_->textInfo.cursorOn) << "at " << s.at << " ms";
-        if (s.on != prevOn) {
-            EXPECT_GT(t->draws, lastDraws) << "at " << s.at << " ms";
+    // -insertontime, off again; every change redraws the focus item. Only
+    // the order and the lower bounds are exact: a busy machine may run the
+    // timers late, never early, so the upper bounds are generous.
+    const long expected[] = {200, 200, 500, 200};
+    const long kLate = 1500;
+    long last = 0;
+    int on = 1;
+    for (long want : expected) {
+        int draws = t->draws;
+        long changedAt = -1;
+        for (;;) {
+            Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS);
+            Tcl_Time now;
+            Tcl_GetTime(&now);
+            long elapsed = (now.sec - start.sec) * 1000
+                    + (now.usec - start.usec) / 1000;
+            if (canvas_->textInfo.cursorOn != on) {
+                changedAt = elapsed;
+                break;
+            }
+            if (elapsed > last + want + kLate) {
+                break;
+            }
+            Tcl_Sleep(1);
         }
-        lastDraws = t->draws;
-        prevOn = s.on;
+        ASSERT_GE(changedAt, 0) << "no change within " << want + kLate
+                << " ms of the last";
+        EXPECT_GE(changedAt - last, want - 5);
+        EXPECT_GT(t->draws, draws);
+        on = canvas_->textInfo.cursorOn;
+        last = changedAt;
     }
     CanvasFocusProc(canvas_, 0);
     EXPECT_EQ(0, canvas_->textInfo.gotFocus);
