@@ -53,39 +53,7 @@ void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
     }
 }
 
-int PathCopyBitsARGB(unsigned char *from, unsigned char *to, int width,
-                     int height, int bytesPerRow)
-{
-    for (int row = 0; row < height; row++) {
-        unsigned char *s = from + (size_t) row * bytesPerRow;
-        unsigned char *d = to + (size_t) row * bytesPerRow;
-        for (int i = 0; i < width; i++, s += 4, d += 4) {
-            unsigned char a = s[0], r = s[1], g = s[2], b = s[3];
-            d[0] = r;
-            d[1] = g;
-            d[2] = b;
-            d[3] = a;
-        }
-    }
-    return height;
-}
-
-int PathCopyBitsBGRA(unsigned char *from, unsigned char *to, int width,
-                     int height, int bytesPerRow)
-{
-    for (int row = 0; row < height; row++) {
-        unsigned char *s = from + (size_t) row * bytesPerRow;
-        unsigned char *d = to + (size_t) row * bytesPerRow;
-        for (int i = 0; i < width; i++, s += 4, d += 4) {
-            unsigned char b = s[0], g = s[1], r = s[2], a = s[3];
-            d[0] = r;
-            d[1] = g;
-            d[2] = b;
-            d[3] = a;
-        }
-    }
-    return height;
-}
+} // extern "C"
 
 // Un-premultiplies one pixel given in R, G, B, A order.
 static inline void Unpremultiply(unsigned char r, unsigned char g, unsigned char b,
@@ -104,43 +72,61 @@ static inline void Unpremultiply(unsigned char r, unsigned char g, unsigned char
     d[3] = a;
 }
 
-int PathCopyBitsPremultipliedAlphaRGBA(unsigned char *from, unsigned char *to,
-                                       int width, int height, int bytesPerRow)
+// Every copy reads a pixel's channels at the given source positions and
+// writes R, G, B, A; all channels are read before any is written, so a copy
+// may be made in place.
+template <int R, int G, int B, int A, bool Premultiplied>
+static int CopyPixels(unsigned char *from, unsigned char *to, int width,
+                      int height, int bytesPerRow)
 {
     for (int row = 0; row < height; row++) {
         unsigned char *s = from + (size_t) row * bytesPerRow;
         unsigned char *d = to + (size_t) row * bytesPerRow;
         for (int i = 0; i < width; i++, s += 4, d += 4) {
-            Unpremultiply(s[0], s[1], s[2], s[3], d);
+            unsigned char r = s[R], g = s[G], b = s[B], a = s[A];
+            if (Premultiplied) {
+                Unpremultiply(r, g, b, a, d);
+            } else {
+                d[0] = r;
+                d[1] = g;
+                d[2] = b;
+                d[3] = a;
+            }
         }
     }
     return height;
+}
+
+extern "C" {
+
+int PathCopyBitsARGB(unsigned char *from, unsigned char *to, int width,
+                     int height, int bytesPerRow)
+{
+    return CopyPixels<1, 2, 3, 0, false>(from, to, width, height, bytesPerRow);
+}
+
+int PathCopyBitsBGRA(unsigned char *from, unsigned char *to, int width,
+                     int height, int bytesPerRow)
+{
+    return CopyPixels<2, 1, 0, 3, false>(from, to, width, height, bytesPerRow);
+}
+
+int PathCopyBitsPremultipliedAlphaRGBA(unsigned char *from, unsigned char *to,
+                                       int width, int height, int bytesPerRow)
+{
+    return CopyPixels<0, 1, 2, 3, true>(from, to, width, height, bytesPerRow);
 }
 
 int PathCopyBitsPremultipliedAlphaARGB(unsigned char *from, unsigned char *to,
                                        int width, int height, int bytesPerRow)
 {
-    for (int row = 0; row < height; row++) {
-        unsigned char *s = from + (size_t) row * bytesPerRow;
-        unsigned char *d = to + (size_t) row * bytesPerRow;
-        for (int i = 0; i < width; i++, s += 4, d += 4) {
-            Unpremultiply(s[1], s[2], s[3], s[0], d);
-        }
-    }
-    return height;
+    return CopyPixels<1, 2, 3, 0, true>(from, to, width, height, bytesPerRow);
 }
 
 int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
                                        int width, int height, int bytesPerRow)
 {
-    for (int row = 0; row < height; row++) {
-        unsigned char *s = from + (size_t) row * bytesPerRow;
-        unsigned char *d = to + (size_t) row * bytesPerRow;
-        for (int i = 0; i < width; i++, s += 4, d += 4) {
-            Unpremultiply(s[2], s[1], s[0], s[3], d);
-        }
-    }
-    return height;
+    return CopyPixels<2, 1, 0, 3, true>(from, to, width, height, bytesPerRow);
 }
 
 } // extern "C"

@@ -409,36 +409,34 @@ private:
         tail_ = atomPtr;
     }
 
-    // One atom of the chain, with the fields the New...Atom constructors
-    // give it.
-    void AddMoveTo(double x, double y) {
-        if (arena_ == nullptr) {
-            Append(NewMoveToAtom(x, y));
+    // One atom of the chain: into the packed block, or as its own heap
+    // block as the New...Atom constructors make them.
+    template <typename T>
+    void Emit(const T &atom) {
+        if (arena_ != nullptr) {
+            arena_->Add(atom);
             return;
         }
+        T *p = (T *) Tcl_Alloc(sizeof(T));
+        *p = atom;
+        Append(&p->atom);
+    }
+    void AddMoveTo(double x, double y) {
         MoveToAtom a;
         a.atom = {PATH_ATOM_M, nullptr};
         a.x = x;
         a.y = y;
-        arena_->Add(a);
+        Emit(a);
     }
     void AddLineTo(double x, double y) {
-        if (arena_ == nullptr) {
-            Append(NewLineToAtom(x, y));
-            return;
-        }
         LineToAtom a;
         a.atom = {PATH_ATOM_L, nullptr};
         a.x = x;
         a.y = y;
-        arena_->Add(a);
+        Emit(a);
     }
     void AddCurveTo(double x1, double y1, double x2, double y2, double x,
                     double y) {
-        if (arena_ == nullptr) {
-            Append(NewCurveToAtom(x1, y1, x2, y2, x, y));
-            return;
-        }
         CurveToAtom a;
         a.atom = {PATH_ATOM_C, nullptr};
         a.ctrlX1 = x1;
@@ -447,27 +445,19 @@ private:
         a.ctrlY2 = y2;
         a.anchorX = x;
         a.anchorY = y;
-        arena_->Add(a);
+        Emit(a);
     }
     void AddQuad(double x1, double y1, double x, double y) {
-        if (arena_ == nullptr) {
-            Append(NewQuadBezierAtom(x1, y1, x, y));
-            return;
-        }
         QuadBezierAtom a;
         a.atom = {PATH_ATOM_Q, nullptr};
         a.ctrlX = x1;
         a.ctrlY = y1;
         a.anchorX = x;
         a.anchorY = y;
-        arena_->Add(a);
+        Emit(a);
     }
     void AddArc(double rx, double ry, double angle, char largeArc, char sweep,
                 double x, double y) {
-        if (arena_ == nullptr) {
-            Append(NewArcAtom(rx, ry, angle, largeArc, sweep, x, y));
-            return;
-        }
         ArcAtom a;
         std::memset(&a, 0, sizeof(a));  // no stray bytes in the padding
         a.atom = {PATH_ATOM_A, nullptr};
@@ -478,18 +468,14 @@ private:
         a.sweepFlag = sweep;
         a.x = x;
         a.y = y;
-        arena_->Add(a);
+        Emit(a);
     }
     void AddClose(double x, double y) {
-        if (arena_ == nullptr) {
-            Append(NewCloseAtom(x, y));
-            return;
-        }
         CloseAtom a;
         a.atom = {PATH_ATOM_Z, nullptr};
         a.x = x;
         a.y = y;
-        arena_->Add(a);
+        Emit(a);
     }
 
     // One H/h or V/v run: every number is its own line-to.
