@@ -119,15 +119,10 @@ static int IsGroupItem(PathItem *itemPtr)
     return itemPtr->typePtr == &tkGroupType;
 }
 
-// reverting: putting back the values of a failed call, where an item that
-// is still in its old group must keep its place among its siblings.
-static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+// Links an item under the group its -parent names; the root never moves.
+int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
         PathItem *itemPtr, int mask, int reverting)
 {
-    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
-    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-
-    // The root never moves, whatever -parent says.
     if ((mask & PATH_CORE_OPTION_PARENT) && itemPtr->id != 0) {
         PathItem *groupPtr = nullptr;
         if (VexaCanvasFindGroup(interp, canvas, itemPtr->parentObj,
@@ -151,24 +146,49 @@ static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     } else if (itemPtr->id != 0 && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvas->rootItem, itemPtr);
     }
+    return TCL_OK;
+}
 
-    if (mask & PATH_CORE_OPTION_STYLE) {
-        StyleClient *newRef = nullptr;
-        if (itemExPtr->styleObj != nullptr) {
-            newRef = VexaGetStyle(interp, Tcl_GetString(itemExPtr->styleObj),
-                    VexaCanvasStyleTable(canvas), PathStyleChangedProc,
-                    (ClientData) itemPtr);
-            if (newRef == nullptr) {
-                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                        "style \"%s\" doesn't exist",
-                        Tcl_GetString(itemExPtr->styleObj)));
-                return TCL_ERROR;
-            }
+// Registers with the canvas style that -style names (none for null) and
+// drops the registration held before; a missing style changes nothing.
+int VexaPathItemSetStyleRef(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        Tcl_Obj *styleObj, VexaChangedProc *changedProc,
+        ClientData clientData, StyleClient **refPtr)
+{
+    StyleClient *newRef = nullptr;
+    if (styleObj != nullptr) {
+        newRef = VexaGetStyle(interp, Tcl_GetString(styleObj),
+                VexaCanvasStyleTable(canvas), changedProc, clientData);
+        if (newRef == nullptr) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "style \"%s\" doesn't exist", Tcl_GetString(styleObj)));
+            return TCL_ERROR;
         }
-        if (itemExPtr->styleRef != nullptr) {
-            VexaFreeStyle(itemExPtr->styleRef);
-        }
-        itemExPtr->styleRef = newRef;
+    }
+    if (*refPtr != nullptr) {
+        VexaFreeStyle(*refPtr);
+    }
+    *refPtr = newRef;
+    return TCL_OK;
+}
+
+// reverting: putting back the values of a failed call, where an item that
+// is still in its old group must keep its place among its siblings.
+static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask, int reverting)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+
+    if (VexaPathItemSetParent(interp, canvas, itemPtr, mask, reverting)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if ((mask & PATH_CORE_OPTION_STYLE)
+            && VexaPathItemSetStyleRef(interp, canvas, itemExPtr->styleObj,
+            PathStyleChangedProc, (ClientData) itemPtr, &itemExPtr->styleRef)
+            != TCL_OK) {
+        return TCL_ERROR;
     }
 
     if (mask & PATH_STYLE_OPTION_FILL) {

@@ -183,6 +183,14 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         int extraMask, VexaItemConfigStepProc *checkProc,
         VexaItemConfigStepProc *postProc, int *maskPtr);
 
+// The two halves of -parent and -style handling, also for items without a
+// PathItemEx header (pimage).
+int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int mask, int reverting);
+int VexaPathItemSetStyleRef(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        Tcl_Obj *styleObj, VexaChangedProc *changedProc,
+        ClientData clientData, StyleClient **refPtr);
+
 // The common post-processing of a configure call: -parent (0x8000),
 // -style (0x10000), -fill (0x1). Items other than the root without a
 // parent are linked under the root.

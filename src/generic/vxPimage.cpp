@@ -216,39 +216,15 @@ static int PimageConfigStep(Tcl_Interp *interp, PimageItem *pimagePtr,
 {
     PathItem *itemPtr = &pimagePtr->header;
     Tk_PathCanvas canvas = pimagePtr->canvas;
-    if (mask & PATH_CORE_OPTION_PARENT) {
-        PathItem *groupPtr = nullptr;
-        if (VexaCanvasFindGroup(interp, canvas, itemPtr->parentObj,
-                &groupPtr) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        if (groupPtr == nullptr) {
-            groupPtr = canvas->rootItem;
-        }
-        if (!reverting || groupPtr != itemPtr->parentPtr) {
-            VexaCanvasSetParent(groupPtr, itemPtr);
-        }
-    } else if (itemPtr->parentPtr == nullptr) {
-        VexaCanvasSetParent(canvas->rootItem, itemPtr);
+    if (VexaPathItemSetParent(interp, canvas, itemPtr, mask, reverting)
+            != TCL_OK) {
+        return TCL_ERROR;
     }
-
-    if (mask & PATH_CORE_OPTION_STYLE) {
-        StyleClient *newRef = nullptr;
-        if (pimagePtr->styleObj != nullptr) {
-            newRef = VexaGetStyle(interp, Tcl_GetString(pimagePtr->styleObj),
-                    VexaCanvasStyleTable(canvas), PimageStyleChangedProc,
-                    (ClientData) pimagePtr);
-            if (newRef == nullptr) {
-                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                        "style \"%s\" doesn't exist",
-                        Tcl_GetString(pimagePtr->styleObj)));
-                return TCL_ERROR;
-            }
-        }
-        if (pimagePtr->styleRef != nullptr) {
-            VexaFreeStyle(pimagePtr->styleRef);
-        }
-        pimagePtr->styleRef = newRef;
+    if ((mask & PATH_CORE_OPTION_STYLE)
+            && VexaPathItemSetStyleRef(interp, canvas, pimagePtr->styleObj,
+            PimageStyleChangedProc, (ClientData) pimagePtr,
+            &pimagePtr->styleRef) != TCL_OK) {
+        return TCL_ERROR;
     }
 
     if (mask & PIMAGE_OPTION_IMAGE) {
