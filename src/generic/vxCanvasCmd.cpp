@@ -211,14 +211,9 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
         if (objc <= 4) {
-            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) itemPtr,
+            return VexaOptionInfoResult(interp, (char *) itemPtr,
                     itemPtr->optionTable, (objc == 4) ? objv[3] : nullptr,
                     canvasPtr->window);
-            if (resultObj == nullptr) {
-                return TCL_ERROR;
-            }
-            Tcl_SetObjResult(interp, resultObj);
-            return TCL_OK;
         }
         EventuallyRedrawItem(canvasPtr, itemPtr);
         int code = itemPtr->typePtr->configProc(interp, canvasPtr, itemPtr,
@@ -651,24 +646,14 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
             Tcl_WrongNumArgs(interp, 2, objv, "option");
             return TCL_ERROR;
         }
-        Tcl_Obj *resultObj = Tk_GetOptionValue(interp, (char *) canvasPtr,
+        return VexaOptionValueResult(interp, (char *) canvasPtr,
                 canvasPtr->optionTable, objv[2], canvasPtr->window);
-        if (resultObj == nullptr) {
-            return TCL_ERROR;
-        }
-        Tcl_SetObjResult(interp, resultObj);
-        return TCL_OK;
     }
     case CANV_CONFIGURE: {
         if (objc <= 3) {
-            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) canvasPtr,
+            return VexaOptionInfoResult(interp, (char *) canvasPtr,
                     canvasPtr->optionTable, (objc == 3) ? objv[2] : nullptr,
                     canvasPtr->window);
-            if (resultObj == nullptr) {
-                return TCL_ERROR;
-            }
-            Tcl_SetObjResult(interp, resultObj);
-            return TCL_OK;
         }
         return ConfigureCanvas(interp, canvasPtr, objc - 2, objv + 2);
     }
@@ -679,16 +664,11 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
             return TCL_ERROR;
         }
         PathItem *itemPtr = search.First();
-        if (itemPtr != nullptr) {
-            Tcl_Obj *resultObj = Tk_GetOptionValue(canvasPtr->interp,
-                    (char *) itemPtr, itemPtr->optionTable, objv[3],
-                    canvasPtr->window);
-            if (resultObj == nullptr) {
-                return TCL_ERROR;
-            }
-            Tcl_SetObjResult(interp, resultObj);
+        if (itemPtr == nullptr) {
+            return TCL_OK;
         }
-        return TCL_OK;
+        return VexaOptionValueResult(canvasPtr->interp, (char *) itemPtr,
+                itemPtr->optionTable, objv[3], canvasPtr->window);
     }
     case CANV_ITEMCONFIGURE:
         return ItemConfigureCmd(canvasPtr, interp, objc, objv);

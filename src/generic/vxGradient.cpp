@@ -273,13 +273,8 @@ static int PathGradientCget(Tcl_Interp *interp, Tk_Window tkwin, int,
     if (FindGradientMaster(interp, objv[0], table, &master) != TCL_OK) {
         return TCL_ERROR;
     }
-    Tcl_Obj *resultObj = Tk_GetOptionValue(interp, (char *) master,
-                                           master->optionTable, objv[1], tkwin);
-    if (resultObj == nullptr) {
-        return TCL_ERROR;
-    }
-    Tcl_SetObjResult(interp, resultObj);
-    return TCL_OK;
+    return VexaOptionValueResult(interp, (char *) master, master->optionTable,
+        objv[1], tkwin);
 }
 
 // A failed change restores every option of the call and sends no notice.
@@ -291,13 +286,10 @@ static int PathGradientConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         return TCL_ERROR;
     }
     if (objc <= 2) {
-        Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) master,
-                                              master->optionTable,
-                                              (objc == 2) ? objv[1] : nullptr, tkwin);
-        if (resultObj == nullptr) {
+        if (VexaOptionInfoResult(interp, (char *) master, master->optionTable,
+            (objc == 2) ? objv[1] : nullptr, tkwin) != TCL_OK) {
             return TCL_ERROR;
         }
-        Tcl_SetObjResult(interp, resultObj);
     } else {
         Tk_SavedOptions saved;
         int mask = 0;

@@ -190,13 +190,8 @@ int PathStyleCget(Tcl_Interp *interp, Tk_Window tkwin, int, Tcl_Obj *const objv[
     if (FindPathStyle(interp, objv[0], table, &style) != TCL_OK) {
         return TCL_ERROR;
     }
-    Tcl_Obj *resultObj = Tk_GetOptionValue(interp, (char *) style,
-                                           style->optionTable, objv[1], tkwin);
-    if (resultObj == nullptr) {
-        return TCL_ERROR;
-    }
-    Tcl_SetObjResult(interp, resultObj);
-    return TCL_OK;
+    return VexaOptionValueResult(interp, (char *) style, style->optionTable,
+        objv[1], tkwin);
 }
 
 // A failed change restores every option of the call and tells nobody, so
@@ -210,13 +205,10 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         return TCL_ERROR;
     }
     if (objc <= 2) {
-        Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, (char *) style,
-                                              style->optionTable,
-                                              (objc == 2) ? objv[1] : nullptr, tkwin);
-        if (resultObj == nullptr) {
+        if (VexaOptionInfoResult(interp, (char *) style, style->optionTable,
+            (objc == 2) ? objv[1] : nullptr, tkwin) != TCL_OK) {
             return TCL_ERROR;
         }
-        Tcl_SetObjResult(interp, resultObj);
     } else {
         Tk_SavedOptions saved;
         int mask = 0;
@@ -422,13 +414,8 @@ int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         if (recordPtr == nullptr) {
             return TCL_ERROR;
         }
-        Tcl_Obj *resultObj =
-            Tk_GetOptionValue(interp, recordPtr, optionTable, objv[3], tkwin);
-        if (resultObj == nullptr) {
-            return TCL_ERROR;
-        }
-        Tcl_SetObjResult(interp, resultObj);
-        return TCL_OK;
+        return VexaOptionValueResult(interp, recordPtr, optionTable, objv[3],
+            tkwin);
     }
     case GEN_CONFIGURE: {
         if (objc < 3) {
@@ -440,14 +427,8 @@ int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
             return TCL_ERROR;
         }
         if (objc <= 4) {
-            Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, recordPtr, optionTable,
-                                                  (objc == 4) ? objv[3] : nullptr,
-                                                  tkwin);
-            if (resultObj == nullptr) {
-                return TCL_ERROR;
-            }
-            Tcl_SetObjResult(interp, resultObj);
-            return TCL_OK;
+            return VexaOptionInfoResult(interp, recordPtr, optionTable,
+                (objc == 4) ? objv[3] : nullptr, tkwin);
         }
         int mask = 0;
         if (Tk_SetOptions(interp, recordPtr, optionTable, objc - 3, objv + 3, tkwin,
