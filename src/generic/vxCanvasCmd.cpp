@@ -109,30 +109,6 @@ int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
     return TCL_OK;
 }
 
-// The whole subtree's boxes are damaged, since a group has no box of its own.
-void DamageSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
-{
-    EventuallyRedrawItem(canvasPtr, itemPtr);
-    if (itemPtr->firstChildPtr == nullptr) {
-        return;
-    }
-    PathItem *stopPtr = itemPtr;
-    for (PathItem *p = itemPtr->firstChildPtr; p != nullptr; ) {
-        EventuallyRedrawItem(canvasPtr, p);
-        if (p->firstChildPtr != nullptr) {
-            p = p->firstChildPtr;
-            continue;
-        }
-        while (p != stopPtr && p->nextPtr == nullptr) {
-            p = p->parentPtr;
-        }
-        if (p == stopPtr) {
-            break;
-        }
-        p = p->nextPtr;
-    }
-}
-
 int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
@@ -273,9 +249,9 @@ int MoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     dx = RoundPixels(dx);
     dy = RoundPixels(dy);
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
-        DamageSubtree(canvasPtr, itemPtr);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
         itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
-        DamageSubtree(canvasPtr, itemPtr);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
         canvasPtr->flags |= REPICK_PENDING;
     });
 }
@@ -303,10 +279,10 @@ int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         return TCL_ERROR;
     }
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
-        DamageSubtree(canvasPtr, itemPtr);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
         itemPtr->typePtr->scaleProc(canvasPtr, itemPtr, xOrigin, yOrigin,
                 xScale, yScale);
-        DamageSubtree(canvasPtr, itemPtr);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
         canvasPtr->flags |= REPICK_PENDING;
     });
 }
