@@ -46,37 +46,34 @@ static Tk_ObjCustomOption matrixCO = {
 
 #define FILL_OFFSET(field) (offsetof(PathGradientMaster, fill) + offsetof(GradientFill, field))
 
+// Both kinds share every option but their transition.
+#define GRADIENT_COMMON_OPTIONS \
+    {TK_OPTION_STRING_TABLE, "-method", nullptr, nullptr, "pad", -1, \
+     FILL_OFFSET(method), 0, (ClientData) methodST, 0}, \
+    {TK_OPTION_STRING_TABLE, "-units", nullptr, nullptr, "bbox", -1, \
+     FILL_OFFSET(units), 0, (ClientData) unitsST, 0}, \
+    {TK_OPTION_CUSTOM, "-stops", nullptr, nullptr, nullptr, \
+     offsetof(PathGradientMaster, stopsObj), FILL_OFFSET(stops), TK_OPTION_NULL_OK, \
+     (ClientData) &stopsCO, 0}
+#define GRADIENT_MATRIX_AND_END \
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1, \
+     offsetof(PathGradientMaster, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO, \
+     0}, \
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+
 static Tk_OptionSpec linGradientStyleOptionSpecs[] = {
-    {TK_OPTION_STRING_TABLE, "-method", nullptr, nullptr, "pad", -1,
-     FILL_OFFSET(method), 0, (ClientData) methodST, 0},
-    {TK_OPTION_STRING_TABLE, "-units", nullptr, nullptr, "bbox", -1,
-     FILL_OFFSET(units), 0, (ClientData) unitsST, 0},
-    {TK_OPTION_CUSTOM, "-stops", nullptr, nullptr, nullptr,
-     offsetof(PathGradientMaster, stopsObj), FILL_OFFSET(stops), TK_OPTION_NULL_OK,
-     (ClientData) &stopsCO, 0},
+    GRADIENT_COMMON_OPTIONS,
     {TK_OPTION_CUSTOM, "-lineartransition", nullptr, nullptr, nullptr,
      offsetof(PathGradientMaster, transitionObj), FILL_OFFSET(transition),
      TK_OPTION_NULL_OK, (ClientData) &linTransitionCO, 0},
-    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
-     offsetof(PathGradientMaster, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
-     0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}};
+    GRADIENT_MATRIX_AND_END};
 
 static Tk_OptionSpec radGradientStyleOptionSpecs[] = {
-    {TK_OPTION_STRING_TABLE, "-method", nullptr, nullptr, "pad", -1,
-     FILL_OFFSET(method), 0, (ClientData) methodST, 0},
-    {TK_OPTION_STRING_TABLE, "-units", nullptr, nullptr, "bbox", -1,
-     FILL_OFFSET(units), 0, (ClientData) unitsST, 0},
-    {TK_OPTION_CUSTOM, "-stops", nullptr, nullptr, nullptr,
-     offsetof(PathGradientMaster, stopsObj), FILL_OFFSET(stops), TK_OPTION_NULL_OK,
-     (ClientData) &stopsCO, 0},
+    GRADIENT_COMMON_OPTIONS,
     {TK_OPTION_CUSTOM, "-radialtransition", nullptr, nullptr, nullptr,
      offsetof(PathGradientMaster, transitionObj), FILL_OFFSET(transition),
      TK_OPTION_NULL_OK, (ClientData) &radTransitionCO, 0},
-    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
-     offsetof(PathGradientMaster, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
-     0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}};
+    GRADIENT_MATRIX_AND_END};
 
 static const char *gradientCmds[] = {"cget", "configure", "create", "delete",
                                      "inuse", "names", "type", nullptr};
