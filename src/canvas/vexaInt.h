@@ -303,6 +303,10 @@ void CanvasScaleGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
 void CanvasTranslateGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY);
 int VexaCanvasGetDepth(PathItem *itemPtr);
+// The state an item behaves with: "hidden" when it or any group above it is
+// hidden; else the nearest "disabled"/"active" of it and its groups; else
+// its own, its nearest group's, or the canvas's -state.
+int VexaItemEffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr);
 int CanvasTreeSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         const char *subcommand, int objc, Tcl_Obj *const objv[]);
 

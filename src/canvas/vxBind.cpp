@@ -128,10 +128,7 @@ void MakeCrossing(const XEvent *srcPtr, int type, int detail, XEvent *dstPtr)
 
 bool Unpickable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
-    int state = itemPtr->state;
-    if (state == TK_STATE_NULL) {
-        state = canvasPtr->state;
-    }
+    int state = VexaItemEffectiveState(canvasPtr, itemPtr);
     return state == TK_STATE_HIDDEN || state == TK_STATE_DISABLED;
 }
 

@@ -242,7 +242,6 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     // must learn that they left the view).
     int dx1 = canvasPtr->damageX1, dy1 = canvasPtr->damageY1;
     int dx2 = canvasPtr->damageX2, dy2 = canvasPtr->damageY2;
-    int canvasHidden = (canvasPtr->state == TK_STATE_HIDDEN);
     // The header and what drawing usually reads next (box, outline, fill).
     for (ItemPass pass(canvasPtr, 6); pass.Item() != nullptr; pass.Advance()) {
         PathItem *itemPtr = pass.Item();
@@ -254,8 +253,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
                 continue;
             }
         }
-        if (itemPtr->state == TK_STATE_HIDDEN
-                || (itemPtr->state == TK_STATE_NULL && canvasHidden)) {
+        if (VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN) {
             continue;
         }
         if (itemPtr->typePtr->displayProc != nullptr) {

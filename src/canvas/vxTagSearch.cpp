@@ -57,9 +57,7 @@ static inline PathItem *TreeNext(PathItem *itemPtr)
 
 static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
-    return itemPtr->state == TK_STATE_HIDDEN
-            || (itemPtr->state == TK_STATE_NULL
-                && canvasPtr->state == TK_STATE_HIDDEN);
+    return VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN;
 }
 
 extern "C" {

@@ -41,6 +41,35 @@ PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
     return prevPtr;
 }
 
+// The state an item behaves with. A hidden item or group hides itself and
+// everything below it, whatever the descendants say; otherwise the nearest
+// "disabled" or "active" of the item and its groups holds; otherwise the
+// item's own state, or its nearest group's, or finally the canvas's. The
+// root is the canvas itself and is not consulted.
+int VexaItemEffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr)
+{
+    int nearest = TK_STATE_NULL;   // nearest state set to anything at all
+    int marked = TK_STATE_NULL;    // nearest "disabled" or "active"
+    for (PathItem *p = itemPtr; p != nullptr && p != canvas->rootItem;
+            p = p->parentPtr) {
+        int s = p->state;
+        if (s == TK_STATE_HIDDEN) {
+            return TK_STATE_HIDDEN;
+        }
+        if (marked == TK_STATE_NULL
+                && (s == TK_STATE_DISABLED || s == TK_STATE_ACTIVE)) {
+            marked = s;
+        }
+        if (nearest == TK_STATE_NULL) {
+            nearest = s;
+        }
+    }
+    if (marked != TK_STATE_NULL) {
+        return marked;
+    }
+    return (nearest != TK_STATE_NULL) ? nearest : canvas->state;
+}
+
 // Unlinks an item from its parent and siblings; its children stay with it.
 void VexaCanvasItemDetach(PathItem *itemPtr)
 {

@@ -15,8 +15,7 @@ Variant ChooseVariant(Tk_PathCanvas canvas, PathItem *item)
     if (canvas->currentItem == item) {
         return kActive;
     }
-    int state = item->state == TK_STATE_NULL ? VexaCanvasState(canvas)
-            : item->state;
+    int state = VexaItemEffectiveState(canvas, item);
     return state == TK_STATE_DISABLED ? kDisabled : kNormal;
 }
 

@@ -141,8 +141,7 @@ PathItemType tkOvalType = {
 
 static inline int EffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr)
 {
-    return itemPtr->state == TK_STATE_NULL ? VexaCanvasState(canvas)
-            : itemPtr->state;
+    return VexaItemEffectiveState(canvas, itemPtr);
 }
 
 // Outline width of the current variant, as boxes and hit tests use it.

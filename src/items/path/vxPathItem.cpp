@@ -439,11 +439,7 @@ void VexaPathItemExFree(Tk_PathCanvas canvas, PathItemEx *itemExPtr)
 
 int VexaPathItemState(PathItemEx *itemExPtr)
 {
-    int state = itemExPtr->header.state;
-    if (state == TK_STATE_NULL) {
-        state = VexaCanvasState(itemExPtr->canvas);
-    }
-    return state;
+    return VexaItemEffectiveState(itemExPtr->canvas, &itemExPtr->header);
 }
 
 void VexaPathItemEmptyBbox(PathItemEx *itemExPtr)

@@ -36,6 +36,8 @@ typedef struct PathItemEx {
 #define PATH_TYPE_OPTION_1      0x20000
 #define PATH_TYPE_OPTION_2      0x40000
 #define PATH_TYPE_OPTION_3      0x80000
+// A group's -state reaches its whole subtree.
+#define PATH_CORE_OPTION_STATE  0x100000
 
 // Shared tables of the option kinds.
 extern const char *const vexaStateStrings[];    // active disabled normal hidden
@@ -67,7 +69,8 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 #define VX_PATH_ITEM_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(VX_ITEM_HOLDS)
 #define VX_PATH_CORE_OPTIONS_(itemHolds)                                      \
     {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
-        VX_EX_OFF(header.state), itemHolds, vexaStateStrings, 0},             \
+        VX_EX_OFF(header.state), itemHolds, vexaStateStrings,                 \
+        PATH_CORE_OPTION_STATE},                                              \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
         VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr,  \
         PATH_CORE_OPTION_STYLE},                                              \

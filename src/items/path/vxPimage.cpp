@@ -103,11 +103,7 @@ static Tk_PhotoHandle CurrentPhoto(PimageItem *pimagePtr)
 
 static int PimageState(PimageItem *pimagePtr)
 {
-    int state = pimagePtr->header.state;
-    if (state == TK_STATE_NULL) {
-        state = VexaCanvasState(pimagePtr->canvas);
-    }
-    return state;
+    return VexaItemEffectiveState(pimagePtr->canvas, &pimagePtr->header);
 }
 
 // The ancestors' matrices with the item's own (or its named style's) first.
