@@ -786,7 +786,8 @@ static bool ParsePlainDecimal(const char *s, double *resultPtr)
     return true;
 }
 
-// Reads a non-negative distance with an optional unit; keeps fractions.
+// Reads a finite non-negative distance with an optional unit; keeps
+// fractions.
 static int ParsePixels(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
         double *resultPtr)
 {
@@ -820,7 +821,8 @@ static int ParsePixels(Tcl_Interp *interp, Tk_Window tkwin, const char *s,
             goto bad;
         }
     }
-    if (d < 0) {
+    // NaN and infinity have no size on the screen; X refuses them anyway.
+    if (!(d >= 0) || !std::isfinite(d)) {
         goto bad;
     }
     *resultPtr = d;

@@ -89,7 +89,7 @@ inline bool NeedsDashList(const Tk_Dash *dash)
 inline char ConfigDashLength(const Tk_Dash *dash, double width)
 {
     if (dash->number < 0) {
-        return (char) (int) (width * 4.0);
+        return VexaClampDashLength(width * 4.0);
     }
     return dash->number >= 2 ? 4 : VexaDashBytes(dash)[0];
 }
@@ -97,6 +97,21 @@ inline char ConfigDashLength(const Tk_Dash *dash, double width)
 } // namespace
 
 extern "C" {
+
+// X takes a line width as a 16-bit count; anything else is a BadValue
+// that ends the process. Rounds as the GC always has, clamped into range.
+int VexaOutlineXWidth(double width)
+{
+    int w = VexaSatRound(width);
+    return w < 0 ? 0 : w > VEXA_X_MAX_LINE_WIDTH ? VEXA_X_MAX_LINE_WIDTH : w;
+}
+
+// X refuses a dash length of 0 and keeps only a byte: 1..255.
+char VexaClampDashLength(double length)
+{
+    int n = VexaSatRound(length);
+    return (char) (unsigned char) (n < 1 ? 1 : n > 255 ? 255 : n);
+}
 
 // Leaves the outline with width 1 and no GC, dash, colour or stipple.
 void Vexa_CreateOutline(ItemOutline *outline)
@@ -150,7 +165,7 @@ int Vexa_ConfigOutlineGC(XGCValues *gcValues, Tk_PathCanvas canvas,
     if (c.color == nullptr) {
         return 0;
     }
-    gcValues->line_width = (int) (width + 0.5);
+    gcValues->line_width = VexaOutlineXWidth(width);
     gcValues->foreground = c.color->pixel;
     int mask = GCForeground | GCLineWidth;
     if (c.stipple != None) {
@@ -247,7 +262,7 @@ int DashConvert(char *lengths, const char *pattern, int n, double width)
     if (n < 0) {
         n = (int) strlen(pattern);
     }
-    int w = (int) (width + 0.5);
+    int w = VexaOutlineXWidth(width);
     if (w < 1) w = 1;
     int count = 0;
     for (int i = 0; i < n && pattern[i] != '\0'; i++) {
@@ -258,18 +273,19 @@ int DashConvert(char *lengths, const char *pattern, int n, double width)
                 return 0;
             }
             if (lengths != nullptr) {
-                lengths[count - 1] = (char) (lengths[count - 1] + w + 1);
+                lengths[count - 1] = VexaClampDashLength(
+                        (unsigned char) lengths[count - 1] + (double) w + 1.0);
             }
             continue;
-        case '_': dash = 8 * w; break;
-        case '-': dash = 6 * w; break;
-        case ',': dash = 4 * w; break;
-        case '.': dash = 2 * w; break;
+        case '_': dash = 8; break;
+        case '-': dash = 6; break;
+        case ',': dash = 4; break;
+        case '.': dash = 2; break;
         default: return -1;
         }
         if (lengths != nullptr) {
-            lengths[count] = (char) dash;
-            lengths[count + 1] = (char) (4 * w);
+            lengths[count] = VexaClampDashLength((double) dash * w);
+            lengths[count + 1] = VexaClampDashLength(4.0 * w);
         }
         count += 2;
     }

@@ -4,6 +4,7 @@
 #define VX_OUTLINE_H
 
 #include "vexaInt.h"
+#include "vxSat.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,6 +38,12 @@ int Vexa_ChangeOutlineGC(Tk_PathCanvas canvas, PathItem *item,
         ItemOutline *outline);
 int Vexa_ResetOutlineGC(Tk_PathCanvas canvas, PathItem *item,
         ItemOutline *outline);
+// The widest line an X GC takes.
+#define VEXA_X_MAX_LINE_WIDTH 32767
+// Every line width and dash length sent to X goes through these: X ends
+// the process on a value it refuses (a 0 dash, an out-of-range width).
+int VexaOutlineXWidth(double width);
+char VexaClampDashLength(double length);
 int DashConvert(char *lengths, const char *pattern, int n, double width);
 
 // The bytes of a dash pattern, inline or on the heap as Tk stores them.

@@ -182,18 +182,18 @@ static void AnchorOffset(Tk_TSOffset *offset, const double *bbox)
         return;
     }
     if (offset->flags & TK_OFFSET_LEFT) {
-        offset->xoffset = (int) (bbox[0] + 0.5);
+        offset->xoffset = VexaSatInt(bbox[0] + 0.5);
     } else if (offset->flags & TK_OFFSET_CENTER) {
-        offset->xoffset = (int) ((bbox[0] + bbox[2] + 1) * 0.5);
+        offset->xoffset = VexaSatInt((bbox[0] + bbox[2] + 1) * 0.5);
     } else if (offset->flags & TK_OFFSET_RIGHT) {
-        offset->xoffset = (int) (bbox[2] + 0.5);
+        offset->xoffset = VexaSatInt(bbox[2] + 0.5);
     }
     if (offset->flags & TK_OFFSET_TOP) {
-        offset->yoffset = (int) (bbox[1] + 0.5);
+        offset->yoffset = VexaSatInt(bbox[1] + 0.5);
     } else if (offset->flags & TK_OFFSET_MIDDLE) {
-        offset->yoffset = (int) ((bbox[1] + bbox[3] + 1) * 0.5);
+        offset->yoffset = VexaSatInt((bbox[1] + bbox[3] + 1) * 0.5);
     } else if (offset->flags & TK_OFFSET_BOTTOM) {
-        offset->yoffset = (int) (bbox[3] + 0.5);
+        offset->yoffset = VexaSatInt(bbox[3] + 0.5);
     }
 }
 
@@ -866,11 +866,6 @@ static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
     ComputeRectOvalBbox(canvas, roPtr);
 }
 
-static inline int Nearest(double v)
-{
-    return v >= 0 ? (int) (v + 0.5) : (int) (v - 0.5);
-}
-
 // Orders the box and sets the header box to it plus half the outline; a
 // hidden item gets the empty box (-1, -1, -1, -1).
 static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr)
@@ -883,12 +878,14 @@ static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr)
     double *b = roPtr->bbox;
     if (b[1] > b[3]) { double t = b[1]; b[1] = b[3]; b[3] = t; }
     if (b[0] > b[2]) { double t = b[0]; b[0] = b[2]; b[2] = t; }
-    int m = roPtr->outline.gc != None
-            ? ((int) (OutlineWidth(canvas, roPtr) + 1.5)) / 2 : 0;
-    h->x1 = Nearest(b[0]) - m;
-    h->y1 = Nearest(b[1]) - m;
-    h->x2 = Nearest(b[2] < b[0] + 1 ? b[0] + 1 : b[2]) + m;
-    h->y2 = Nearest(b[3] < b[1] + 1 ? b[1] + 1 : b[3]) + m;
+    // Half the outline, rounded up, on every side (in doubles: either may be
+    // beyond the range of int).
+    double m = roPtr->outline.gc != None
+            ? floor((OutlineWidth(canvas, roPtr) + 1.5) / 2.0) : 0.0;
+    h->x1 = VexaBoxCoord(VexaSatRound(b[0]) - m);
+    h->y1 = VexaBoxCoord(VexaSatRound(b[1]) - m);
+    h->x2 = VexaBoxCoord(VexaSatRound(b[2] < b[0] + 1 ? b[0] + 1 : b[2]) + m);
+    h->y2 = VexaBoxCoord(VexaSatRound(b[3] < b[1] + 1 ? b[1] + 1 : b[3]) + m);
 }
 
 } // extern "C"
