@@ -1,5 +1,6 @@
 // Dash conversion and the GC values of classic-item outlines.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,6 +119,34 @@ TEST_F(OutlineFixture, DashValues)
     o.width = 2.4;
     Vexa_ConfigOutlineGC(&v, &canvas, &item, &o);
     EXPECT_EQ(v.dashes, 9);          // int(2.4 * 4)
+    // 4 x 64 does not fit a byte; X refuses the 0 a plain cast gives.
+    o.width = 64.0;
+    Vexa_ConfigOutlineGC(&v, &canvas, &item, &o);
+    EXPECT_EQ((unsigned char) v.dashes, 255);
+    EXPECT_EQ(v.line_width, 64);
+}
+
+TEST(Outline, LengthsAndWidthsStayInXRange)
+{
+    struct { double in; int width; int dash; } cases[] = {
+        {0.0, 0, 1}, {0.4, 0, 1}, {2.6, 3, 2}, {255.9, 256, 255},
+        {1e10, VEXA_X_MAX_LINE_WIDTH, 255}, {-5.0, 0, 1},
+        {NAN, 0, 1}, {INFINITY, VEXA_X_MAX_LINE_WIDTH, 255},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(VexaOutlineXWidth(c.in), c.width) << c.in;
+        EXPECT_EQ((unsigned char) VexaClampDashLength(c.in), c.dash) << c.in;
+    }
+    // "_" is 8 widths on, 4 off; a leading space gives nothing.
+    char lengths[8];
+    ASSERT_EQ(DashConvert(lengths, "_ .", 3, 40.0), 4);
+    EXPECT_EQ((unsigned char) lengths[0], 255);
+    EXPECT_EQ((unsigned char) lengths[1], 201);   // 160 + a space of 41
+    EXPECT_EQ((unsigned char) lengths[2], 80);
+    EXPECT_EQ((unsigned char) lengths[3], 160);
+    ASSERT_EQ(DashConvert(lengths, "-", 1, 1e10), 2);
+    EXPECT_EQ((unsigned char) lengths[0], 255);
+    EXPECT_EQ((unsigned char) lengths[1], 255);
 }
 
 } // namespace

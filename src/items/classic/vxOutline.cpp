@@ -106,10 +106,11 @@ int VexaOutlineXWidth(double width)
     return w < 0 ? 0 : w > VEXA_X_MAX_LINE_WIDTH ? VEXA_X_MAX_LINE_WIDTH : w;
 }
 
-// X refuses a dash length of 0 and keeps only a byte: 1..255.
+// X refuses a dash length of 0 and keeps only a byte: 1..255 (fractions
+// truncated, as Tk's canvas does).
 char VexaClampDashLength(double length)
 {
-    int n = VexaSatRound(length);
+    int n = VexaSatInt(length);
     return (char) (unsigned char) (n < 1 ? 1 : n > 255 ? 255 : n);
 }
 
