@@ -300,10 +300,26 @@ extern "C" {
 
 static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr);
 
+// Whether the group is the item itself or one above it.
+static bool Encloses(PathItem *groupPtr, PathItem *itemPtr)
+{
+    for (PathItem *p = itemPtr; p != nullptr; p = p->parentPtr) {
+        if (p == groupPtr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Hands an event to the bindings of the current item, or of the focus item
-// for keys: "all" first, then the item's tags, the item itself, and last the
-// bound tag expressions the item satisfies.
-static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
+// for keys: "all" first, then the item's tags, the item itself, the bound
+// tag expressions the item satisfies, and then each group above it,
+// innermost first, with its tags and its id (the root is the canvas and
+// takes no part). A crossing goes only to the groups that do not also hold
+// otherPtr, the item on the other side of it, so that a group sees the
+// pointer enter its first descendant and leave its last.
+static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr,
+        PathItem *otherPtr = nullptr)
 {
     if (canvasPtr->bindingTable == nullptr) {
         return;
@@ -324,11 +340,27 @@ static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         numExprs += exprPtr->match;
     }
 
+    // The groups that take part end before the first one that also holds
+    // the other item (every group above that one holds it too).
+    bool crossing = (eventPtr->type == EnterNotify
+            || eventPtr->type == LeaveNotify);
+    PathItem *stopPtr = canvasPtr->rootItem;
+    int numGroupObjects = 0;
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr
+            && p != canvasPtr->rootItem; p = p->parentPtr) {
+        if (crossing && otherPtr != nullptr && Encloses(p, otherPtr)) {
+            stopPtr = p;
+            break;
+        }
+        numGroupObjects += 1 + ((p->pathTagsPtr != nullptr)
+                ? p->pathTagsPtr->count : 0);
+    }
+
     int numTags = (itemPtr->pathTagsPtr != nullptr)
             ? itemPtr->pathTagsPtr->count : 0;
-    int numObjects = numTags + numExprs + 2;
-    ClientData staticObjects[3];
-    ClientData *objectPtr = (numObjects <= 3) ? staticObjects
+    int numObjects = numTags + numExprs + 2 + numGroupObjects;
+    ClientData staticObjects[8];
+    ClientData *objectPtr = (numObjects <= 8) ? staticObjects
             : (ClientData *) vxAlloc(numObjects * sizeof(ClientData));
     int n = 0;
     objectPtr[n++] = (ClientData) GetStaticUids()->all;
@@ -341,6 +373,14 @@ static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         if (bePtr->expr->match) {
             objectPtr[n++] = (ClientData) bePtr->expr->uid;
         }
+    }
+    for (PathItem *p = itemPtr->parentPtr; p != nullptr && p != stopPtr
+            && p != canvasPtr->rootItem; p = p->parentPtr) {
+        int count = (p->pathTagsPtr != nullptr) ? p->pathTagsPtr->count : 0;
+        for (int i = 0; i < count; i++) {
+            objectPtr[n++] = (ClientData) p->pathTagsPtr->uids[i];
+        }
+        objectPtr[n++] = (ClientData) p;
     }
 
     if (!Destroyed(canvasPtr)) {
@@ -452,7 +492,7 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
                 &event);
         canvasPtr->flags |= PICK_RUNNING;
-        CanvasDoEvent(canvasPtr, &event);
+        CanvasDoEvent(canvasPtr, &event, canvasPtr->pickedItem);
         canvasPtr->flags &= ~PICK_RUNNING;
         if (Destroyed(canvasPtr)) {
             return;
@@ -489,7 +529,7 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         XEvent event;
         MakeCrossing(&canvasPtr->lastEvent, EnterNotify, NotifyAncestor,
                 &event);
-        CanvasDoEvent(canvasPtr, &event);
+        CanvasDoEvent(canvasPtr, &event, prevPtr);
     }
 }
 
