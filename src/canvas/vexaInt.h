@@ -81,6 +81,9 @@ typedef struct PathItem {
     int x1, y1, x2, y2;
     int state;
     int redraw_flags;
+    // The canvas the item belongs to (set by ItemCreate before the type's
+    // create procedure runs); null for items made outside a canvas.
+    struct PathCanvasRecord *canvas;
 } PathItem;
 
 typedef int PathItemCreateProc(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -223,19 +226,14 @@ typedef struct PathCanvasRecord {
     int state;
     Tk_TSOffset *offset;
     BindExpr *bindExpressions;
-    // Every tag to the id of its only item (or a mark for tags on several
-    // items), so "coords $tag" need not walk the tree. Built by the tag search
-    // from one walk; stale once tags are added anywhere (VexaTagsChanged) or
-    // items are created or deleted. Owned by vxTagSearch.cpp.
+    // Every tag to the number of items carrying it and, while that is one,
+    // the id of that item, so "coords $tag" need not walk the tree. Kept
+    // up to date by every change of a tag list (vxTagSearch.cpp).
     Tcl_HashTable tagIndex;
-    // What tagIndex was built from; any difference makes it stale.
-    unsigned long tagIndexEpoch;
-    int tagIndexNextId;
-    int tagIndexItemCount;
-    int tagIndexValid;
-    int tagIndexStaleSearches;
-    // Items in tree order as an array, for the area and closest searches;
-    // owned by the tag search, freed by VexaCanvasSearchFree.
+    // Bumped by every link, unlink and restack of this canvas's items.
+    unsigned long treeVersion;
+    // Items in tree order as an array, for passes over every item; owned by
+    // the tag search, freed by VexaCanvasSearchFree.
     struct VexaTreeOrder *treeOrderPtr;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
@@ -322,12 +320,31 @@ int FindItems(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         Tcl_Obj *const objv[], Tcl_Obj *newTagObj, int first,
         struct TagSearchState **searchPtrPtr);
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag);
-void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
-void VexaTagsChanged(void);
-void VexaTreeChanged(void);
+// The unique-tag index: every change of an item's tag list reports the tags
+// it removes and adds (the "current" tag is never indexed).
+void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        Tk_Uid tag);
+void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        Tk_Uid tag);
+void VexaTagIndexAddItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaTagIndexRemoveItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaTagIndexClear(PathCanvasRecord *canvasPtr);
+// A copy of an item's tags taken before a call that may change them, and
+// the index brought up to date from it afterwards.
+typedef struct VexaTagSnapshot {
+    Tk_Uid fixed[8];
+    Tk_Uid *uids;
+    int count;
+} VexaTagSnapshot;
+void VexaTagSnapshotTake(PathItem *itemPtr, VexaTagSnapshot *snapPtr);
+void VexaTagSnapshotApply(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        VexaTagSnapshot *snapPtr);
+// Tree changes of one canvas: the item's canvas learns that its tree-order
+// array is stale (null canvas: nothing to do).
+void VexaTreeChanged(PathItem *itemPtr);
 // Keeping the tree-order array current while items are created, and reading
 // it for passes over every item (vxTagSearch.cpp).
-unsigned long VexaTreeEpoch(void);
+unsigned long VexaTreeEpoch(PathCanvasRecord *canvasPtr);
 void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         unsigned long epochBefore);
 PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr);

@@ -296,6 +296,7 @@ void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag)
         }
     }
     listPtr->uids[listPtr->count++] = tag;
+    VexaTagIndexAdd(itemPtr->canvas, itemPtr, tag);
 }
 
 // An empty value with a null-allowed option counts as no value.
@@ -347,7 +348,6 @@ int Vexa_CanvasTagsOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window,
     }
     *(ItemTagList **) oldInternalPtr = *internalPtr;
     *internalPtr = newPtr;
-    VexaTagsChanged();
     return TCL_OK;
 }
 
@@ -369,7 +369,6 @@ void Vexa_CanvasTagsOptionRestoreProc(ClientData, Tk_Window,
         char *internalPtr, char *oldInternalPtr)
 {
     *(ItemTagList **) internalPtr = *(ItemTagList **) oldInternalPtr;
-    VexaTagsChanged();
 }
 
 void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)

@@ -484,8 +484,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     itemPtr->tagPtr = itemPtr->staticTagSpace;
     itemPtr->tagSpace = 3;
     itemPtr->numTags = 0;
+    itemPtr->canvas = canvasPtr;
 
-    unsigned long treeEpoch = VexaTreeEpoch();
+    unsigned long treeEpoch = VexaTreeEpoch(canvasPtr);
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
         vxFree(itemPtr);
@@ -495,6 +496,7 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(&canvasPtr->itemsById,
             (char *) (intptr_t) itemPtr->id, &isNew);
     Tcl_SetHashValue(entryPtr, itemPtr);
+    VexaTagIndexAddItem(canvasPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);
     }

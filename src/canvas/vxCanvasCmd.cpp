@@ -192,8 +192,11 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
                     canvasPtr->window);
         }
         EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaTagSnapshot tags;
+        VexaTagSnapshotTake(itemPtr, &tags);
         int code = itemPtr->typePtr->configProc(interp, canvasPtr, itemPtr,
                 objc - 3, objv + 3, 1);
+        VexaTagSnapshotApply(canvasPtr, itemPtr, &tags);
         if (canvasPtr->flags & CANVAS_DESTROYED) {
             return code;
         }
@@ -376,16 +379,12 @@ int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         if (listPtr == nullptr) {
             continue;
         }
-        int removed = 0;
         for (int i = listPtr->count - 1; i >= 0; i--) {
             if (listPtr->uids[i] == tag) {
                 listPtr->uids[i] = listPtr->uids[listPtr->count - 1];
                 listPtr->count--;
-                removed = 1;
+                VexaTagIndexRemove(canvasPtr, itemPtr, tag);
             }
-        }
-        if (removed) {
-            VexaTagIndexForget(canvasPtr, itemPtr);
         }
     }
     return TCL_OK;

@@ -122,7 +122,8 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 class ItemPass {
 public:
     ItemPass(PathCanvasRecord *canvasPtr, int lines)
-        : epoch_(VexaTreeEpoch()), lines_(lines)
+        : canvasPtr_(canvasPtr), epoch_(VexaTreeEpoch(canvasPtr)),
+          lines_(lines)
     {
         items_ = VexaTreeOrderItems(canvasPtr, &count_);
         if (items_ == nullptr) {
@@ -137,7 +138,7 @@ public:
     PathItem *Item() const { return item_; }
     void Advance()
     {
-        if (items_ != nullptr && VexaTreeEpoch() == epoch_) {
+        if (items_ != nullptr && VexaTreeEpoch(canvasPtr_) == epoch_) {
             if (++index_ >= count_) {
                 item_ = nullptr;
                 return;
@@ -161,6 +162,7 @@ private:
             __builtin_prefetch(p + 64 * line);
         }
     }
+    PathCanvasRecord *canvasPtr_;
     PathItem **items_ = nullptr;
     int count_ = 0;
     int index_ = 0;

@@ -3,7 +3,6 @@
 // index, and the search commands of "find" and "addtag".
 #include "vxTagSearch.h"
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -11,21 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// Bumped whenever any item anywhere may have gained a tag. Tag option
-// procedures do not know their canvas, so the counter is process-wide; a
-// canvas's tag index is only trusted while the counter is unchanged.
-static std::atomic<unsigned long> gTagEpoch{1};
-
-// Bumped whenever any item is linked, unlinked or restacked; the tree-order
-// array of a canvas is only trusted while the counter is unchanged.
-static std::atomic<unsigned long> gTreeEpoch{1};
-
-// A stale index is rebuilt only on the third stale lookup, so scripts that
-// alternate tag changes and lookups cost no more than plain walks.
+// A stale tree-order array is rebuilt only on the third stale use, so
+// scripts that alternate restacks and walks cost no more than plain walks.
 static const int kStaleSearchesBeforeRebuild = 3;
-
-// Value stored in tagIndex for a tag that more than one item carries.
-static const intptr_t kTagOnSeveralItems = -1;
 
 static int HasTag(PathItem *itemPtr, Tk_Uid uid)
 {
@@ -76,9 +63,11 @@ struct VexaTreeOrder {
     int staleUses;
 };
 
-void VexaTreeChanged(void)
+void VexaTreeChanged(PathItem *itemPtr)
 {
-    gTreeEpoch.fetch_add(1, std::memory_order_relaxed);
+    if (itemPtr->canvas != nullptr) {
+        itemPtr->canvas->treeVersion++;
+    }
 }
 
 void VexaCanvasSearchFree(PathCanvasRecord *canvasPtr)
@@ -102,7 +91,7 @@ static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
         return nullptr;
     }
     VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
-    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    unsigned long epoch = canvasPtr->treeVersion;
     if (orderPtr == nullptr) {
         orderPtr = (VexaTreeOrder *) vxAlloc(sizeof(VexaTreeOrder));
         memset(orderPtr, 0, sizeof(VexaTreeOrder));
@@ -132,9 +121,9 @@ static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
     return orderPtr;
 }
 
-unsigned long VexaTreeEpoch(void)
+unsigned long VexaTreeEpoch(PathCanvasRecord *canvasPtr)
 {
-    return gTreeEpoch.load(std::memory_order_relaxed);
+    return canvasPtr->treeVersion;
 }
 
 // Creating items one after another changes the tree each time, which would
@@ -144,7 +133,7 @@ unsigned long VexaTreeEpoch(void)
 void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         unsigned long epochBefore)
 {
-    unsigned long epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    unsigned long epoch = canvasPtr->treeVersion;
     PathItem *rootPtr = canvasPtr->rootItem;
     if (epoch != epochBefore + 1 || rootPtr == nullptr || itemPtr == rootPtr
             || itemPtr->firstChildPtr != nullptr) {
@@ -192,7 +181,7 @@ PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr)
 {
     VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
     if (orderPtr != nullptr && orderPtr->valid
-            && orderPtr->epoch == gTreeEpoch.load(std::memory_order_relaxed)) {
+            && orderPtr->epoch == canvasPtr->treeVersion) {
         *countPtr = orderPtr->count;
         return orderPtr->items;
     }
@@ -211,59 +200,121 @@ PathItem **VexaTreeOrderItems(PathCanvasRecord *canvasPtr, int *countPtr)
 }
 
 // ---------------------------------------------------------------------------
-// The unique-tag index.
+// The unique-tag index. Each value packs the number of items carrying the
+// tag (high half) with the id of the only one (low half), or kIdUnknown once
+// a removal has left one item of several: the next lookup finds it.
 
-void VexaTagsChanged(void)
+static const uint64_t kIdUnknown = 0xffffffffu;
+
+static inline uint64_t TagCount(uint64_t v) { return v >> 32; }
+static inline uint64_t TagId(uint64_t v) { return v & 0xffffffffu; }
+static inline ClientData TagValue(uint64_t count, uint64_t id)
 {
-    gTagEpoch.fetch_add(1, std::memory_order_relaxed);
+    return (ClientData) (uintptr_t) ((count << 32) | id);
 }
 
-// Drops the whole index of a canvas; it is rebuilt on demand.
-void VexaTagIndexForget(PathCanvasRecord *canvasPtr, PathItem *)
+static inline bool Indexed(Tk_Uid tag)
 {
-    canvasPtr->tagIndexValid = 0;
+    // "current" moves with the pointer; it is never indexed.
+    return tag != GetStaticUids()->current;
 }
 
-static int TagIndexCurrent(PathCanvasRecord *canvasPtr)
+void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        Tk_Uid tag)
 {
-    return canvasPtr->tagIndexValid
-            && canvasPtr->tagIndexEpoch
-                == gTagEpoch.load(std::memory_order_relaxed)
-            && canvasPtr->tagIndexNextId == canvasPtr->nextItemId
-            && canvasPtr->tagIndexItemCount
-                == canvasPtr->itemsById.numEntries;
+    if (canvasPtr == nullptr || !Indexed(tag)) {
+        return;
+    }
+    int isNew;
+    Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(&canvasPtr->tagIndex,
+            (const char *) tag, &isNew);
+    if (isNew) {
+        Tcl_SetHashValue(entryPtr, TagValue(1, (uint64_t) itemPtr->id));
+        return;
+    }
+    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
+    Tcl_SetHashValue(entryPtr, TagValue(TagCount(v) + 1, kIdUnknown));
 }
 
-// One walk over the tree records, for every tag, the id of its only item or
-// the mark of a tag that several items carry. Ids rather than pointers are
-// kept, so a deleted item can never be reached through the index.
-static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
+void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        Tk_Uid tag)
+{
+    if (canvasPtr == nullptr || !Indexed(tag)) {
+        return;
+    }
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
+            (const char *) tag);
+    if (entryPtr == nullptr) {
+        return;
+    }
+    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
+    uint64_t count = TagCount(v);
+    if (count <= 1) {
+        Tcl_DeleteHashEntry(entryPtr);
+        return;
+    }
+    uint64_t id = TagId(v);
+    if (count > 2 || id == (uint64_t) itemPtr->id) {
+        id = kIdUnknown;
+    }
+    Tcl_SetHashValue(entryPtr, TagValue(count - 1, id));
+}
+
+void VexaTagIndexAddItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr != nullptr) {
+        for (int i = 0; i < listPtr->count; i++) {
+            VexaTagIndexAdd(canvasPtr, itemPtr, listPtr->uids[i]);
+        }
+    }
+}
+
+void VexaTagIndexRemoveItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    if (listPtr != nullptr) {
+        for (int i = 0; i < listPtr->count; i++) {
+            VexaTagIndexRemove(canvasPtr, itemPtr, listPtr->uids[i]);
+        }
+    }
+}
+
+void VexaTagIndexClear(PathCanvasRecord *canvasPtr)
 {
     Tcl_DeleteHashTable(&canvasPtr->tagIndex);
     Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = TreeNext(itemPtr)) {
-        ItemTagList *listPtr = itemPtr->pathTagsPtr;
-        if (listPtr == nullptr) {
-            continue;
-        }
-        for (int i = 0; i < listPtr->count; i++) {
-            int isNew;
-            Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(
-                    &canvasPtr->tagIndex, (const char *) listPtr->uids[i],
-                    &isNew);
-            if (isNew) {
-                Tcl_SetHashValue(entryPtr, (ClientData)(intptr_t) itemPtr->id);
-            } else if ((intptr_t) Tcl_GetHashValue(entryPtr) != itemPtr->id) {
-                Tcl_SetHashValue(entryPtr, (ClientData) kTagOnSeveralItems);
-            }
-        }
+}
+
+void VexaTagSnapshotTake(PathItem *itemPtr, VexaTagSnapshot *snapPtr)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    int count = (listPtr != nullptr) ? listPtr->count : 0;
+    snapPtr->count = count;
+    snapPtr->uids = (count <= 8) ? snapPtr->fixed
+            : (Tk_Uid *) vxAlloc(count * sizeof(Tk_Uid));
+    if (count > 0) {
+        memcpy(snapPtr->uids, listPtr->uids, count * sizeof(Tk_Uid));
     }
-    canvasPtr->tagIndexEpoch = gTagEpoch.load(std::memory_order_relaxed);
-    canvasPtr->tagIndexNextId = canvasPtr->nextItemId;
-    canvasPtr->tagIndexItemCount = canvasPtr->itemsById.numEntries;
-    canvasPtr->tagIndexValid = 1;
-    canvasPtr->tagIndexStaleSearches = 0;
+}
+
+void VexaTagSnapshotApply(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        VexaTagSnapshot *snapPtr)
+{
+    ItemTagList *listPtr = itemPtr->pathTagsPtr;
+    int count = (listPtr != nullptr) ? listPtr->count : 0;
+    if (count != snapPtr->count || (count > 0 && memcmp(listPtr->uids,
+            snapPtr->uids, count * sizeof(Tk_Uid)) != 0)) {
+        for (int i = 0; i < snapPtr->count; i++) {
+            VexaTagIndexRemove(canvasPtr, itemPtr, snapPtr->uids[i]);
+        }
+        VexaTagIndexAddItem(canvasPtr, itemPtr);
+    }
+    if (snapPtr->uids != snapPtr->fixed) {
+        vxFree(snapPtr->uids);
+    }
+    snapPtr->uids = snapPtr->fixed;
+    snapPtr->count = 0;
 }
 
 // Answers a plain-tag search from the index when it can: returns 1 with
@@ -272,16 +323,8 @@ static void TagIndexRebuild(PathCanvasRecord *canvasPtr)
 static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
         PathItem **itemPtrPtr)
 {
-    if (uid == GetStaticUids()->current || canvasPtr->rootItem == nullptr) {
-        // "current" moves with the pointer; it is never indexed.
+    if (!Indexed(uid) || canvasPtr->rootItem == nullptr) {
         return 0;
-    }
-    if (!TagIndexCurrent(canvasPtr)) {
-        canvasPtr->tagIndexValid = 0;
-        if (++canvasPtr->tagIndexStaleSearches < kStaleSearchesBeforeRebuild) {
-            return 0;
-        }
-        TagIndexRebuild(canvasPtr);
     }
     *itemPtrPtr = nullptr;
     Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
@@ -289,17 +332,28 @@ static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
     if (entryPtr == nullptr) {
         return 1;
     }
-    intptr_t id = (intptr_t) Tcl_GetHashValue(entryPtr);
-    if (id == kTagOnSeveralItems) {
+    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
+    if (TagCount(v) != 1) {
         return 0;
     }
-    entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById, (const char *) id);
-    if (entryPtr != nullptr) {
-        PathItem *itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
-        // Tags may have been removed since; removal needs no rebuild.
-        if (HasTag(itemPtr, uid)) {
-            *itemPtrPtr = itemPtr;
+    uint64_t id = TagId(v);
+    if (id == kIdUnknown) {
+        // One walk finds the item that is left; it is remembered.
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = TreeNext(itemPtr)) {
+            if (HasTag(itemPtr, uid)) {
+                Tcl_SetHashValue(entryPtr,
+                        TagValue(1, (uint64_t) itemPtr->id));
+                *itemPtrPtr = itemPtr;
+                return 1;
+            }
         }
+        return 1;
+    }
+    entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
+            (const char *) (intptr_t) id);
+    if (entryPtr != nullptr) {
+        *itemPtrPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
     }
     return 1;
 }
@@ -858,8 +912,7 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
         return nullptr;
     }
     if (searchPtr->orderPtr != nullptr) {
-        if (searchPtr->orderEpoch
-                == gTreeEpoch.load(std::memory_order_relaxed)) {
+        if (searchPtr->orderEpoch == searchPtr->canvas->treeVersion) {
             return WalkArray(searchPtr, searchPtr->orderIndex + 1);
         }
         // The caller unlinked or restacked something: follow the links.
@@ -910,7 +963,6 @@ void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
         return;
     }
     VexaAddTagToItem(itemPtr, tag);
-    VexaTagsChanged();
 }
 
 // What a search command does with each item found: find collects the ids

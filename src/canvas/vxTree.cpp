@@ -94,7 +94,7 @@ void VexaCanvasItemDetach(PathItem *itemPtr)
     itemPtr->parentPtr = nullptr;
     itemPtr->prevPtr = nullptr;
     itemPtr->nextPtr = nullptr;
-    VexaTreeChanged();
+    VexaTreeChanged(itemPtr);
 }
 
 // Makes the item the last (topmost) child of the group and reports the
@@ -113,7 +113,7 @@ void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
     }
     parentPtr->lastChildPtr = itemPtr;
     itemPtr->parentPtr = parentPtr;
-    VexaTreeChanged();
+    VexaTreeChanged(itemPtr);
 
     if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
         Tcl_Obj *objPtr = Tcl_DuplicateObj(itemPtr->parentObj);
@@ -221,7 +221,7 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     for (PathItem *p = chainFirst; p != afterPtr; p = p->nextPtr) {
         p->parentPtr = parentPtr;
     }
-    VexaTreeChanged();
+    VexaTreeChanged(chainFirst);
     return TCL_OK;
 }
 
@@ -238,16 +238,18 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
 }
 
 // Deletes an item and its whole subtree, children first, and clears every
-// pointer the canvas holds to them. Without damage, the caller has damaged
-// everything these items could have covered.
+// pointer the canvas holds to them. Unless single, the caller is clearing
+// the canvas: it has damaged everything these items could have covered and
+// drops the indexes at once.
 static void DeleteSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
-        bool damage)
+        bool single)
 {
     while (itemPtr->firstChildPtr != nullptr) {
-        DeleteSubtree(canvasPtr, itemPtr->firstChildPtr, damage);
+        DeleteSubtree(canvasPtr, itemPtr->firstChildPtr, single);
     }
-    if (damage) {
+    if (single) {
         EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaTagIndexRemoveItem(canvasPtr, itemPtr);
     }
     if (canvasPtr->bindingTable != nullptr) {
         Tk_DeleteAllBindings(canvasPtr->bindingTable, (ClientData) itemPtr);
@@ -333,6 +335,8 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
         DeleteSubtree(canvasPtr, itemPtr, false);
     }
     vxFree(ahead);
+    VexaTagIndexClear(canvasPtr);
+    VexaTagIndexAddItem(canvasPtr, rootPtr);
 }
 
 // ---------------------------------------------------------------------------

@@ -499,10 +499,6 @@ static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
     if (restore) {
         Tk_FreeSavedOptions(&saved);
     }
-    if (mask & 0x20000) {
-        // A changed tag list invalidates the unique-tag lookup for us.
-        VexaTagIndexForget(canvas, itemPtr);
-    }
     if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
             || o->activeColor != nullptr || o->activeStipple != None
             || roPtr->activeFillColor != nullptr

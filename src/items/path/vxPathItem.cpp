@@ -244,7 +244,7 @@ static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
     } else {
         parentPtr->lastChildPtr = itemPtr;
     }
-    VexaTreeChanged();
+    VexaTreeChanged(itemPtr);
 }
 
 int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
@@ -266,11 +266,6 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
         return TCL_ERROR;
     }
     mask |= extraMask;
-    if (mask & PATH_CORE_OPTION_TAGS) {
-        // Whatever the outcome, searches must not trust what they learnt
-        // about this item's tags.
-        VexaTagIndexForget(canvas, itemPtr);
-    }
     if ((checkProc == nullptr
                 || checkProc(interp, canvas, itemExPtr, mask) == TCL_OK)
             && VexaCanvasItemExConfigure(interp, canvas, itemPtr, mask)
@@ -303,9 +298,6 @@ int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     }
     if (postProc != nullptr) {
         postProc(interp, canvas, itemExPtr, mask);
-    }
-    if (mask & PATH_CORE_OPTION_TAGS) {
-        VexaTagIndexForget(canvas, itemPtr);
     }
     Tcl_SetObjResult(interp, errorObj);
     Tcl_DecrRefCount(errorObj);
