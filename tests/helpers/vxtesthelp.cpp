@@ -2,10 +2,15 @@
 // shows in a Tk window, so tests can assert on rendered pixels.
 //   vxtest::pixel window x y  -> {r g b} (0-255) of one window pixel
 //   vxtest::sync window       -> waits until the server has done all drawing
+//   vxtest::diff win1 win2 x y w h -> how many pixels of that rectangle
+//                                differ between the two windows, and where
+//                                the first one is: {count ?x y?}
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -77,6 +82,69 @@ int SyncCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     return TCL_OK;
 }
 
+int DiffCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 7) {
+        Tcl_WrongNumArgs(interp, 1, objv, "win1 win2 x y width height");
+        return TCL_ERROR;
+    }
+    Tk_Window w1 = WindowArg(interp, objv[1]);
+    Tk_Window w2 = w1 != nullptr ? WindowArg(interp, objv[2]) : nullptr;
+    int r[4];
+    if (w2 == nullptr) {
+        return TCL_ERROR;
+    }
+    for (int i = 0; i < 4; i++) {
+        if (Tcl_GetIntFromObj(interp, objv[3 + i], &r[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    Tk_MakeWindowExist(w1);
+    Tk_MakeWindowExist(w2);
+    for (Tk_Window w : {w1, w2}) {
+        if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0
+                || r[0] + r[2] > Tk_Width(w) || r[1] + r[3] > Tk_Height(w)) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf("rectangle outside %s",
+                    Tk_PathName(w)));
+            return TCL_ERROR;
+        }
+    }
+    Display *display = Tk_Display(w1);
+    XSync(display, False);
+    XImage *a = XGetImage(display, Tk_WindowId(w1), r[0], r[1], r[2], r[3],
+            AllPlanes, ZPixmap);
+    XImage *b = XGetImage(display, Tk_WindowId(w2), r[0], r[1], r[2], r[3],
+            AllPlanes, ZPixmap);
+    if (a == nullptr || b == nullptr) {
+        if (a) XDestroyImage(a);
+        if (b) XDestroyImage(b);
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("XGetImage failed", -1));
+        return TCL_ERROR;
+    }
+    long count = 0;
+    int fx = -1, fy = -1;
+    for (int y = 0; y < r[3]; y++) {
+        for (int x = 0; x < r[2]; x++) {
+            if (XGetPixel(a, x, y) != XGetPixel(b, x, y)) {
+                if (count++ == 0) {
+                    fx = r[0] + x;
+                    fy = r[1] + y;
+                }
+            }
+        }
+    }
+    XDestroyImage(a);
+    XDestroyImage(b);
+    Tcl_Obj *result = Tcl_NewListObj(0, nullptr);
+    Tcl_ListObjAppendElement(nullptr, result, Tcl_NewLongObj(count));
+    if (count > 0) {
+        Tcl_ListObjAppendElement(nullptr, result, Tcl_NewIntObj(fx));
+        Tcl_ListObjAppendElement(nullptr, result, Tcl_NewIntObj(fy));
+    }
+    Tcl_SetObjResult(interp, result);
+    return TCL_OK;
+}
+
 } // namespace
 
 extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
@@ -87,5 +155,6 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
     }
     Tcl_CreateObjCommand(interp, "vxtest::pixel", PixelCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::sync", SyncCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::diff", DiffCmd, nullptr, nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }

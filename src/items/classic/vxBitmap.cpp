@@ -1,0 +1,306 @@
+// The classic bitmap item: a two-colour bitmap at an anchor point, drawn
+// with XCopyPlane; without a background colour only its set bits paint.
+#include "vxClassicItem.h"
+
+#include <cstddef>
+
+extern "C" {
+
+typedef struct BitmapItem {
+    PathItem header;
+    double x, y;                  // the anchor point
+    Tk_Anchor anchor;
+    Pixmap bitmap;                // None: nothing to draw
+    Pixmap activeBitmap;
+    Pixmap disabledBitmap;
+    XColor *fgColor;              // never null
+    XColor *activeFgColor;
+    XColor *disabledFgColor;
+    XColor *bgColor;              // null: transparent background
+    XColor *activeBgColor;
+    XColor *disabledBgColor;
+    GC gc;                        // None when no bitmap is chosen
+} BitmapItem;
+
+#define BM_OFF(field) ((int) offsetof(BitmapItem, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_COLOR, "-activebackground", nullptr, nullptr, nullptr, -1,
+        BM_OFF(activeBgColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activebitmap", nullptr, nullptr, nullptr, -1,
+        BM_OFF(activeBitmap), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-activeforeground", nullptr, nullptr, nullptr, -1,
+        BM_OFF(activeFgColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1,
+        BM_OFF(anchor), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-background", nullptr, nullptr, nullptr, -1,
+        BM_OFF(bgColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-bitmap", nullptr, nullptr, nullptr, -1,
+        BM_OFF(bitmap), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledbackground", nullptr, nullptr, nullptr, -1,
+        BM_OFF(disabledBgColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledbitmap", nullptr, nullptr, nullptr, -1,
+        BM_OFF(disabledBitmap), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledforeground", nullptr, nullptr, nullptr, -1,
+        BM_OFF(disabledFgColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-foreground", nullptr, nullptr, "black", -1,
+        BM_OFF(fgColor), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
+        (int) offsetof(PathItem, state), TK_OPTION_NULL_OK,
+        vexaClassicStateStrings, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int TkcCreateBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int BitmapCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double BitmapToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int BitmapToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *rectPtr);
+static void ScaleBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static void ComputeBitmapBbox(Tk_PathCanvas canvas, BitmapItem *bmapPtr);
+
+// The PostScript procedure is the PostScript writer's (it reads the record
+// above); the slot stays empty until then.
+PathItemType tkBitmapType = {
+    "bitmap", sizeof(BitmapItem), TkcCreateBitmap, optionSpecs,
+    ConfigureBitmap, BitmapCoords, DeleteBitmap, DisplayBitmap, 0, nullptr,
+    BitmapToPoint, BitmapToArea, nullptr, ScaleBitmap, TranslateBitmap,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+    nullptr
+};
+
+// The bitmap and colours of the variant that applies now.
+struct BitmapChoice {
+    Pixmap bitmap;
+    XColor *fg;
+    XColor *bg;
+};
+
+static BitmapChoice ChooseBitmap(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
+{
+    BitmapChoice c = {bmapPtr->bitmap, bmapPtr->fgColor, bmapPtr->bgColor};
+    switch (VexaItemVariant(canvas, &bmapPtr->header)) {
+    case VEXA_VARIANT_ACTIVE:
+        if (bmapPtr->activeBitmap != None) c.bitmap = bmapPtr->activeBitmap;
+        if (bmapPtr->activeFgColor != nullptr) c.fg = bmapPtr->activeFgColor;
+        if (bmapPtr->activeBgColor != nullptr) c.bg = bmapPtr->activeBgColor;
+        break;
+    case VEXA_VARIANT_DISABLED:
+        if (bmapPtr->disabledBitmap != None) c.bitmap = bmapPtr->disabledBitmap;
+        if (bmapPtr->disabledFgColor != nullptr) {
+            c.fg = bmapPtr->disabledFgColor;
+        }
+        if (bmapPtr->disabledBgColor != nullptr) {
+            c.bg = bmapPtr->disabledBgColor;
+        }
+        break;
+    }
+    return c;
+}
+
+// Creates the item from its point and options; on failure nothing of it
+// remains allocated.
+static int TkcCreateBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    bmapPtr->anchor = TK_ANCHOR_CENTER;
+    bmapPtr->gc = None;
+    itemPtr->optionTable = VexaClassicOptionTable(canvas->interp, optionSpecs);
+    int n = VexaPointCoordWords(objc, objv);
+    if (Tk_InitOptions(interp, (char *) bmapPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK
+            || BitmapCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
+            || ConfigureBitmap(interp, canvas, itemPtr, objc - n, objv + n, 0)
+                    != TCL_OK) {
+        DeleteBitmap(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Applies options and rebuilds the GC of the current variant; a failed call
+// changes nothing.
+static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    Tk_SavedOptions saved;
+    int mask = 0;
+    if (Tk_SetOptions(interp, (char *) bmapPtr, itemPtr->optionTable, objc,
+                objv, tkwin, &saved, &mask) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    Tk_FreeSavedOptions(&saved);
+    if (mask & 0x20000) {
+        VexaTagIndexForget(canvas, itemPtr);
+    }
+    if (bmapPtr->activeFgColor != nullptr || bmapPtr->activeBgColor != nullptr
+            || bmapPtr->activeBitmap != None) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    if (VexaItemState(canvas, itemPtr) == TK_STATE_HIDDEN) {
+        ComputeBitmapBbox(canvas, bmapPtr);
+        return TCL_OK;
+    }
+    BitmapChoice c = ChooseBitmap(canvas, bmapPtr);
+    GC newGC = None;
+    if (c.bitmap != None) {
+        XGCValues values;
+        unsigned long gcMask = GCForeground;
+        values.foreground = c.fg->pixel;
+        if (c.bg != nullptr) {
+            values.background = c.bg->pixel;
+            gcMask |= GCBackground;
+        } else {
+            values.clip_mask = c.bitmap;
+            gcMask |= GCClipMask;
+        }
+        newGC = Tk_GetGC(tkwin, gcMask, &values);
+    }
+    if (bmapPtr->gc != None) {
+        Tk_FreeGC(Tk_Display(tkwin), bmapPtr->gc);
+    }
+    bmapPtr->gc = newGC;
+    ComputeBitmapBbox(canvas, bmapPtr);
+    return TCL_OK;
+}
+
+// Reports or replaces the anchor point; a bad value changes nothing.
+static int BitmapCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    if (VexaPointCoords(interp, canvas, &bmapPtr->x, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > 0) {
+        ComputeBitmapBbox(canvas, bmapPtr);
+    }
+    return TCL_OK;
+}
+
+// Releases the GC and every option value; the item memory is the canvas's.
+static void DeleteBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    if (bmapPtr->gc != None) {
+        Tk_FreeGC(display, bmapPtr->gc);
+        bmapPtr->gc = None;
+    }
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) bmapPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// Copies the part of the bitmap inside the damaged area.
+static void DisplayBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    Pixmap bitmap = ChooseBitmap(canvas, bmapPtr).bitmap;
+    if (bitmap == None || bmapPtr->gc == None) {
+        return;
+    }
+    PathItem *h = itemPtr;
+    int bx, by, bw, bh;
+    if (x > h->x1) {
+        bx = x - h->x1;
+        bw = h->x2 - x;
+    } else {
+        bx = 0;
+        bw = (x + width < h->x2) ? x + width - h->x1 : h->x2 - h->x1;
+    }
+    if (y > h->y1) {
+        by = y - h->y1;
+        bh = h->y2 - y;
+    } else {
+        by = 0;
+        bh = (y + height < h->y2) ? y + height - h->y1 : h->y2 - h->y1;
+    }
+    if (bw <= 0 || bh <= 0) {
+        return;
+    }
+    short dx, dy;
+    Vexa_CanvasDrawableCoords(canvas, (double) (h->x1 + bx),
+            (double) (h->y1 + by), &dx, &dy);
+    XSetClipOrigin(display, bmapPtr->gc, dx - bx, dy - by);
+    XCopyPlane(display, bitmap, drawable, bmapPtr->gc, bx, by,
+            (unsigned) bw, (unsigned) bh, dx, dy, 1);
+    XSetClipOrigin(display, bmapPtr->gc, 0, 0);
+}
+
+// Distance to the covered rectangle, its right and bottom edges included.
+static double BitmapToPoint(Tk_PathCanvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    return VexaBoxToPoint(itemPtr, pointPtr);
+}
+
+// Overlap of the covered rectangle with an area.
+static int BitmapToArea(Tk_PathCanvas, PathItem *itemPtr, double *rectPtr)
+{
+    return VexaBoxToArea(itemPtr, rectPtr);
+}
+
+// Moves the anchor point; the bitmap keeps its size.
+static void ScaleBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    bmapPtr->x = originX + (bmapPtr->x - originX) * scaleX;
+    bmapPtr->y = originY + (bmapPtr->y - originY) * scaleY;
+    ComputeBitmapBbox(canvas, bmapPtr);
+}
+
+// Moves the anchor point.
+static void TranslateBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    bmapPtr->x += deltaX;
+    bmapPtr->y += deltaY;
+    ComputeBitmapBbox(canvas, bmapPtr);
+}
+
+// The header box is the chosen bitmap's rectangle at the anchor; hidden or
+// without a bitmap it is the empty box at the point.
+static void ComputeBitmapBbox(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
+{
+    Pixmap bitmap = ChooseBitmap(canvas, bmapPtr).bitmap;
+    int w = 0, h = 0;
+    if (VexaItemState(canvas, &bmapPtr->header) != TK_STATE_HIDDEN
+            && bitmap != None) {
+        Tk_SizeOfBitmap(Tk_Display(Vexa_CanvasTkwin(canvas)), bitmap, &w, &h);
+    }
+    VexaAnchorBox(&bmapPtr->header, bmapPtr->x, bmapPtr->y, bmapPtr->anchor,
+            w, h);
+}
+
+} // extern "C"

@@ -1,0 +1,197 @@
+// The machinery shared by the classic item types placed at one point (text,
+// bitmap, image, window): state, option tables, coordinates and the boxes
+// of an anchored rectangle.
+#include "vxClassicItem.h"
+
+#include <cmath>
+
+extern "C" {
+
+const char *const vexaClassicStateStrings[] = {
+    "active", "disabled", "normal", "hidden", nullptr
+};
+
+// Tk finds an interpreter's table for a spec array by hashing; creating
+// many items asks for it every time, so each thread remembers the tables of
+// the last interpreter that used them.
+namespace {
+
+struct TableEntry {
+    const Tk_OptionSpec *specs;
+    Tk_OptionTable table;
+};
+
+struct TableCache {
+    Tcl_Interp *interp = nullptr;
+    static const int kSize = 8;
+    TableEntry entries[kSize];
+    int count = 0;
+};
+
+thread_local TableCache tableCache;
+
+void ForgetTables(ClientData, Tcl_Interp *interp)
+{
+    if (tableCache.interp == interp) {
+        tableCache.interp = nullptr;
+        tableCache.count = 0;
+    }
+}
+
+} // namespace
+
+Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
+        const Tk_OptionSpec *specs)
+{
+    TableCache &cache = tableCache;
+    if (cache.interp != interp) {
+        if (cache.interp != nullptr) {
+            Tcl_DontCallWhenDeleted(cache.interp, ForgetTables, nullptr);
+        }
+        cache.interp = interp;
+        cache.count = 0;
+        // A later interpreter may reuse this one's address.
+        Tcl_CallWhenDeleted(interp, ForgetTables, nullptr);
+    }
+    for (int i = 0; i < cache.count; i++) {
+        if (cache.entries[i].specs == specs) {
+            return cache.entries[i].table;
+        }
+    }
+    Tk_OptionTable table = Tk_CreateOptionTable(interp, specs);
+    if (cache.count < TableCache::kSize) {
+        cache.entries[cache.count++] = {specs, table};
+    }
+    return table;
+}
+
+int VexaItemState(Tk_PathCanvas canvas, PathItem *itemPtr)
+{
+    return itemPtr->state == TK_STATE_NULL ? VexaCanvasState(canvas)
+            : itemPtr->state;
+}
+
+int VexaItemVariant(Tk_PathCanvas canvas, PathItem *itemPtr)
+{
+    if (canvas->currentItem == itemPtr) {
+        return VEXA_VARIANT_ACTIVE;
+    }
+    return VexaItemState(canvas, itemPtr) == TK_STATE_DISABLED
+            ? VEXA_VARIANT_DISABLED : VEXA_VARIANT_NORMAL;
+}
+
+int VexaPointCoordWords(int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        return objc;
+    }
+    // A number that has no string form cannot be an option name; asking
+    // for its string would only print it.
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    Tcl_Obj *second = objv[1];
+    if (second->bytes == nullptr && second->typePtr != nullptr
+            && (second->typePtr == doubleType || second->typePtr == intType)) {
+        return 2;
+    }
+    const char *arg = Tcl_GetString(second);
+    return (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') ? 1 : 2;
+}
+
+int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
+        int objc, Tcl_Obj *const objv[])
+{
+    if (objc == 0) {
+        Tcl_Obj *elems[2] = {Tcl_NewDoubleObj(xyPtr[0]),
+                Tcl_NewDoubleObj(xyPtr[1])};
+        Tcl_SetObjResult(interp, Tcl_NewListObj(2, elems));
+        return TCL_OK;
+    }
+    if (objc > 2) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "wrong # coordinates: expected 0 or 2, got %d", objc));
+        return TCL_ERROR;
+    }
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                    (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (objc != 2) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "wrong # coordinates: expected 2, got %d", objc));
+            return TCL_ERROR;
+        }
+    }
+    double x, y;
+    if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[0], &x) != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvas, objv[1], &y)
+                    != TCL_OK) {
+        return TCL_ERROR;
+    }
+    xyPtr[0] = x;
+    xyPtr[1] = y;
+    return TCL_OK;
+}
+
+// Half away from zero, saturating at the int range.
+static int RoundAway(double v)
+{
+    v = v >= 0 ? v + 0.5 : v - 0.5;
+    if (v >= (double) INT_MAX) return INT_MAX;
+    if (v <= (double) INT_MIN) return INT_MIN;
+    return (int) v;
+}
+
+void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
+        int w, int h)
+{
+    int left = RoundAway(x), top = RoundAway(y);
+    switch (anchor) {
+    case TK_ANCHOR_N:      left -= w / 2;                 break;
+    case TK_ANCHOR_NE:     left -= w;                     break;
+    case TK_ANCHOR_E:      left -= w;     top -= h / 2;   break;
+    case TK_ANCHOR_SE:     left -= w;     top -= h;       break;
+    case TK_ANCHOR_S:      left -= w / 2; top -= h;       break;
+    case TK_ANCHOR_SW:                    top -= h;       break;
+    case TK_ANCHOR_W:                     top -= h / 2;   break;
+    case TK_ANCHOR_NW:                                    break;
+    case TK_ANCHOR_CENTER: left -= w / 2; top -= h / 2;   break;
+    }
+    itemPtr->x1 = left;
+    itemPtr->y1 = top;
+    itemPtr->x2 = left + w;
+    itemPtr->y2 = top + h;
+}
+
+double VexaBoxToPoint(PathItem *itemPtr, const double *pointPtr)
+{
+    double px = pointPtr[0], py = pointPtr[1];
+    double dx = 0.0, dy = 0.0;
+    if (px < itemPtr->x1) {
+        dx = itemPtr->x1 - px;
+    } else if (px > itemPtr->x2) {
+        dx = px - itemPtr->x2;
+    }
+    if (py < itemPtr->y1) {
+        dy = itemPtr->y1 - py;
+    } else if (py > itemPtr->y2) {
+        dy = py - itemPtr->y2;
+    }
+    return hypot(dx, dy);
+}
+
+int VexaBoxToArea(PathItem *itemPtr, const double *rectPtr)
+{
+    if (rectPtr[2] <= itemPtr->x1 || rectPtr[0] >= itemPtr->x2
+            || rectPtr[3] <= itemPtr->y1 || rectPtr[1] >= itemPtr->y2) {
+        return -1;
+    }
+    if (rectPtr[0] <= itemPtr->x1 && rectPtr[1] <= itemPtr->y1
+            && rectPtr[2] >= itemPtr->x2 && rectPtr[3] >= itemPtr->y2) {
+        return 1;
+    }
+    return 0;
+}
+
+} // extern "C"

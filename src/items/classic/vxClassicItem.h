@@ -1,0 +1,54 @@
+// What the classic item types placed at one point share: the state option,
+// per-interpreter option tables, the one coordinate pair, the variant rule
+// and the boxes, distances and overlaps of a rectangle at an anchor.
+#ifndef VX_CLASSIC_ITEM_H
+#define VX_CLASSIC_ITEM_H
+
+#include "vexaInt.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// "-state": unset by default (the canvas's state applies), or one of these.
+extern const char *const vexaClassicStateStrings[];
+
+// The option table built from specs for interp, made once per interpreter.
+Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
+        const Tk_OptionSpec *specs);
+
+// The item's own state, or the canvas's when the item's is unset.
+int VexaItemState(Tk_PathCanvas canvas, PathItem *itemPtr);
+
+// Which of an item's normal, active and disabled values apply now: the
+// current item shows its active values, a disabled one its disabled values;
+// an unset value falls back to the normal one.
+enum { VEXA_VARIANT_NORMAL, VEXA_VARIANT_ACTIVE, VEXA_VARIANT_DISABLED };
+int VexaItemVariant(Tk_PathCanvas canvas, PathItem *itemPtr);
+
+// How many of the creation words are coordinates (1 or 2): the second word
+// starts the options when it looks like "-name".
+int VexaPointCoordWords(int objc, Tcl_Obj *const objv[]);
+
+// The coords procedure of a one-point item: with no words the result is the
+// point; otherwise two values (or one list of two) replace it. A bad value
+// changes nothing.
+int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
+        int objc, Tcl_Obj *const objv[]);
+
+// A w x h rectangle whose anchor point lies at (x, y), in whole pixels (the
+// point rounded half away from zero), into the header box.
+void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
+        int w, int h);
+
+// Distance from a point to the header box, whose right and bottom edges
+// belong to it.
+double VexaBoxToPoint(PathItem *itemPtr, const double *pointPtr);
+// -1 outside, 1 inside, 0 overlapping: the header box against a rectangle.
+int VexaBoxToArea(PathItem *itemPtr, const double *rectPtr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

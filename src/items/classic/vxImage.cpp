@@ -1,0 +1,292 @@
+// The classic image item: a Tk image at an anchor point, with active and
+// disabled images; it follows changes of its images on its own.
+#include "vxClassicItem.h"
+
+#include <cstddef>
+
+extern "C" {
+
+typedef struct ImageItem {
+    PathItem header;
+    Tk_PathCanvas canvas;         // for the image-changed procedure
+    double x, y;                  // the anchor point
+    Tk_Anchor anchor;
+    char *imageString;            // image names; null: none
+    char *activeImageString;
+    char *disabledImageString;
+    Tk_Image image;               // instances of those names, the item's own
+    Tk_Image activeImage;
+    Tk_Image disabledImage;
+} ImageItem;
+
+#define IM_OFF(field) ((int) offsetof(ImageItem, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_STRING, "-activeimage", nullptr, nullptr, nullptr, -1,
+        IM_OFF(activeImageString), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1,
+        IM_OFF(anchor), 0, nullptr, 0},
+    {TK_OPTION_STRING, "-disabledimage", nullptr, nullptr, nullptr, -1,
+        IM_OFF(disabledImageString), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_STRING, "-image", nullptr, nullptr, nullptr, -1,
+        IM_OFF(imageString), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
+        (int) offsetof(PathItem, state), TK_OPTION_NULL_OK,
+        vexaClassicStateStrings, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int CreateImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int ImageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double ImageToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int ImageToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double *rectPtr);
+static void ScaleImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static void ComputeImageBbox(Tk_PathCanvas canvas, ImageItem *imgPtr);
+static void ImageChangedProc(ClientData clientData, int x, int y, int width,
+        int height, int imageWidth, int imageHeight);
+
+// The PostScript procedure is the PostScript writer's (it reads the record
+// above); the slot stays empty until then.
+PathItemType tkImageType = {
+    "image", sizeof(ImageItem), CreateImage, optionSpecs, ConfigureImage,
+    ImageCoords, DeleteImage, DisplayImage, 0, nullptr, ImageToPoint,
+    ImageToArea, nullptr, ScaleImage, TranslateImage, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr
+};
+
+// The instance of the variant that applies now, null for none.
+static Tk_Image ChooseImage(Tk_PathCanvas canvas, ImageItem *imgPtr)
+{
+    switch (VexaItemVariant(canvas, &imgPtr->header)) {
+    case VEXA_VARIANT_ACTIVE:
+        if (imgPtr->activeImage != nullptr) return imgPtr->activeImage;
+        break;
+    case VEXA_VARIANT_DISABLED:
+        if (imgPtr->disabledImage != nullptr) return imgPtr->disabledImage;
+        break;
+    }
+    return imgPtr->image;
+}
+
+// Creates the item from its point and options; on failure nothing of it
+// remains allocated.
+static int CreateImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    imgPtr->canvas = canvas;
+    imgPtr->anchor = TK_ANCHOR_CENTER;
+    itemPtr->optionTable = VexaClassicOptionTable(canvas->interp, optionSpecs);
+    int n = VexaPointCoordWords(objc, objv);
+    if (Tk_InitOptions(interp, (char *) imgPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK
+            || ImageCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
+            || ConfigureImage(interp, canvas, itemPtr, objc - n, objv + n, 0)
+                    != TCL_OK) {
+        DeleteImage(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// Gets an instance for each configured name, releasing an old instance only
+// once its replacement exists (an unchanged name keeps its image alive).
+static int GetImages(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        ImageItem *imgPtr)
+{
+    char *names[3] = {imgPtr->imageString, imgPtr->activeImageString,
+            imgPtr->disabledImageString};
+    Tk_Image *slots[3] = {&imgPtr->image, &imgPtr->activeImage,
+            &imgPtr->disabledImage};
+    for (int i = 0; i < 3; i++) {
+        Tk_Image image = nullptr;
+        if (names[i] != nullptr) {
+            image = Tk_GetImage(interp, Vexa_CanvasTkwin(canvas), names[i],
+                    ImageChangedProc, (ClientData) imgPtr);
+            if (image == nullptr) {
+                return TCL_ERROR;
+            }
+        }
+        if (*slots[i] != nullptr) {
+            Tk_FreeImage(*slots[i]);
+        }
+        *slots[i] = image;
+    }
+    return TCL_OK;
+}
+
+// Applies options and gets the named images; a failed call restores every
+// option and the images of the restored names.
+static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    Tk_SavedOptions saved;
+    int mask = 0;
+    if (Tk_SetOptions(interp, (char *) imgPtr, itemPtr->optionTable, objc,
+                objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    if (mask & 0x20000) {
+        VexaTagIndexForget(canvas, itemPtr);
+    }
+    int code = GetImages(interp, canvas, imgPtr);
+    if (code != TCL_OK) {
+        Tcl_Obj *msg = Tcl_GetObjResult(interp);
+        Tcl_IncrRefCount(msg);
+        Tk_RestoreSavedOptions(&saved);
+        // The restored names were valid a moment ago; should one have gone
+        // meanwhile its slot is left empty.
+        if (GetImages(interp, canvas, imgPtr) != TCL_OK) {
+            Tcl_ResetResult(interp);
+        }
+        Tcl_SetObjResult(interp, msg);
+        Tcl_DecrRefCount(msg);
+    } else {
+        Tk_FreeSavedOptions(&saved);
+    }
+    if (imgPtr->activeImageString != nullptr) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    ComputeImageBbox(canvas, imgPtr);
+    return code;
+}
+
+// Reports or replaces the anchor point; a bad value changes nothing.
+static int ImageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    if (VexaPointCoords(interp, canvas, &imgPtr->x, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > 0) {
+        ComputeImageBbox(canvas, imgPtr);
+    }
+    return TCL_OK;
+}
+
+// Releases the image instances and every option value.
+static void DeleteImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    Tk_Image *slots[3] = {&imgPtr->image, &imgPtr->activeImage,
+            &imgPtr->disabledImage};
+    for (Tk_Image *slot : slots) {
+        if (*slot != nullptr) {
+            Tk_FreeImage(*slot);
+            *slot = nullptr;
+        }
+    }
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) imgPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// Redraws the damaged area of the chosen image (Tk clips it to the image).
+static void DisplayImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int x, int y, int width, int height)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    Tk_Image image = ChooseImage(canvas, imgPtr);
+    if (image == nullptr) {
+        return;
+    }
+    short dx, dy;
+    Vexa_CanvasDrawableCoords(canvas, (double) x, (double) y, &dx, &dy);
+    Tk_RedrawImage(image, x - itemPtr->x1, y - itemPtr->y1, width, height,
+            drawable, dx, dy);
+}
+
+// Distance to the covered rectangle, its right and bottom edges included.
+static double ImageToPoint(Tk_PathCanvas, PathItem *itemPtr, double *pointPtr)
+{
+    return VexaBoxToPoint(itemPtr, pointPtr);
+}
+
+// Overlap of the covered rectangle with an area.
+static int ImageToArea(Tk_PathCanvas, PathItem *itemPtr, double *rectPtr)
+{
+    return VexaBoxToArea(itemPtr, rectPtr);
+}
+
+// Moves the anchor point; the image keeps its size.
+static void ScaleImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    imgPtr->x = originX + (imgPtr->x - originX) * scaleX;
+    imgPtr->y = originY + (imgPtr->y - originY) * scaleY;
+    ComputeImageBbox(canvas, imgPtr);
+}
+
+// Moves the anchor point.
+static void TranslateImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    imgPtr->x += deltaX;
+    imgPtr->y += deltaY;
+    ComputeImageBbox(canvas, imgPtr);
+}
+
+// The header box is the chosen image's rectangle at the anchor; hidden or
+// without an image it is the empty box at the point.
+static void ComputeImageBbox(Tk_PathCanvas canvas, ImageItem *imgPtr)
+{
+    Tk_Image image = ChooseImage(canvas, imgPtr);
+    int w = 0, h = 0;
+    if (VexaItemState(canvas, &imgPtr->header) != TK_STATE_HIDDEN
+            && image != nullptr) {
+        Tk_SizeOfImage(image, &w, &h);
+    }
+    VexaAnchorBox(&imgPtr->header, imgPtr->x, imgPtr->y, imgPtr->anchor, w, h);
+}
+
+// Tk's notice that part of an image (or its size) changed: a new size
+// damages the old box and the whole new one.
+static void ImageChangedProc(ClientData clientData, int x, int y, int width,
+        int height, int imageWidth, int imageHeight)
+{
+    ImageItem *imgPtr = (ImageItem *) clientData;
+    PathItem *h = &imgPtr->header;
+    Tk_PathCanvas canvas = imgPtr->canvas;
+    if (h->x2 - h->x1 != imageWidth || h->y2 - h->y1 != imageHeight) {
+        Vexa_CanvasEventuallyRedraw(canvas, h->x1, h->y1, h->x2, h->y2);
+        for (PathItem *p = h->parentPtr; p != nullptr; p = p->parentPtr) {
+            VexaCanvasSetGroupDirtyBbox(p);
+        }
+        x = y = 0;
+        width = imageWidth;
+        height = imageHeight;
+    }
+    ComputeImageBbox(canvas, imgPtr);
+    Vexa_CanvasEventuallyRedraw(canvas, h->x1 + x, h->y1 + y,
+            h->x1 + x + width, h->y1 + y + height);
+}
+
+} // extern "C"
