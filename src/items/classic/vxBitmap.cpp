@@ -162,7 +162,7 @@ static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
     } else {
         itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
     }
-    if (VexaItemState(canvas, itemPtr) == TK_STATE_HIDDEN) {
+    if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_HIDDEN) {
         ComputeBitmapBbox(canvas, bmapPtr);
         return TCL_OK;
     }
@@ -295,7 +295,7 @@ static void ComputeBitmapBbox(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
 {
     Pixmap bitmap = ChooseBitmap(canvas, bmapPtr).bitmap;
     int w = 0, h = 0;
-    if (VexaItemState(canvas, &bmapPtr->header) != TK_STATE_HIDDEN
+    if (VexaItemEffectiveState(canvas, &bmapPtr->header) != TK_STATE_HIDDEN
             && bitmap != None) {
         Tk_SizeOfBitmap(Tk_Display(Vexa_CanvasTkwin(canvas)), bitmap, &w, &h);
     }

@@ -2,6 +2,7 @@
 // bitmap, image, window): state, option tables, coordinates and the boxes
 // of an anchored rectangle.
 #include "vxClassicItem.h"
+#include "vxSat.h"
 
 #include <cmath>
 
@@ -65,18 +66,12 @@ Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
     return table;
 }
 
-int VexaItemState(Tk_PathCanvas canvas, PathItem *itemPtr)
-{
-    return itemPtr->state == TK_STATE_NULL ? VexaCanvasState(canvas)
-            : itemPtr->state;
-}
-
 int VexaItemVariant(Tk_PathCanvas canvas, PathItem *itemPtr)
 {
     if (canvas->currentItem == itemPtr) {
         return VEXA_VARIANT_ACTIVE;
     }
-    return VexaItemState(canvas, itemPtr) == TK_STATE_DISABLED
+    return VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_DISABLED
             ? VEXA_VARIANT_DISABLED : VEXA_VARIANT_NORMAL;
 }
 
@@ -134,19 +129,10 @@ int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
     return TCL_OK;
 }
 
-// Half away from zero, saturating at the int range.
-static int RoundAway(double v)
-{
-    v = v >= 0 ? v + 0.5 : v - 0.5;
-    if (v >= (double) INT_MAX) return INT_MAX;
-    if (v <= (double) INT_MIN) return INT_MIN;
-    return (int) v;
-}
-
 void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
         int w, int h)
 {
-    int left = RoundAway(x), top = RoundAway(y);
+    int left = VexaBoxCoord(x), top = VexaBoxCoord(y);
     switch (anchor) {
     case TK_ANCHOR_N:      left -= w / 2;                 break;
     case TK_ANCHOR_NE:     left -= w;                     break;
@@ -158,10 +144,11 @@ void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
     case TK_ANCHOR_NW:                                    break;
     case TK_ANCHOR_CENTER: left -= w / 2; top -= h / 2;   break;
     }
-    itemPtr->x1 = left;
-    itemPtr->y1 = top;
-    itemPtr->x2 = left + w;
-    itemPtr->y2 = top + h;
+    // Sizes are at most 32767 (X's limit), so no sum overflows.
+    itemPtr->x1 = VexaBoxCoord(left);
+    itemPtr->y1 = VexaBoxCoord(top);
+    itemPtr->x2 = VexaBoxCoord((double) left + w);
+    itemPtr->y2 = VexaBoxCoord((double) top + h);
 }
 
 double VexaBoxToPoint(PathItem *itemPtr, const double *pointPtr)

@@ -17,9 +17,6 @@ extern const char *const vexaClassicStateStrings[];
 Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
         const Tk_OptionSpec *specs);
 
-// The item's own state, or the canvas's when the item's is unset.
-int VexaItemState(Tk_PathCanvas canvas, PathItem *itemPtr);
-
 // Which of an item's normal, active and disabled values apply now: the
 // current item shows its active values, a disabled one its disabled values;
 // an unset value falls back to the normal one.
@@ -37,7 +34,8 @@ int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
         int objc, Tcl_Obj *const objv[]);
 
 // A w x h rectangle whose anchor point lies at (x, y), in whole pixels (the
-// point rounded half away from zero), into the header box.
+// point rounded half away from zero, kept within the box range), into the
+// header box.
 void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
         int w, int h);
 

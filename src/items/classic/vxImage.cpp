@@ -260,7 +260,7 @@ static void ComputeImageBbox(Tk_PathCanvas canvas, ImageItem *imgPtr)
 {
     Tk_Image image = ChooseImage(canvas, imgPtr);
     int w = 0, h = 0;
-    if (VexaItemState(canvas, &imgPtr->header) != TK_STATE_HIDDEN
+    if (VexaItemEffectiveState(canvas, &imgPtr->header) != TK_STATE_HIDDEN
             && image != nullptr) {
         Tk_SizeOfImage(image, &w, &h);
     }
