@@ -146,16 +146,12 @@ static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     Tk_SavedOptions saved;
-    int mask = 0;
     if (Tk_SetOptions(interp, (char *) bmapPtr, itemPtr->optionTable, objc,
-                objv, tkwin, &saved, &mask) != TCL_OK) {
+                objv, tkwin, &saved, nullptr) != TCL_OK) {
         Tk_RestoreSavedOptions(&saved);
         return TCL_ERROR;
     }
     Tk_FreeSavedOptions(&saved);
-    if (mask & 0x20000) {
-        VexaTagIndexForget(canvas, itemPtr);
-    }
     if (bmapPtr->activeFgColor != nullptr || bmapPtr->activeBgColor != nullptr
             || bmapPtr->activeBitmap != None) {
         itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;

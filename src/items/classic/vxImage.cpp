@@ -142,14 +142,10 @@ static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
     Tk_SavedOptions saved;
-    int mask = 0;
     if (Tk_SetOptions(interp, (char *) imgPtr, itemPtr->optionTable, objc,
-                objv, Vexa_CanvasTkwin(canvas), &saved, &mask) != TCL_OK) {
+                objv, Vexa_CanvasTkwin(canvas), &saved, nullptr) != TCL_OK) {
         Tk_RestoreSavedOptions(&saved);
         return TCL_ERROR;
-    }
-    if (mask & 0x20000) {
-        VexaTagIndexForget(canvas, itemPtr);
     }
     int code = GetImages(interp, canvas, imgPtr);
     if (code != TCL_OK) {
