@@ -76,8 +76,10 @@ void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox,
 void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox,
                              struct GradientFill *fillPtr, int fillRule,
                              TMatrix *mPtr);
+// Draws the photo with its top left at (x, y), scaled to width x height (0:
+// the photo's own size), at the opacity given (0 to 1).
 int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
-              double y, double width, double height);
+              double y, double width, double height, double opacity);
 
 // Text.
 int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
@@ -88,6 +90,16 @@ void VexaTextDraw(PathContext ctx, struct PathStyle *style,
 PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
                              void *custom);
 void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
+
+// Anchoring of one line of text (vxTextStyle.cpp): -textanchor's values, and
+// the x where the ink starts for an anchor point x. The text is drawn at
+// that start minus ink.x1, so the ink's left edge lands on it whatever the
+// first glyph's side bearing.
+enum { VX_TEXT_ANCHOR_START, VX_TEXT_ANCHOR_MIDDLE, VX_TEXT_ANCHOR_END };
+extern const char *const vexaTextAnchorST[];
+double VexaTextAnchoredStart(VexaTextStyle *textStylePtr, const char *utf8,
+                             void *layout, double x, int anchor,
+                             PathRect *inkPtr);
 
 // Surfaces.
 void VexaSurfaceErase(PathContext ctx, double x, double y, double width,

@@ -45,6 +45,7 @@ struct SurfaceShape {
 
 struct SurfaceImage {
     char *image;
+    double fillOpacity;
     double height;
     double width;
     TMatrix *matrix;
@@ -73,9 +74,6 @@ Tk_ObjCustomOption dashCO = {
 const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
 const char *lineCapST[] = {"notlast", "butt", "round", "projecting", nullptr};
 const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
-const char *textAnchorST[] = {"start", "middle", "end", nullptr};
-
-enum { TEXT_ANCHOR_START, TEXT_ANCHOR_MIDDLE, TEXT_ANCHOR_END };
 
 #define SHAPE_OFFSET(field) offsetof(SurfaceShape, field)
 #define STYLE_OFFSET(field) (offsetof(SurfaceShape, style) + offsetof(PathStyle, field))
@@ -153,17 +151,20 @@ Tk_OptionSpec polylineOptionSpecs[] = {
     STYLE_OPTION, MATRIX_OPTION, STROKE_OPTIONS("black"), END_OPTION};
 
 Tk_OptionSpec ptextOptionSpecs[] = {
-    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "Helvetica", -1,
+    // The canvas's ptext defaults, so that a scene renders alike on both.
+    {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "sans-serif", -1,
      SHAPE_OFFSET(fontFamily), TK_OPTION_NULL_OK, nullptr, 0},
-    DOUBLE_OPTION("-fontsize", fontSize, "12.0"),
+    DOUBLE_OPTION("-fontsize", fontSize, "13"),
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, SHAPE_OFFSET(text),
      TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
-     SHAPE_OFFSET(textAnchor), 0, (ClientData) textAnchorST, 0},
+     SHAPE_OFFSET(textAnchor), 0, (ClientData) vexaTextAnchorST, 0},
     STYLE_OPTION, FILL_OPTIONS("black"), MATRIX_OPTION, STROKE_OPTIONS(""),
     END_OPTION};
 
 Tk_OptionSpec pimageOptionSpecs[] = {
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,
+     offsetof(SurfaceImage, fillOpacity), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-height", nullptr, nullptr, "0", -1,
      offsetof(SurfaceImage, height), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
@@ -528,7 +529,7 @@ int DrawImage(Tcl_Interp *interp, Tk_Window tkwin, PathSurface *surface,
             VexaSaveState(surface->ctx);
             VexaPushTMatrix(surface->ctx, working.matrix);
             VexaImage(surface->ctx, image, photo, point[0], point[1], record.width,
-                      record.height);
+                      record.height, record.fillOpacity);
             Tk_FreeImage(image);
             VexaRestoreState(surface->ctx);
         }
@@ -548,18 +549,14 @@ int DrawText(Tcl_Interp *interp, PathContext ctx, SurfaceShape *record,
     if (layout == nullptr) {
         return TCL_OK;  // no text
     }
-    double x = point[0];
-    PathRect box = VexaTextMeasureBbox(&textStyle, record->text, layout);
-    double w = box.x2 - box.x1;
-    if (record->textAnchor == TEXT_ANCHOR_MIDDLE) {
-        x += w * -0.5;
-    } else if (record->textAnchor == TEXT_ANCHOR_END) {
-        x -= w;
-    }
+    PathRect ink;
+    double start = VexaTextAnchoredStart(&textStyle, record->text, layout,
+                                         point[0], record->textAnchor, &ink);
     VexaSaveState(ctx);
     VexaPushTMatrix(ctx, working->matrix);
     VexaBeginPath(ctx, working);
-    VexaTextDraw(ctx, working, &textStyle, x, point[1], record->text, layout);
+    VexaTextDraw(ctx, working, &textStyle, start - ink.x1, point[1], record->text,
+                 layout);
     VexaEndPath(ctx);
     VexaTextFree(&textStyle, layout);
     VexaRestoreState(ctx);

@@ -631,8 +631,14 @@ void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox, GradientFill *fill
 }
 
 int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x, double y,
-              double width, double height)
+              double width, double height, double opacity)
 {
+    if (!(opacity > 0.0)) {
+        return 0;   // nothing shows (NaN included)
+    }
+    if (opacity > 1.0) {
+        opacity = 1.0;
+    }
     VexaCairoContext *c = Ctx(ctx);
     Tk_PhotoImageBlock block;
     if (photo == nullptr || !Tk_PhotoGetImage(photo, &block)) {
@@ -685,7 +691,12 @@ int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x, double 
         cairo_set_source_surface(cr, img, 0.0, 0.0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
         cairo_rectangle(cr, 0.0, 0.0, block.width, block.height);
-        cairo_fill(cr);
+        if (opacity < 1.0) {
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        } else {
+            cairo_fill(cr);
+        }
         cairo_restore(cr);
     }
     cairo_surface_destroy(img);
@@ -748,7 +759,7 @@ int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo
     block.offset[2] = 2;
     block.offset[3] = 3;
     int result = Tk_PhotoPutBlock(interp, photo, &block, 0, 0, c->width, c->height,
-                                  TK_PHOTO_COMPOSITE_OVERLAY);
+                                  TK_PHOTO_COMPOSITE_SET);
     ckfree((char *) buf);
     return result;
 }

@@ -5,6 +5,8 @@
 //   vxtest::diff win1 win2 x y w h -> how many pixels of that rectangle
 //                                differ between the two windows, and where
 //                                the first one is: {count ?x y?}
+//   vxtest::region window x y width height
+//                             -> {r g b} of each pixel, row by row
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
@@ -65,6 +67,55 @@ int PixelCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     };
     XDestroyImage(image);
     Tcl_SetObjResult(interp, Tcl_NewListObj(3, rgb));
+    return TCL_OK;
+}
+
+int RegionCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 6) {
+        Tcl_WrongNumArgs(interp, 1, objv, "window x y width height");
+        return TCL_ERROR;
+    }
+    Tk_Window tkwin = WindowArg(interp, objv[1]);
+    int v[4];
+    if (tkwin == nullptr) {
+        return TCL_ERROR;
+    }
+    for (int i = 0; i < 4; i++) {
+        if (Tcl_GetIntFromObj(interp, objv[2 + i], &v[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    Tk_MakeWindowExist(tkwin);
+    if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0
+            || v[0] + v[2] > Tk_Width(tkwin) || v[1] + v[3] > Tk_Height(tkwin)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("region outside %s",
+                Tk_PathName(tkwin)));
+        return TCL_ERROR;
+    }
+    Display *display = Tk_Display(tkwin);
+    XSync(display, False);
+    XImage *image = XGetImage(display, Tk_WindowId(tkwin), v[0], v[1],
+            (unsigned) v[2], (unsigned) v[3], AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("XGetImage failed", -1));
+        return TCL_ERROR;
+    }
+    Visual *visual = Tk_Visual(tkwin);
+    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+    for (int y = 0; y < v[3]; y++) {
+        for (int x = 0; x < v[2]; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            Tcl_Obj *rgb[3] = {
+                Tcl_NewIntObj(Channel(pixel, visual->red_mask)),
+                Tcl_NewIntObj(Channel(pixel, visual->green_mask)),
+                Tcl_NewIntObj(Channel(pixel, visual->blue_mask)),
+            };
+            Tcl_ListObjAppendElement(interp, list, Tcl_NewListObj(3, rgb));
+        }
+    }
+    XDestroyImage(image);
+    Tcl_SetObjResult(interp, list);
     return TCL_OK;
 }
 
@@ -156,5 +207,6 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vxtest::pixel", PixelCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::sync", SyncCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::diff", DiffCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::region", RegionCmd, nullptr, nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }

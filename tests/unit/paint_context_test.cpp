@@ -578,13 +578,13 @@ TEST_F(Paint, PhotoImageDrawnScaled)
     Eval("vxTestImg transparency set 1 1 1");
     Tk_PhotoHandle photo = Tk_FindPhoto(gTestInterp, "vxTestImg");
     ASSERT_NE(photo, nullptr);
-    VexaImage(ctx, nullptr, photo, 10, 10, 20, 20);
+    VexaImage(ctx, nullptr, photo, 10, 10, 20, 20, 1.0);
     EXPECT_TRUE(Near(At(12, 12), {255, 0, 0, 255}, 0));
     EXPECT_TRUE(Near(At(27, 12), {0, 0, 255, 255}, 0));
     EXPECT_TRUE(Near(At(12, 27), {0, 255, 0, 255}, 0));
     EXPECT_EQ(At(27, 27).a, 0);
     VexaSurfaceErase(ctx, 0, 0, 100, 100);
-    VexaImage(ctx, nullptr, photo, 50, 50, 0, 0);     // the photo's own size
+    VexaImage(ctx, nullptr, photo, 50, 50, 0, 0, 1.0);     // the photo's own size
     EXPECT_TRUE(Near(At(50, 50), {255, 0, 0, 255}, 0));
     EXPECT_EQ(At(52, 50).a, 0);
     Eval("image delete vxTestImg");

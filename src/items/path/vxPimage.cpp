@@ -8,7 +8,7 @@
 typedef struct PimageItem {
     PathItem header;
     Tk_PathCanvas canvas;
-    double fillOpacity;     // -fillopacity, clamped; not used in drawing
+    double fillOpacity;     // -fillopacity, clamped to 0..1
     TMatrix *matrix;        // -matrix, null = identity
     Tcl_Obj *styleObj;      // -style, or null
     StyleClient *styleRef;  // registration with the named style, or null
@@ -370,8 +370,7 @@ static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
     }
 }
 
-// Draws the photo's pixels with the effective matrix; -fillopacity plays
-// no part.
+// Draws the photo's pixels with the effective matrix at -fillopacity.
 static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
@@ -390,7 +389,7 @@ static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
     VexaPushTMatrix(ctx, &t);
     VexaPushTMatrix(ctx, &m);
     VexaImage(ctx, pimagePtr->image, photo, pimagePtr->x, pimagePtr->y,
-            pimagePtr->width, pimagePtr->height);
+            pimagePtr->width, pimagePtr->height, pimagePtr->fillOpacity);
     VexaFree(ctx);
 }
 

@@ -8,22 +8,16 @@
 typedef struct PtextItem {
     PathItemEx headerEx;
     VexaTextStyle textStyle;  // -fontfamily, -fontsize
-    int textAnchor;           // PTEXT_ANCHOR_*
+    int textAnchor;           // VX_TEXT_ANCHOR_*
     double x, y;              // anchor point; y is the baseline
     PathRect totalBbox;       // ink box with margin and stroke
     Tcl_Obj *textObj;         // -text, or null
     void *layout;             // the context's prepared text, or null
 } PtextItem;
 
-#define PTEXT_ANCHOR_START  0
-#define PTEXT_ANCHOR_MIDDLE 1
-#define PTEXT_ANCHOR_END    2
-
 #define PTEXT_OPTION_FONTFAMILY PATH_TYPE_OPTION_1
 #define PTEXT_OPTION_FONTSIZE   PATH_TYPE_OPTION_2
 #define PTEXT_OPTION_TEXT       PATH_TYPE_OPTION_3
-
-static const char *const textAnchorST[] = {"start", "middle", "end", nullptr};
 
 static const Tk_OptionSpec ptextOptionSpecs[] = {
     VX_PATH_CORE_OPTIONS,
@@ -41,7 +35,7 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
         (int) offsetof(PtextItem, textObj), -1, TK_OPTION_NULL_OK, nullptr,
         PTEXT_OPTION_TEXT},
     {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
-        (int) offsetof(PtextItem, textAnchor), 0, textAnchorST, 0},
+        (int) offsetof(PtextItem, textAnchor), 0, vexaTextAnchorST, 0},
     VX_OPTION_END
 };
 
@@ -85,17 +79,9 @@ static int HasText(PtextItem *ptextPtr)
 // relative to the origin on the baseline.
 static double AnchoredStart(PtextItem *ptextPtr, PathRect *inkPtr)
 {
-    *inkPtr = VexaTextMeasureBbox(&ptextPtr->textStyle,
-            Tcl_GetString(ptextPtr->textObj), ptextPtr->layout);
-    double w = inkPtr->x2 - inkPtr->x1;
-    switch (ptextPtr->textAnchor) {
-    case PTEXT_ANCHOR_MIDDLE:
-        return ptextPtr->x + w * -0.5;
-    case PTEXT_ANCHOR_END:
-        return ptextPtr->x - w;
-    default:
-        return ptextPtr->x;
-    }
+    return VexaTextAnchoredStart(&ptextPtr->textStyle,
+            Tcl_GetString(ptextPtr->textObj), ptextPtr->layout, ptextPtr->x,
+            ptextPtr->textAnchor, inkPtr);
 }
 
 static void ComputePtextBbox(PtextItem *ptextPtr)
@@ -163,7 +149,7 @@ static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     ptextPtr->textStyle.fontFamily = nullptr;
     ptextPtr->textStyle.fontSize = 0.0;
-    ptextPtr->textAnchor = PTEXT_ANCHOR_START;
+    ptextPtr->textAnchor = VX_TEXT_ANCHOR_START;
     ptextPtr->x = ptextPtr->y = 0.0;
     ptextPtr->totalBbox = NewEmptyPathRect();
     ptextPtr->textObj = nullptr;
