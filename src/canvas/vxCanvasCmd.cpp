@@ -176,20 +176,102 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
+// The value that "-parent" (or an abbreviation of it) gets from the option
+// words objv[0..objc), the last one winning; null when none names it.
+Tcl_Obj *ParentValue(PathItem *itemPtr, Tk_Window tkwin, int objc,
+        Tcl_Obj *const objv[])
+{
+    Tcl_Obj *valueObj = nullptr;
+    for (int i = 0; i + 1 < objc; i += 2) {
+        Tcl_Obj *infoObj = Tk_GetOptionInfo(nullptr, (char *) itemPtr,
+                itemPtr->optionTable, objv[i], tkwin);
+        if (infoObj == nullptr) {
+            continue;
+        }
+        Tcl_IncrRefCount(infoObj);
+        Tcl_Obj *nameObj = nullptr;
+        Tcl_ListObjIndex(nullptr, infoObj, 0, &nameObj);
+        if (nameObj != nullptr
+                && strcmp(Tcl_GetString(nameObj), "-parent") == 0) {
+            valueObj = objv[i + 1];
+        }
+        Tcl_DecrRefCount(infoObj);
+    }
+    return valueObj;
+}
+
+// Refuses a -parent that would fail for any of the items, before any of
+// them moves: a group that does not exist, or one inside an item.
+int CheckParentForAll(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        const std::vector<int> &ids, int objc, Tcl_Obj *const objv[])
+{
+    Tcl_Obj *parentObj = nullptr;
+    for (int id : ids) {
+        PathItem *itemPtr = ItemById(canvasPtr, id);
+        if (id != 0 && itemPtr != nullptr) {
+            parentObj = ParentValue(itemPtr, canvasPtr->window, objc, objv);
+            break;
+        }
+    }
+    if (parentObj == nullptr) {
+        return TCL_OK;
+    }
+    PathItem *groupPtr = nullptr;
+    if (VexaCanvasFindGroup(interp, canvasPtr, parentObj, &groupPtr)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (groupPtr == nullptr) {
+        return TCL_OK;
+    }
+    for (int id : ids) {
+        if (id == 0) {
+            continue;
+        }
+        for (PathItem *p = groupPtr; p != nullptr; p = p->parentPtr) {
+            if (p->id == id) {
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "can't make item %d a child of itself or of one of "
+                        "its descendants", id));
+                return TCL_ERROR;
+            }
+        }
+    }
+    return TCL_OK;
+}
+
+// Configures every match. The matches are resolved first: -parent relinks
+// items, and a walk of the live tree would meet them again at the end of
+// their new group.
 int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         int objc, Tcl_Obj *const objv[])
 {
-    Search search;
-    if (search.Start(canvasPtr, interp, objc, objv, 3, INT_MAX,
-            "tagOrId ?option value ...?") != TCL_OK) {
+    if (objc < 3) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId ?option value ...?");
         return TCL_ERROR;
     }
-    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
-            itemPtr = search.Next()) {
-        if (objc <= 4) {
-            return VexaOptionInfoResult(interp, (char *) itemPtr,
-                    itemPtr->optionTable, (objc == 4) ? objv[3] : nullptr,
-                    canvasPtr->window);
+    std::vector<int> ids;
+    if (CollectIds(canvasPtr, objv[2], ids) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc <= 4) {
+        PathItem *itemPtr = ids.empty() ? nullptr : ItemById(canvasPtr, ids[0]);
+        if (itemPtr == nullptr) {
+            return TCL_OK;
+        }
+        return VexaOptionInfoResult(interp, (char *) itemPtr,
+                itemPtr->optionTable, (objc == 4) ? objv[3] : nullptr,
+                canvasPtr->window);
+    }
+    if (ids.size() > 1
+            && CheckParentForAll(canvasPtr, interp, ids, objc - 3, objv + 3)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (int id : ids) {
+        PathItem *itemPtr = ItemById(canvasPtr, id);
+        if (itemPtr == nullptr) {
+            continue;
         }
         EventuallyRedrawItem(canvasPtr, itemPtr);
         VexaTagSnapshot tags;
