@@ -458,7 +458,8 @@ int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
         ItemTagList *listPtr = itemPtr->pathTagsPtr;
-        if (listPtr == nullptr) {
+        // The root keeps exactly its tag "root".
+        if (listPtr == nullptr || itemPtr->id == 0) {
             continue;
         }
         for (int i = listPtr->count - 1; i >= 0; i--) {

@@ -946,7 +946,7 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
 // Search commands.
 
 // With no tag, appends the item's id to the result (find); otherwise adds
-// the tag to the item once (addtag).
+// the tag to the item once (addtag), never to the root.
 void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
 {
     if (tag == nullptr) {
@@ -959,7 +959,8 @@ void DoItem(Tcl_Interp *interp, PathItem *itemPtr, Tk_Uid tag)
                 Tcl_NewIntObj(itemPtr->id));
         return;
     }
-    if (HasTag(itemPtr, tag)) {
+    // The root keeps exactly its tag "root".
+    if (itemPtr->id == 0 || HasTag(itemPtr, tag)) {
         return;
     }
     VexaAddTagToItem(itemPtr, tag);
