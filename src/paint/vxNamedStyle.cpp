@@ -70,7 +70,8 @@ enum { STYLE_CGET, STYLE_CONFIGURE, STYLE_CREATE, STYLE_DELETE, STYLE_INUSE,
        STYLE_NAMES };
 
 // A style hears of its -fill gradient; deletion leaves the -fill bit set
-// with no fill, and its own users are told the same.
+// with no fill. Either way the style itself stays: its users only hear
+// that it changed, and redraw.
 static void StyleGradientProc(ClientData clientData, int flags)
 {
     PathStyle *style = (PathStyle *) clientData;
@@ -85,7 +86,7 @@ static void StyleGradientProc(ClientData clientData, int flags)
             style->fillObj = nullptr;
         }
     }
-    VexaClientsNotify(style, flags);
+    VexaClientsNotify(style, NOTICE_CONFIGURED);
 }
 
 static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
