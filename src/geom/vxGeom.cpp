@@ -185,9 +185,10 @@ int PathGetTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr) {
     }
     Tcl_Free((char *) argv);
     if (!consistent) {
+        // One message: it replaces whatever a failed number left.
         if (interp != NULL) {
-            Tcl_AppendResult(interp, "matrix \"", list, "\" is inconsistent",
-                             (char *) NULL);
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "matrix \"%s\" is inconsistent", list));
         }
         return TCL_ERROR;
     }

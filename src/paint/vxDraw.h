@@ -31,6 +31,11 @@ PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
 // How many window-drawable surfaces the context keeps for reuse (at most a
 // handful; each is released with its drawable): for leak tests.
 int VexaCachedDrawableSurfaces(void);
+// The largest side of an offscreen surface.
+#define VEXA_SURFACE_MAX_SIDE 32767
+// Whether VexaInitSurface takes this size (sides and total bytes); it may
+// still fail for want of memory.
+int VexaSurfaceSizeOk(int width, int height);
 PathContext VexaInitSurface(int width, int height);
 void VexaFree(PathContext ctx);
 void VexaSetCoordOffsets(double dx, double dy);

@@ -816,7 +816,17 @@ int StaticSurfaceObjCmd(ClientData, Tcl_Interp *interp, int objc,
     }
     PathContext ctx = VexaInitSurface(width, height);
     if (ctx == nullptr) {
+        // The message is fixed; errorCode and the error info give the cause.
         Tcl_SetObjResult(interp, Tcl_NewStringObj("Failed in VexaInitSurface", -1));
+        bool badSize = !VexaSurfaceSizeOk(width, height);
+        Tcl_SetObjErrorCode(interp, Tcl_ObjPrintf("VEXA SURFACE %s %d %d",
+                badSize ? "SIZE" : "MEMORY", width, height));
+        Tcl_AppendObjToErrorInfo(interp, badSize
+                ? Tcl_ObjPrintf("\n    (surface size %d x %d: each side must be "
+                        "1 to %d, and the pixels fit in 2 GB)", width, height,
+                        VEXA_SURFACE_MAX_SIDE)
+                : Tcl_ObjPrintf("\n    (no memory for a surface of %d x %d)",
+                        width, height));
         return TCL_ERROR;
     }
     char name[sizeof(kSurfaceNameBase) + 24];

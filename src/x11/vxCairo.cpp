@@ -266,16 +266,25 @@ PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
     return (PathContext) c;
 }
 
+static size_t SurfaceRowBytes(int width)
+{
+    return (size_t) ((4 * width + 15) & ~15);
+}
+
+int VexaSurfaceSizeOk(int width, int height)
+{
+    return width > 0 && height > 0 && width <= VEXA_SURFACE_MAX_SIDE
+        && height <= VEXA_SURFACE_MAX_SIDE
+        && SurfaceRowBytes(width) * (size_t) height <= (size_t) 0x7fffffff;
+}
+
 PathContext VexaInitSurface(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+    if (!VexaSurfaceSizeOk(width, height)) {
         return nullptr;
     }
-    int bytesPerRow = (4 * width + 15) & ~15;
+    int bytesPerRow = (int) SurfaceRowBytes(width);
     size_t size = (size_t) bytesPerRow * (size_t) height;
-    if (size > (size_t) 0x7fffffff) {
-        return nullptr;
-    }
     unsigned char *pixels = (unsigned char *) attemptckalloc((unsigned) size);
     if (pixels == nullptr) {
         return nullptr;

@@ -149,10 +149,30 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
     double size = textStylePtr->fontSize;
     // FreeType gives up on glyphs far below 1e5 points and Pango then only
     // prints warnings; past this size the font is refused instead.
-    if (family == nullptr || *family == '\0' || !FamilyKnown(family)
-        || !(size > 0.0) || !std::isfinite(size) || size > 1e4) {
+    bool badFamily = family == nullptr || *family == '\0'
+            || !FamilyKnown(family);
+    if (badFamily || !(size > 0.0) || !std::isfinite(size) || size > 1e4) {
+        // The message is fixed; errorCode and the error info tell a
+        // missing family from a bad size.
         Tcl_SetObjResult(interp,
                          Tcl_NewStringObj("font style couldn't be created", -1));
+        if (badFamily) {
+            const char *name = family != nullptr ? family : "";
+            Tcl_SetErrorCode(interp, "VEXA", "FONT", "FAMILY", name,
+                             (char *) nullptr);
+            Tcl_AddErrorInfo(interp, "\n    (no font family \"");
+            Tcl_AddErrorInfo(interp, name);
+            Tcl_AddErrorInfo(interp, "\" is installed)");
+        } else {
+            Tcl_Obj *sizeObj = Tcl_NewDoubleObj(size);
+            Tcl_IncrRefCount(sizeObj);
+            Tcl_SetObjErrorCode(interp, Tcl_ObjPrintf("VEXA FONT SIZE %s",
+                                                      Tcl_GetString(sizeObj)));
+            Tcl_AppendObjToErrorInfo(interp, Tcl_ObjPrintf(
+                    "\n    (font size %s is not above 0 and at most 10000)",
+                    Tcl_GetString(sizeObj)));
+            Tcl_DecrRefCount(sizeObj);
+        }
         return TCL_ERROR;
     }
     PangoContext *context = NewPangoContext();

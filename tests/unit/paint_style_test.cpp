@@ -162,12 +162,13 @@ TEST_F(StyleRecord, StyleUsersHearConfigureAndDelete)
     // A failed configure tells nobody.
     Eval("vx::style configure " + st + " -strokewidth 5 -fill nosuch", TCL_ERROR);
     EXPECT_EQ(n.flags.size(), 3u);
-    // Deleting the style's gradient deletes for the style's users.
+    // Deleting the style's gradient changes the style; its users keep it.
     Eval("::vx::gradient delete " + g);
-    EXPECT_EQ(n.flags.back(), NOTICE_DELETED);
-    EXPECT_EQ(n.client, nullptr);
-    EXPECT_EQ(Eval("vx::style inuse " + st), "0");
-    n.client = VexaGetStyle(gTestInterp, st.c_str(), gStyleHashPtr, Notices::Proc, &n);
+    EXPECT_EQ(n.flags.size(), 4u);
+    EXPECT_EQ(n.flags.back(), NOTICE_CONFIGURED);
+    EXPECT_NE(n.client, nullptr);
+    EXPECT_EQ(Eval("vx::style inuse " + st), "1");
+    EXPECT_EQ(Eval("vx::style cget " + st + " -fill"), "");
     Eval("vx::style delete " + st);
     EXPECT_EQ(n.flags.back(), NOTICE_DELETED);
     EXPECT_EQ(n.client, nullptr);

@@ -187,8 +187,8 @@ TEST(Matrix, TclForm) {
         {"{1 2} {2 4} {0 0}", "matrix \"{1 2} {2 4} {0 0}\" is close to singular"},
         {"{1e-4 0} {0 1e-3} {0 0}",
          "matrix \"{1e-4 0} {0 1e-3} {0 0}\" is close to singular"},
-        {"{1 x} {0 1} {0 0}", "expected floating-point number but got \"x\""
-                              "matrix \"{1 x} {0 1} {0 0}\" is inconsistent"},
+        {"{1 x} {0 1} {0 0}", "matrix \"{1 x} {0 1} {0 0}\" is inconsistent"},
+        {"{nan 0} {0 1} {0 0}", "matrix \"{nan 0} {0 1} {0 0}\" is inconsistent"},
         {"{1 0} {0 Inf} {0 0}", "matrix \"{1 0} {0 Inf} {0 0}\" is inconsistent"},
         {"{1 0} {\"0 1} {0 0}", "unmatched open quote in list"},
         {"{1 0", "unmatched open brace in list"},
