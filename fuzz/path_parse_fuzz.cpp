@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vxSwitches.h"
 #include "vxPath.h"
 
 #include <string>

@@ -30,56 +30,144 @@ const Tk_ObjCustomOption vexaPixelCO = {
     Vexa_PixelOptionRestoreProc, nullptr, (ClientData) 0
 };
 
-int VexaOptionValueResult(Tcl_Interp *interp, char *recordPtr,
-        Tk_OptionTable table, Tcl_Obj *nameObj, Tk_Window tkwin)
-{
-    Tcl_Obj *resultObj = Tk_GetOptionValue(interp, recordPtr, table, nameObj,
-            tkwin);
-    if (resultObj == nullptr) {
-        return TCL_ERROR;
-    }
-    Tcl_SetObjResult(interp, resultObj);
-    return TCL_OK;
-}
-
-int VexaOptionInfoResult(Tcl_Interp *interp, char *recordPtr,
-        Tk_OptionTable table, Tcl_Obj *nameObj, Tk_Window tkwin)
-{
-    Tcl_Obj *resultObj = Tk_GetOptionInfo(interp, recordPtr, table, nameObj,
-            tkwin);
-    if (resultObj == nullptr) {
-        return TCL_ERROR;
-    }
-    Tcl_SetObjResult(interp, resultObj);
-    return TCL_OK;
-}
-
-// Puts back the pointer that a set procedure saved.
-void VexaPointerOptionRestore(ClientData, Tk_Window, char *internalPtr,
-        char *oldInternalPtr)
-{
-    *(void **) internalPtr = *(void **) oldInternalPtr;
-}
-
-// Frees a plain block held by pointer and clears the slot.
-void VexaPointerOptionFree(ClientData, Tk_Window, char *internalPtr)
-{
-    void **slot = (void **) internalPtr;
-    if (*slot != nullptr) {
-        vxFree(*slot);
-        *slot = nullptr;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Accessors and coordinates.
 
-Tk_Window Vexa_CanvasTkwin(Tk_PathCanvas canvas)
+Display *Vexa_CanvasDisplay(VexaCanvas canvas)
+{
+    return canvas->display;
+}
+
+Tcl_Interp *Vexa_CanvasInterp(VexaCanvas canvas)
+{
+    return canvas->interp;
+}
+
+PathItem *Vexa_CanvasRootItem(VexaCanvas canvas)
+{
+    return canvas->rootItem;
+}
+
+PathItem *VexaCanvasCurrentItem(VexaCanvas canvas)
+{
+    return canvas->currentItem;
+}
+
+int VexaCanvasState(VexaCanvas canvas)
+{
+    return canvas->state;
+}
+
+Tcl_HashTable *VexaCanvasStyleTable(VexaCanvas canvas)
+{
+    return &canvas->styleTable;
+}
+
+Tcl_HashTable *VexaCanvasGradientTable(VexaCanvas canvas)
+{
+    return &canvas->gradientTable;
+}
+
+// Half away from zero, then toward zero: as the line item has always drawn.
+static short RoundPathPoint(double v)
+{
+    return (short) (int) ((v > 0.0) ? v + 0.5 : v - 0.5);
+}
+
+int VexaCanvTranslatePath(VexaCanvas canvas, int numVertex,
+        double *coordArr, int, XPoint *outArr)
+{
+    double left = canvas->originX - 1000.0;
+    double top = canvas->originY - 1000.0;
+    double right = left + 32000.0;
+    double bottom = top + 32000.0;
+    double dx = canvas->drawableOriginX, dy = canvas->drawableOriginY;
+
+    int i;
+    for (i = 0; i < numVertex; i++) {
+        double x = coordArr[2 * i], y = coordArr[2 * i + 1];
+        if (!(x >= left && x <= right && y >= top && y <= bottom)) {
+            break;
+        }
+        outArr[i].x = RoundPathPoint(x - dx);
+        outArr[i].y = RoundPathPoint(y - dy);
+    }
+    if (i == numVertex) {
+        return numVertex;
+    }
+
+    // Clip against each side in turn, rotating 90 degrees after each pass so
+    // the same code clips the next side.
+    double stackSpace[480];
+    double *work = stackSpace;
+    if (12 * numVertex > 480) {
+        work = (double *) vxAlloc(sizeof(double) * 12 * (size_t) numVertex);
+    }
+    const int maxOut = 3 * numVertex;
+    double *a = work, *b = work + 6 * numVertex;
+    for (i = 0; i < 2 * numVertex; i++) {
+        a[i] = coordArr[i];
+    }
+    int count = numVertex;
+    double limits[4] = {right, -top, -left, bottom};
+    for (int pass = 0; pass < 4; pass++) {
+        double lim = limits[pass];
+        int out = 0;
+        int inside = (count > 0) && (a[0] < lim);
+        double priorY = (count > 0) ? a[1] : 0.0;
+        auto emit = [&](double x, double y) {
+            if (out < maxOut) {
+                b[2 * out] = x;
+                b[2 * out + 1] = y;
+                out++;
+            }
+        };
+        for (int k = 0; k < count; k++) {
+            double x = a[2 * k], y = a[2 * k + 1];
+            if (x >= lim) {
+                if (inside) {
+                    double x0 = a[2 * k - 2], y0 = a[2 * k - 1];
+                    double yN = y0 + (y - y0) * (lim - x0) / (x - x0);
+                    emit(-yN, lim);
+                    priorY = yN;
+                    inside = 0;
+                } else if (k == 0) {
+                    emit(-y, lim);
+                    priorY = y;
+                }
+            } else {
+                if (!inside) {
+                    double x0 = a[2 * k - 2], y0 = a[2 * k - 1];
+                    double yN = y0 + (y - y0) * (lim - x0) / (x - x0);
+                    if (yN != priorY) {
+                        emit(-yN, lim);
+                    }
+                    inside = 1;
+                }
+                emit(-y, x);
+            }
+        }
+        double *t = a;
+        a = b;
+        b = t;
+        count = out;
+    }
+    for (i = 0; i < count; i++) {
+        outArr[i].x = RoundPathPoint(a[2 * i] - dx);
+        outArr[i].y = RoundPathPoint(a[2 * i + 1] - dy);
+    }
+    if (work != stackSpace) {
+        vxFree(work);
+    }
+    return count;
+}
+
+Tk_Window Vexa_CanvasTkwin(VexaCanvas canvas)
 {
     return canvas->window;
 }
 
-PathCanvasTextInfo *Vexa_CanvasGetTextInfo(Tk_PathCanvas canvas)
+PathCanvasTextInfo *Vexa_CanvasGetTextInfo(VexaCanvas canvas)
 {
     return &canvas->textInfo;
 }
@@ -97,14 +185,14 @@ static short RoundToShort(double d)
     return (short) d;
 }
 
-void Vexa_CanvasDrawableCoords(Tk_PathCanvas canvas, double x, double y,
+void Vexa_CanvasDrawableCoords(VexaCanvas canvas, double x, double y,
         short *drawableXPtr, short *drawableYPtr)
 {
     *drawableXPtr = RoundToShort(x - canvas->drawableOriginX);
     *drawableYPtr = RoundToShort(y - canvas->drawableOriginY);
 }
 
-void Vexa_CanvasWindowCoords(Tk_PathCanvas canvas, double x, double y,
+void Vexa_CanvasWindowCoords(VexaCanvas canvas, double x, double y,
         short *screenXPtr, short *screenYPtr)
 {
     *screenXPtr = RoundToShort(x - canvas->originX);
@@ -125,7 +213,7 @@ static int FiniteCoord(PathCanvasRecord *canvas, const char *string,
     return TCL_ERROR;
 }
 
-int Vexa_CanvasGetCoord(Tcl_Interp *, Tk_PathCanvas canvas,
+int Vexa_CanvasGetCoord(Tcl_Interp *, VexaCanvas canvas,
         const char *string, double *doublePtr)
 {
     if (Tk_GetScreenMM(canvas->interp, canvas->window, string, doublePtr)
@@ -136,7 +224,7 @@ int Vexa_CanvasGetCoord(Tcl_Interp *, Tk_PathCanvas canvas,
     return FiniteCoord(canvas, string, doublePtr);
 }
 
-int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
+int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, VexaCanvas canvas,
         Tcl_Obj *obj, double *doublePtr)
 {
     // Plain numbers are by far the common case: skip the unit machinery.
@@ -176,13 +264,13 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, Tk_PathCanvas canvas,
 }
 
 // Keeps stipples fixed to the canvas while the drawable moves.
-void Vexa_CanvasSetStippleOrigin(Tk_PathCanvas canvas, GC gc)
+void Vexa_CanvasSetStippleOrigin(VexaCanvas canvas, GC gc)
 {
     XSetTSOrigin(canvas->display, gc, -canvas->drawableOriginX,
             -canvas->drawableOriginY);
 }
 
-void Vexa_CanvasSetOffset(Tk_PathCanvas canvas, GC gc, Tk_TSOffset *offset)
+void Vexa_CanvasSetOffset(VexaCanvas canvas, GC gc, Tk_TSOffset *offset)
 {
     int flags = 0;
     int x = -canvas->drawableOriginX;

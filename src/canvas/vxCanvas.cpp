@@ -1,6 +1,9 @@
 // The canvas widget: its record and option table, the process-wide registry
 // of item types, creation, configuration, window events and destruction.
 #include "vexaInt.h"
+#include "vxCanvas.h"
+#include "vxGradient.h"
+#include "vxStyle.h"
 
 #include <cstddef>
 #include <cstring>
@@ -110,46 +113,22 @@ Tcl_Mutex typeListMutex;
 }
 static PathItemType *typeList = nullptr;
 
-// The built-in types, in the order that "types" reports them. A type that
-// this build does not include is a weak null and is skipped.
-#define VX_WEAK_TYPE(t) extern "C" __attribute__((weak)) PathItemType t
-VX_WEAK_TYPE(tkRectangleType);
-VX_WEAK_TYPE(tkTextType);
-VX_WEAK_TYPE(tkLineType);
-VX_WEAK_TYPE(tkPolygonType);
-VX_WEAK_TYPE(tkImageType);
-VX_WEAK_TYPE(tkOvalType);
-VX_WEAK_TYPE(tkBitmapType);
-VX_WEAK_TYPE(tkArcType);
-VX_WEAK_TYPE(tkWindowType);
-VX_WEAK_TYPE(tkPathType);
-VX_WEAK_TYPE(tkPrectType);
-VX_WEAK_TYPE(tkPlineType);
-VX_WEAK_TYPE(tkPolylineType);
-VX_WEAK_TYPE(tkPpolygonType);
-VX_WEAK_TYPE(tkCircleType);
-VX_WEAK_TYPE(tkEllipseType);
-VX_WEAK_TYPE(tkPimageType);
-VX_WEAK_TYPE(tkPtextType);
-VX_WEAK_TYPE(tkGroupType);
-
 // Links the built-in types once per process.
 void InitCanvas(void)
 {
     Tcl_MutexLock(&typeListMutex);
     if (typeList == nullptr) {
+        // The order that "types" reports. The classic types rectangle,
+        // text, line, polygon, image, oval, bitmap, arc and window come
+        // first, in that order.
         PathItemType *builtins[] = {
-            &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
-            &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType,
-            &tkWindowType, &tkPathType, &tkPrectType, &tkPlineType,
+            &tkRectangleType, &tkOvalType,
+            &tkPathType, &tkPrectType, &tkPlineType,
             &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
             &tkPimageType, &tkPtextType, &tkGroupType
         };
         PathItemType **tailPtr = &typeList;
         for (PathItemType *typePtr : builtins) {
-            if (typePtr == nullptr) {
-                continue;
-            }
             typePtr->nextPtr = nullptr;
             *tailPtr = typePtr;
             tailPtr = &typePtr->nextPtr;
@@ -321,7 +300,7 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     }
 
     PathItem *rootPtr = nullptr;
-    if (&tkGroupType == nullptr || ItemCreate(interp, canvasPtr,
+    if (ItemCreate(interp, canvasPtr,
             &tkGroupType, 1, &rootPtr, 0, nullptr) != TCL_OK) {
         Tcl_Panic("vexa: the root group item could not be created");
     }
@@ -508,14 +487,6 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     return TCL_OK;
 }
 
-// Walks every item and changes nothing: a hook kept for item types.
-void PathCanvasGradientChanged(PathCanvasRecord *canvasPtr)
-{
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Events and destruction.
 
@@ -634,7 +605,7 @@ static void DestroyCanvas(char *memPtr)
     VexaCanvasSearchFree(canvasPtr);
     PathStylesFree(canvasPtr->window, &canvasPtr->styleTable);
     Tcl_DeleteHashTable(&canvasPtr->styleTable);
-    CanvasGradientsFree(canvasPtr);
+    VexaGradientTableFree(&canvasPtr->gradientTable);
     Tcl_DeleteHashTable(&canvasPtr->gradientTable);
 
     if (canvasPtr->backgroundGC != None) {

@@ -1,6 +1,8 @@
 // The widget command of every canvas: dispatch of its subcommands and the
 // item subcommands that belong to no other subsystem.
 #include "vexaInt.h"
+#include "vxGradient.h"
+#include "vxStyle.h"
 
 #include <cstring>
 #include <vector>
@@ -694,9 +696,13 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
     case CANV_SELECT:
         return CanvasSelectCmd(canvasPtr, interp, objc, objv);
     case CANV_GRADIENT:
-        return CanvasGradientObjCmd(interp, canvasPtr, objc, objv);
+        return VexaGradientCommand(interp, canvasPtr->window, 2, objc, objv,
+                "gradient", &canvasPtr->gradientNameCounter,
+                &canvasPtr->gradientTable);
     case CANV_STYLE:
-        return CanvasStyleObjCmd(interp, canvasPtr, objc, objv);
+        return VexaStyleCommand(interp, canvasPtr->window, 2, objc, objv,
+                "style", &canvasPtr->styleNameCounter,
+                &canvasPtr->styleTable, &canvasPtr->gradientTable);
     case CANV_POSTSCRIPT:
         return TkCanvPostscriptCmd(canvasPtr, interp, objc, objv);
     case CANV_CGET: {

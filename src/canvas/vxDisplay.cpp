@@ -7,24 +7,12 @@
 // not yet repainted area. Items never assume the drawable is the window: they
 // convert through the drawable origin, which is the pixmap's top-left corner.
 #include "vexaInt.h"
+#include "vxDraw.h"
 #include "tkInt.h"
 
 #include <cstring>
 
-#define VX_WEAK __attribute__((weak))
-
 extern "C" {
-
-// Default hooks; the picking and painting code provide the real ones.
-VX_WEAK void CanvasRepick(PathCanvasRecord *) {}
-VX_WEAK void VexaDrawableRelease(Drawable) {}
-// Until style inheritance and group boxes are linked in.
-VX_WEAK int VexaCanvasState(Tk_PathCanvas canvas) { return canvas->state; }
-VX_WEAK void VexaCanvasSetGroupDirtyBbox(PathItem *) {}
-
-// Each repaint's pixmap is exactly the damaged rectangle, so X clips every
-// item to it already; restricting the drawable further would be redundant.
-void VxClipDrawableToRect(Display *, Drawable, int, int, int, int) {}
 
 // Returns a ckalloc'ed, null-terminated array of the objects' strings (null
 // for no objects); the strings stay owned by the objects.
@@ -76,7 +64,7 @@ static inline void ScheduleDisplay(PathCanvasRecord *canvasPtr)
 
 // Adds a canvas-coordinate rectangle to the damaged area and makes sure one
 // repaint is scheduled; invisible or empty areas cost nothing.
-void Vexa_CanvasEventuallyRedraw(Tk_PathCanvas canvas, int x1, int y1, int x2,
+void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
         int y2)
 {
     PathCanvasRecord *canvasPtr = canvas;
@@ -233,7 +221,6 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             Tk_Depth(tkwin));
     canvasPtr->drawableOriginX = x1;
     canvasPtr->drawableOriginY = y1;
-    VxClipDrawableToRect(display, pixmap, 0, 0, width, height);
 
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
@@ -263,7 +250,6 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
                     x1, y1, width, height);
         }
     }
-    VxClipDrawableToRect(display, pixmap, 0, 0, -1, -1);
 
     // graphics_exposures off: the copy must not queue a NoExpose per repaint.
     XGCValues values;

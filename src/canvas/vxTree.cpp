@@ -46,7 +46,7 @@ PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
 // "disabled" or "active" of the item and its groups holds; otherwise the
 // item's own state, or its nearest group's, or finally the canvas's. The
 // root is the canvas itself and is not consulted.
-int VexaItemEffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr)
+int VexaItemEffectiveState(VexaCanvas canvas, PathItem *itemPtr)
 {
     int nearest = TK_STATE_NULL;   // nearest state set to anything at all
     int marked = TK_STATE_NULL;    // nearest "disabled" or "active"
@@ -141,7 +141,7 @@ static int IsGroup(PathItem *itemPtr)
 }
 
 // Resolves a -parent value to a group; a null value leaves *parentPtrPtr.
-int VexaCanvasFindGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *tagObj, PathItem **parentPtrPtr)
 {
     if (tagObj == nullptr) {
@@ -343,7 +343,7 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
 // Group boxes.
 
 // The union of the non-empty boxes of the children; (-1,-1,-1,-1) if none.
-void VexaCanvasGroupBbox(Tk_PathCanvas canvas, PathItem *groupPtr, int *x1Ptr,
+void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr)
 {
     int found = 0;
@@ -375,7 +375,7 @@ void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr)
     itemPtr->redraw_flags |= GROUP_BBOX_DIRTY;
 }
 
-void VexaCanvasUpdateGroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr)
+void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)
 {
     if (itemPtr->redraw_flags & GROUP_BBOX_DIRTY) {
         VexaCanvasGroupBbox(canvas, itemPtr, &itemPtr->x1, &itemPtr->y1,
@@ -388,7 +388,7 @@ void VexaCanvasUpdateGroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr)
 // Operations on a group's descendants.
 
 // Tells every descendant that something it inherits from the group changed.
-void GroupItemConfigured(Tk_PathCanvas canvas, PathItem *groupPtr, int mask)
+void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
 {
     for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
             childPtr = childPtr->nextPtr) {
@@ -403,7 +403,7 @@ void GroupItemConfigured(Tk_PathCanvas canvas, PathItem *groupPtr, int mask)
     }
 }
 
-void CanvasScaleGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
+void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
@@ -421,7 +421,7 @@ static double RoundToPixel(double d)
     return (double) (int) ((d > 0.0) ? d + 0.5 : d - 0.5);
 }
 
-void CanvasTranslateGroup(Tk_PathCanvas canvas, PathItem *groupPtr,
+void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY)
 {
     double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);

@@ -94,15 +94,6 @@ typedef struct EllipseAtom {
     double rx, ry;
 } EllipseAtom;
 
-/* Handles owned by other subsystems; only pointers pass through here. */
-#ifndef VX_PATHCONTEXT_DEFINED
-#define VX_PATHCONTEXT_DEFINED
-typedef void *PathContext;
-#endif
-struct PathStyle;
-typedef struct PathStyle PathStyle;
-typedef struct PathCanvasRecord PathCanvasRecord;
-typedef struct PathItem PathItem;
 
 /* Two-column table of TableLookup. */
 typedef struct LookupTable {
@@ -130,11 +121,6 @@ int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
                   Tcl_Obj **listObjPtrPtr);
 void VexaFreeAtoms(PathAtom *atomPtr);
 
-/* Replays atoms into a drawing context (vxPathMake.cpp). */
-int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr);
-int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
-                         double angle, char largeArcFlag, char sweepFlag,
-                         double x, double y);
 /* The geometry of VexaArcToUsingBezier: from (x1, y1), writes up to four
  * cubic segments (six doubles each: two control points, end point) to
  * segments. Returns the segment count, -1 for a straight line to (x, y)
@@ -175,22 +161,7 @@ int IsPathRectEmpty(PathRect *r);
 void TranslatePathRect(PathRect *r, double deltaX, double deltaY);
 void ScalePathRect(PathRect *r, double originX, double originY,
                    double scaleX, double scaleY);
-void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY);
-void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
-                     double scaleX, double scaleY);
-TMatrix GetCanvasTMatrix(PathCanvasRecord *canvas);
 PathRect GetGenericBarePathBbox(PathAtom *atomPtr);
-PathRect GetGenericPathTotalBboxFromBare(PathAtom *atomPtr,
-                                         PathStyle *stylePtr,
-                                         PathRect *bboxPtr);
-PathRect VexaGetTotalBbox(PathAtom *atomPtr, PathStyle *stylePtr);
-void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
-                              PathRect *totalBboxPtr);
-int CoordsForPointItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
-                        double *pointPtr, int objc, Tcl_Obj *const objv[]);
-int CoordsForRectangularItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
-                              PathRect *rectPtr, int objc,
-                              Tcl_Obj *const objv[]);
 
 /* The total box from explicit stroke attributes; GetGenericPathTotalBbox-
  * FromBare reads them from a style. joinStyle is an Xlib Join* value. */
@@ -200,12 +171,6 @@ PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr,
 
 /* ---- Hit tests and atom transforms ---- */
 
-double GenericPathToPoint(PathCanvasRecord *canvas, PathItem *itemPtr,
-                          PathStyle *stylePtr, PathAtom *atomPtr,
-                          int maxNumSegments, double *pointPtr);
-int GenericPathToArea(PathCanvasRecord *canvas, PathItem *itemPtr,
-                      PathStyle *stylePtr, PathAtom *atomPtr,
-                      int maxNumSegments, double *areaPtr);
 void CurveSegments(double control[], int includeFirst, int numSteps,
                    double *coordPtr);
 double PathPolygonToPointEx(double *polyPtr, int numPoints, double *pointPtr,

@@ -1,17 +1,12 @@
-// Boxes of path items: the bare box of the geometry, the total box grown
-// by stroke, miter tips and the anti-aliasing margin, the integer header
-// box, the helpers that move and scale cached boxes, the canvas-to-drawable
-// matrix and the coords readers of point and rectangle items.
-#include "vexaInt.h"
+// Boxes of path geometry: the bare box of the atoms, the total box grown
+// by stroke, miter tips and the anti-aliasing margin, and the helpers that
+// move and scale boxes.
 #include "vxPath.h"
+#include "vxSwitches.h"
 
 #include <climits>
 #include <cmath>
 
-#if __has_include("vxStyle.h")
-#include "vxStyle.h"
-#define VX_HAVE_STYLE 1
-#endif
 
 namespace {
 
@@ -38,20 +33,6 @@ inline void Include(PathRect *r, double x, double y) {
     }
 }
 
-// Truncation toward zero that stays defined for huge values and NaN (an
-// empty box, 1e36, must not overflow an int).
-int TruncToInt(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= (double) INT_MAX) {
-        return INT_MAX;
-    }
-    if (v <= (double) INT_MIN) {
-        return INT_MIN;
-    }
-    return (int) v;
-}
 
 void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
     double phi = arc->angle * 0.017453292519943295;
@@ -160,48 +141,6 @@ void ScalePathRect(PathRect *r, double originX, double originY,
     r->x2 = originX + scaleX * (r->x2 - originX);
     r->y1 = originY + scaleY * (r->y1 - originY);
     r->y2 = originY + scaleY * (r->y2 - originY);
-}
-
-static bool HeaderAbsent(PathItem *itemPtr) {
-    return itemPtr->x1 == -1 && itemPtr->y1 == -1 && itemPtr->x2 == -1 &&
-           itemPtr->y2 == -1;
-}
-
-// Moves a present header box by whole pixels.
-void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY) {
-    if (HeaderAbsent(itemPtr)) {
-        return;
-    }
-    int dx = TruncToInt(deltaX), dy = TruncToInt(deltaY);
-    itemPtr->x1 += dx;
-    itemPtr->x2 += dx;
-    itemPtr->y1 += dy;
-    itemPtr->y2 += dy;
-}
-
-// Scales a present header box, keeping its corners ordered.
-void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
-                     double scaleX, double scaleY) {
-    if (HeaderAbsent(itemPtr)) {
-        return;
-    }
-    int x1 = TruncToInt(originX + scaleX * (itemPtr->x1 - originX));
-    int x2 = TruncToInt(originX + scaleX * (itemPtr->x2 - originX));
-    int y1 = TruncToInt(originY + scaleY * (itemPtr->y1 - originY));
-    int y2 = TruncToInt(originY + scaleY * (itemPtr->y2 - originY));
-    itemPtr->x1 = x1 < x2 ? x1 : x2;
-    itemPtr->x2 = x1 < x2 ? x2 : x1;
-    itemPtr->y1 = y1 < y2 ? y1 : y2;
-    itemPtr->y2 = y1 < y2 ? y2 : y1;
-}
-
-// The translation from canvas to drawable coordinates: where the canvas
-// point (0, 0) lands in the drawable being redrawn.
-TMatrix GetCanvasTMatrix(PathCanvasRecord *canvas) {
-    short dx, dy;
-    Vexa_CanvasDrawableCoords(canvas, 0.0, 0.0, &dx, &dy);
-    TMatrix m = {1.0, 0.0, 0.0, 1.0, (double) dx, (double) dy};
-    return m;
 }
 
 // The extent of the geometry, without stroke.
@@ -406,113 +345,5 @@ PathRect VexaPathTotalBbox(PathAtom *atomPtr, PathRect *bboxPtr, int stroked,
     r.y2 += margin;
     return r;
 }
-
-// Stores the total box, mapped through the matrix, as the header box.
-void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
-                              PathRect *totalBboxPtr) {
-    PathRect r = *totalBboxPtr;
-    if (mPtr != NULL) {
-        double c[4][2] = {{r.x1, r.y1}, {r.x2, r.y1},
-                          {r.x1, r.y2}, {r.x2, r.y2}};
-        r = NewEmptyPathRect();
-        for (auto &p : c) {
-            PathApplyTMatrix(mPtr, &p[0], &p[1]);
-            Include(&r, p[0], p[1]);
-        }
-    }
-    headerPtr->x1 = TruncToInt(r.x1);
-    headerPtr->y1 = TruncToInt(r.y1);
-    headerPtr->x2 = TruncToInt(r.x2);
-    headerPtr->y2 = TruncToInt(r.y2);
-}
-
-// Reads n coordinates from objc/objv (n values, or one list of n); nothing
-// is stored unless all of them read.
-static int ReadCoords(Tcl_Interp *interp, PathCanvasRecord *canvas, int n,
-                      int objc, Tcl_Obj *const objv[], double *values,
-                      const char *message) {
-    if (objc == 1) {
-        int listc;
-        Tcl_Obj **listv;
-        if (Tcl_ListObjGetElements(interp, objv[0], &listc, &listv)
-                != TCL_OK) {
-            return TCL_ERROR;
-        }
-        if (listc != n) {
-            Tcl_SetObjResult(interp, Tcl_NewStringObj(message, -1));
-            return TCL_ERROR;
-        }
-        objv = listv;
-    } else if (objc != n) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(message, -1));
-        return TCL_ERROR;
-    }
-    for (int i = 0; i < n; i++) {
-        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &values[i])
-                != TCL_OK) {
-            return TCL_ERROR;
-        }
-    }
-    return TCL_OK;
-}
-
-// coords of items placed by one point: query, or set from 2 values.
-int CoordsForPointItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
-                        double *pointPtr, int objc, Tcl_Obj *const objv[]) {
-    if (objc == 0) {
-        Tcl_Obj *v[2] = {Tcl_NewDoubleObj(pointPtr[0]),
-                         Tcl_NewDoubleObj(pointPtr[1])};
-        Tcl_SetObjResult(interp, Tcl_NewListObj(2, v));
-        return TCL_OK;
-    }
-    double values[2];
-    if (ReadCoords(interp, canvas, 2, objc, objv, values,
-                   "wrong # coordinates: expected 0 or 2") != TCL_OK) {
-        return TCL_ERROR;
-    }
-    pointPtr[0] = values[0];
-    pointPtr[1] = values[1];
-    return TCL_OK;
-}
-
-// coords of items placed by a rectangle, stored with ordered corners.
-int CoordsForRectangularItems(Tcl_Interp *interp, PathCanvasRecord *canvas,
-                              PathRect *rectPtr, int objc,
-                              Tcl_Obj *const objv[]) {
-    if (objc == 0) {
-        Tcl_Obj *v[4] = {Tcl_NewDoubleObj(rectPtr->x1),
-                         Tcl_NewDoubleObj(rectPtr->y1),
-                         Tcl_NewDoubleObj(rectPtr->x2),
-                         Tcl_NewDoubleObj(rectPtr->y2)};
-        Tcl_SetObjResult(interp, Tcl_NewListObj(4, v));
-        return TCL_OK;
-    }
-    double v[4];
-    if (ReadCoords(interp, canvas, 4, objc, objv, v,
-                   "wrong # coordinates: expected 0 or 4") != TCL_OK) {
-        return TCL_ERROR;
-    }
-    rectPtr->x1 = fmin(v[0], v[2]);
-    rectPtr->y1 = fmin(v[1], v[3]);
-    rectPtr->x2 = fmax(v[0], v[2]);
-    rectPtr->y2 = fmax(v[1], v[3]);
-    return TCL_OK;
-}
-
-#ifdef VX_HAVE_STYLE
-// The total box with the stroke attributes of the style.
-PathRect GetGenericPathTotalBboxFromBare(PathAtom *atomPtr,
-                                         PathStyle *stylePtr,
-                                         PathRect *bboxPtr) {
-    return VexaPathTotalBbox(atomPtr, bboxPtr, stylePtr->strokeColor != NULL,
-                             stylePtr->strokeWidth, stylePtr->joinStyle,
-                             stylePtr->miterLimit);
-}
-
-PathRect VexaGetTotalBbox(PathAtom *atomPtr, PathStyle *stylePtr) {
-    PathRect bare = GetGenericBarePathBbox(atomPtr);
-    return GetGenericPathTotalBboxFromBare(atomPtr, stylePtr, &bare);
-}
-#endif
 
 }  // extern "C"

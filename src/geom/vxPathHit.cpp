@@ -2,7 +2,6 @@
 // canvas coordinates and measured against the point or area, with fill and
 // stroke taken into account; plus the rectangle tests of rectangle-shaped
 // items and the in-place translation and scaling of atom chains.
-#include "vexaInt.h"
 #include "vxPath.h"
 
 #include <tkInt.h>
@@ -12,10 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-#if __has_include("vxStyle.h")
-#include "vxStyle.h"
-#define VX_HAVE_STYLE 1
-#endif
 
 namespace {
 
@@ -633,46 +628,6 @@ int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
     return inside;
 }
 
-#ifdef VX_HAVE_STYLE
-static bool ItemHidden(PathCanvasRecord *canvas, PathItem *itemPtr) {
-    int state = itemPtr->state;
-    if (state == TK_STATE_NULL) {
-        state = canvas->state;
-    }
-    return state == TK_STATE_HIDDEN;
-}
-
-static int FillKind(PathStyle *stylePtr) {
-    if (stylePtr->fill == NULL) {
-        return 0;
-    }
-    return stylePtr->fillRule == EvenOddRule ? 1 : 2;
-}
-
-double GenericPathToPoint(PathCanvasRecord *canvas, PathItem *itemPtr,
-                          PathStyle *stylePtr, PathAtom *atomPtr,
-                          int maxNumSegments, double *pointPtr) {
-    if (ItemHidden(canvas, itemPtr)) {
-        return 1.0e36;
-    }
-    return VexaPathAtomsToPoint(atomPtr, stylePtr->matrix, FillKind(stylePtr),
-            stylePtr->strokeColor != NULL, stylePtr->strokeWidth,
-            stylePtr->joinStyle, stylePtr->capStyle, maxNumSegments,
-            pointPtr);
-}
-
-int GenericPathToArea(PathCanvasRecord *canvas, PathItem *itemPtr,
-                      PathStyle *stylePtr, PathAtom *atomPtr,
-                      int maxNumSegments, double *areaPtr) {
-    if (ItemHidden(canvas, itemPtr)) {
-        return -1;
-    }
-    return VexaPathAtomsToArea(atomPtr, stylePtr->matrix, FillKind(stylePtr),
-            stylePtr->strokeColor != NULL, stylePtr->strokeWidth,
-            stylePtr->joinStyle, stylePtr->capStyle, maxNumSegments,
-            areaPtr);
-}
-#endif
 
 static void ScalePoint(double *x, double *y, double originX, double originY,
                        double scaleX, double scaleY) {

@@ -1,17 +1,17 @@
 // Package entry: the ::vx namespace, its top-level commands and the
 // process-wide rendering switches.
-#include "vexaInt.h"
+#include "vexa.h"
+#include "vxCanvas.h"
+#include "vxDraw.h"
+#include "vxGradient.h"
+#include "vxStyle.h"
+#include "vxSurface.h"
+#include "vxSwitches.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 extern "C" {
-
-Tcl_Interp *gInterp = nullptr;
-int gAntiAlias = 1;
-int gSurfaceCopyPremultiplyAlpha = 1;
-int gDepixelize = 1;
-int gDebugLevel = 2;
 
 // Answers whether the drawing context snaps to pixels; never fails.
 static int PixelAlignObjCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[])
@@ -61,7 +61,6 @@ int Vexa_Init(Tcl_Interp *interp)
     }
     Tcl_CreateObjCommand(interp, "::vx::canvas", Vexa_CanvasObjCmd,
             (ClientData) Tk_MainWindow(interp), nullptr);
-    gInterp = interp;
     static const struct { const char *name; int *addr; } links[] = {
         {"::vx::antialias", &gAntiAlias},
         {"::vx::premultiplyalpha", &gSurfaceCopyPremultiplyAlpha},

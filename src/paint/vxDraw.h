@@ -12,10 +12,7 @@
 extern "C" {
 #endif
 
-#ifndef VX_PATHCONTEXT_DEFINED
-#define VX_PATHCONTEXT_DEFINED
 typedef void *PathContext;
-#endif
 
 struct PathStyle;
 struct GradientFill;
@@ -38,7 +35,6 @@ int VexaCachedDrawableSurfaces(void);
 int VexaSurfaceSizeOk(int width, int height);
 PathContext VexaInitSurface(int width, int height);
 void VexaFree(PathContext ctx);
-void VexaSetCoordOffsets(double dx, double dy);
 
 // A redisplay that draws several items into one drawable shares one
 // platform surface for it; call this before the drawable is freed (for
@@ -110,6 +106,14 @@ double VexaTextAnchoredStart(VexaTextStyle *textStylePtr, const char *utf8,
 void VexaSurfaceErase(PathContext ctx, double x, double y, double width,
                       double height);
 int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo);
+
+// Replays atoms into a context: exactly one context call per atom, between
+// VexaBeginPath and VexaEndPath (vxPathMake.cpp).
+int VexaMakePath(PathContext ctx, PathAtom *atomPtr, struct PathStyle *stylePtr);
+// Elliptical arcs as cubic segments, for contexts without a native arc.
+int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
+                         double angle, char largeArcFlag, char sweepFlag,
+                         double x, double y);
 
 // Generic painting (vxPaint.cpp).
 void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,

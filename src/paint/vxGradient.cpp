@@ -7,9 +7,9 @@
 
 #include "vxAlloc.h"
 #include "vxGradient.h"
+#include "vxOption.h"
 #include "vxClients.h"
 #include "vxDraw.h"
-#include "vexaInt.h"
 
 extern "C" {
 Tcl_HashTable *gGradientHashPtr = nullptr;
@@ -605,21 +605,6 @@ void VexaShadeEvaluate(const GradientStopArray *stopArr, double tIn, float out[4
         }
         out[3] = (float) (f1 * s1->opacity + f2 * s2->opacity);
     }
-}
-
-// The canvas gradient subcommand: pathName gradient command ?arg ...?
-int CanvasGradientObjCmd(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
-                         Tcl_Obj *const objv[])
-{
-    return VexaGradientCommand(interp, canvasPtr->window, 2, objc, objv, "gradient",
-                               &canvasPtr->gradientNameCounter,
-                               &canvasPtr->gradientTable);
-}
-
-// Frees a destroyed canvas's gradients; its items and styles are gone.
-void CanvasGradientsFree(PathCanvasRecord *canvasPtr)
-{
-    VexaGradientTableFree(&canvasPtr->gradientTable);
 }
 
 } // extern "C"

@@ -6,9 +6,9 @@
 
 #include "vxAlloc.h"
 #include "vxStyle.h"
+#include "vxOption.h"
 #include "vxGradient.h"
 #include "vxClients.h"
-#include "vexaInt.h"
 
 extern "C" {
 Tcl_HashTable *gStyleHashPtr = nullptr;
@@ -357,15 +357,6 @@ void VexaStyleChanged(PathStyle *style, int flags)
     if (flags != 0) {
         VexaClientsNotify(style, flags);
     }
-}
-
-// The canvas style subcommand: pathName style command ?arg ...?
-int CanvasStyleObjCmd(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
-                      Tcl_Obj *const objv[])
-{
-    return VexaStyleCommand(interp, canvasPtr->window, 2, objc, objv, "style",
-                            &canvasPtr->styleNameCounter, &canvasPtr->styleTable,
-                            &canvasPtr->gradientTable);
 }
 
 static const char *genericCmds[] = {"cget", "configure", "create", "delete",

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vexaInt.h"
+#include "vxItem.h"
 #include "vxAlloc.h"
 #include "vxDraw.h"
 #include "vxGradient.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vexaInt.h"
+#include "vxSwitches.h"
 #include "vxAlloc.h"
 #include "vxCairoInt.h"
 #include "vxGradient.h"
@@ -349,10 +349,6 @@ void VexaDrawableRelease(Drawable drawable)
             DropCacheEntry(&gDrawableCache[i]);
         }
     }
-}
-
-void VexaSetCoordOffsets(double, double)
-{
 }
 
 void VexaPushTMatrix(PathContext ctx, TMatrix *m)

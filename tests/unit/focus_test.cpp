@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "vexa.h"
 #include "vexaInt.h"
 
 extern Tcl_Interp *gTestInterp;
@@ -39,14 +40,14 @@ void SetBox(FakeText *t)
     t->header.y2 = (int) t->box[3] + 1;
 }
 
-int FakeConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas, PathItem *itemPtr,
+int FakeConfigure(Tcl_Interp *interp, VexaCanvas canvas, PathItem *itemPtr,
         int objc, Tcl_Obj *const objv[], int)
 {
     return Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
             objv, Vexa_CanvasTkwin(canvas), nullptr, nullptr);
 }
 
-int FakeCreate(Tcl_Interp *interp, Tk_PathCanvas canvas, PathItem *itemPtr,
+int FakeCreate(Tcl_Interp *interp, VexaCanvas canvas, PathItem *itemPtr,
         int objc, Tcl_Obj *const objv[])
 {
     FakeText *t = (FakeText *) itemPtr;
@@ -75,24 +76,24 @@ int FakeCreate(Tcl_Interp *interp, Tk_PathCanvas canvas, PathItem *itemPtr,
     return TCL_OK;
 }
 
-int FakeCoords(Tcl_Interp *, Tk_PathCanvas, PathItem *, int, Tcl_Obj *const[])
+int FakeCoords(Tcl_Interp *, VexaCanvas, PathItem *, int, Tcl_Obj *const[])
 {
     return TCL_OK;
 }
 
-void FakeDelete(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+void FakeDelete(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
             Vexa_CanvasTkwin(canvas));
 }
 
-void FakeDisplay(Tk_PathCanvas, PathItem *itemPtr, Display *, Drawable, int,
+void FakeDisplay(VexaCanvas, PathItem *itemPtr, Display *, Drawable, int,
         int, int, int)
 {
     ((FakeText *) itemPtr)->draws++;
 }
 
-double FakePoint(Tk_PathCanvas, PathItem *itemPtr, double *p)
+double FakePoint(VexaCanvas, PathItem *itemPtr, double *p)
 {
     FakeText *t = (FakeText *) itemPtr;
     double dx = (p[0] < t->box[0]) ? t->box[0] - p[0]
@@ -102,12 +103,12 @@ double FakePoint(Tk_PathCanvas, PathItem *itemPtr, double *p)
     return dx > dy ? dx : dy;
 }
 
-int FakeArea(Tk_PathCanvas, PathItem *, double *)
+int FakeArea(VexaCanvas, PathItem *, double *)
 {
     return 0;
 }
 
-void FakeTranslate(Tk_PathCanvas, PathItem *itemPtr, double dx, double dy)
+void FakeTranslate(VexaCanvas, PathItem *itemPtr, double dx, double dy)
 {
     FakeText *t = (FakeText *) itemPtr;
     t->box[0] += dx; t->box[2] += dx;
@@ -115,9 +116,9 @@ void FakeTranslate(Tk_PathCanvas, PathItem *itemPtr, double dx, double dy)
     SetBox(t);
 }
 
-void FakeScale(Tk_PathCanvas, PathItem *, double, double, double, double) {}
+void FakeScale(VexaCanvas, PathItem *, double, double, double, double) {}
 
-int FakeIndex(Tcl_Interp *interp, Tk_PathCanvas, PathItem *itemPtr,
+int FakeIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
         Tcl_Obj *indexObj, int *indexPtr)
 {
     FakeText *t = (FakeText *) itemPtr;
@@ -136,12 +137,12 @@ int FakeIndex(Tcl_Interp *interp, Tk_PathCanvas, PathItem *itemPtr,
     return TCL_OK;
 }
 
-void FakeCursor(Tk_PathCanvas, PathItem *itemPtr, int index)
+void FakeCursor(VexaCanvas, PathItem *itemPtr, int index)
 {
     ((FakeText *) itemPtr)->insertPos = index;
 }
 
-int FakeSelection(Tk_PathCanvas canvas, PathItem *itemPtr, int offset,
+int FakeSelection(VexaCanvas canvas, PathItem *itemPtr, int offset,
         char *buffer, int maxBytes)
 {
     FakeText *t = (FakeText *) itemPtr;

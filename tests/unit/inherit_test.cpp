@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vexaInt.h"
 #include "vxPathItem.h"
 
 namespace {

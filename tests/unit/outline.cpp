@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vexaInt.h"
 #include "vxOutline.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "vxSwitches.h"
+#include "vexa.h"
 #include "vxDraw.h"
 #include "vxGradient.h"
 #include "vxStyle.h"

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vxSwitches.h"
+#include "vexa.h"
 #include "vexaInt.h"
 #include "vxPath.h"
 #include "vxStyle.h"

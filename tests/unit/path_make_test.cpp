@@ -4,6 +4,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include "vxSwitches.h"
 #include "vxDraw.h"
 #include "vxPath.h"
 #include "vxStyle.h"

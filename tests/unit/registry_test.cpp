@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "vexa.h"
 #include "vexaInt.h"
 
 extern Tcl_Interp *gTestInterp;
@@ -13,20 +14,20 @@ namespace {
 int gCreatedBy = 0;
 
 template <int Which>
-int CountingCreate(Tcl_Interp *, Tk_PathCanvas, PathItem *itemPtr, int,
+int CountingCreate(Tcl_Interp *, VexaCanvas, PathItem *itemPtr, int,
                    Tcl_Obj *const[])
 {
     gCreatedBy = Which;
     itemPtr->x1 = itemPtr->y1 = itemPtr->x2 = itemPtr->y2 = 0;
     return TCL_OK;
 }
-void NoDelete(Tk_PathCanvas, PathItem *, Display *) {}
-void NoDisplay(Tk_PathCanvas, PathItem *, Display *, Drawable, int, int, int,
+void NoDelete(VexaCanvas, PathItem *, Display *) {}
+void NoDisplay(VexaCanvas, PathItem *, Display *, Drawable, int, int, int,
                int) {}
-double NoPoint(Tk_PathCanvas, PathItem *, double *) { return 1e36; }
-int NoArea(Tk_PathCanvas, PathItem *, double *) { return -1; }
-void NoScale(Tk_PathCanvas, PathItem *, double, double, double, double) {}
-void NoTranslate(Tk_PathCanvas, PathItem *, double, double) {}
+double NoPoint(VexaCanvas, PathItem *, double *) { return 1e36; }
+int NoArea(VexaCanvas, PathItem *, double *) { return -1; }
+void NoScale(VexaCanvas, PathItem *, double, double, double, double) {}
+void NoTranslate(VexaCanvas, PathItem *, double, double) {}
 
 template <int Which>
 PathItemType MakeType()

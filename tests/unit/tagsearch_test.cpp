@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vexa.h"
 #include "vxTagSearch.h"
 
 extern Tcl_Interp *gTestInterp;

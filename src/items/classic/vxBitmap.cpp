@@ -54,26 +54,26 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-static int TkcCreateBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int TkcCreateBitmap(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureBitmap(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int BitmapCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int BitmapCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteBitmap(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayBitmap(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static double BitmapToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double BitmapToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int BitmapToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int BitmapToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
-static void ScaleBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
-static void ComputeBitmapBbox(Tk_PathCanvas canvas, BitmapItem *bmapPtr);
+static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr);
 
 // The PostScript procedure is the PostScript writer's (it reads the record
 // above); the slot stays empty until then.
@@ -92,7 +92,7 @@ struct BitmapChoice {
     XColor *bg;
 };
 
-static BitmapChoice ChooseBitmap(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
+static BitmapChoice ChooseBitmap(VexaCanvas canvas, BitmapItem *bmapPtr)
 {
     BitmapChoice c = {bmapPtr->bitmap, bmapPtr->fgColor, bmapPtr->bgColor};
     switch (VexaItemVariant(canvas, &bmapPtr->header)) {
@@ -116,7 +116,7 @@ static BitmapChoice ChooseBitmap(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
 
 // Creates the item from its point and options; on failure nothing of it
 // remains allocated.
-static int TkcCreateBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int TkcCreateBitmap(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -140,7 +140,7 @@ static int TkcCreateBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Applies options and rebuilds the GC of the current variant; a failed call
 // changes nothing.
-static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureBitmap(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -186,7 +186,7 @@ static int ConfigureBitmap(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reports or replaces the anchor point; a bad value changes nothing.
-static int BitmapCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int BitmapCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -200,7 +200,7 @@ static int BitmapCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the GC and every option value; the item memory is the canvas's.
-static void DeleteBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteBitmap(VexaCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -215,7 +215,7 @@ static void DeleteBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Copies the part of the bitmap inside the damaged area.
-static void DisplayBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayBitmap(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height)
 {
@@ -253,20 +253,20 @@ static void DisplayBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Distance to the covered rectangle, its right and bottom edges included.
-static double BitmapToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double BitmapToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     return VexaBoxToPoint(itemPtr, pointPtr);
 }
 
 // Overlap of the covered rectangle with an area.
-static int BitmapToArea(Tk_PathCanvas, PathItem *itemPtr, double *rectPtr)
+static int BitmapToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
 }
 
 // Moves the anchor point; the bitmap keeps its size.
-static void ScaleBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -276,7 +276,7 @@ static void ScaleBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Moves the anchor point.
-static void TranslateBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
@@ -287,7 +287,7 @@ static void TranslateBitmap(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // The header box is the chosen bitmap's rectangle at the anchor; hidden or
 // without a bitmap it is the empty box at the point.
-static void ComputeBitmapBbox(Tk_PathCanvas canvas, BitmapItem *bmapPtr)
+static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr)
 {
     Pixmap bitmap = ChooseBitmap(canvas, bmapPtr).bitmap;
     int w = 0, h = 0;

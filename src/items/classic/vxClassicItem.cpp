@@ -66,7 +66,7 @@ Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
     return table;
 }
 
-int VexaItemVariant(Tk_PathCanvas canvas, PathItem *itemPtr)
+int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr)
 {
     if (canvas->currentItem == itemPtr) {
         return VEXA_VARIANT_ACTIVE;
@@ -93,7 +93,7 @@ int VexaPointCoordWords(int objc, Tcl_Obj *const objv[])
     return (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') ? 1 : 2;
 }
 
-int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
+int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
         int objc, Tcl_Obj *const objv[])
 {
     if (objc == 0) {

@@ -21,7 +21,7 @@ Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
 // current item shows its active values, a disabled one its disabled values;
 // an unset value falls back to the normal one.
 enum { VEXA_VARIANT_NORMAL, VEXA_VARIANT_ACTIVE, VEXA_VARIANT_DISABLED };
-int VexaItemVariant(Tk_PathCanvas canvas, PathItem *itemPtr);
+int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr);
 
 // How many of the creation words are coordinates (1 or 2): the second word
 // starts the options when it looks like "-name".
@@ -30,7 +30,7 @@ int VexaPointCoordWords(int objc, Tcl_Obj *const objv[]);
 // The coords procedure of a one-point item: with no words the result is the
 // point; otherwise two values (or one list of two) replace it. A bad value
 // changes nothing.
-int VexaPointCoords(Tcl_Interp *interp, Tk_PathCanvas canvas, double *xyPtr,
+int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
         int objc, Tcl_Obj *const objv[]);
 
 // A w x h rectangle whose anchor point lies at (x, y), in whole pixels (the

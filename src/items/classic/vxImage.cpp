@@ -8,7 +8,7 @@ extern "C" {
 
 typedef struct ImageItem {
     PathItem header;
-    Tk_PathCanvas canvas;         // for the image-changed procedure
+    VexaCanvas canvas;         // for the image-changed procedure
     double x, y;                  // the anchor point
     Tk_Anchor anchor;
     char *imageString;            // image names; null: none
@@ -39,26 +39,26 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-static int CreateImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int ImageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ImageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteImage(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayImage(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static double ImageToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double ImageToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int ImageToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int ImageToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
-static void ScaleImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleImage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateImage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
-static void ComputeImageBbox(Tk_PathCanvas canvas, ImageItem *imgPtr);
+static void ComputeImageBbox(VexaCanvas canvas, ImageItem *imgPtr);
 static void ImageChangedProc(ClientData clientData, int x, int y, int width,
         int height, int imageWidth, int imageHeight);
 
@@ -72,7 +72,7 @@ PathItemType tkImageType = {
 };
 
 // The instance of the variant that applies now, null for none.
-static Tk_Image ChooseImage(Tk_PathCanvas canvas, ImageItem *imgPtr)
+static Tk_Image ChooseImage(VexaCanvas canvas, ImageItem *imgPtr)
 {
     switch (VexaItemVariant(canvas, &imgPtr->header)) {
     case VEXA_VARIANT_ACTIVE:
@@ -87,7 +87,7 @@ static Tk_Image ChooseImage(Tk_PathCanvas canvas, ImageItem *imgPtr)
 
 // Creates the item from its point and options; on failure nothing of it
 // remains allocated.
-static int CreateImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -111,7 +111,7 @@ static int CreateImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Gets an instance for each configured name, releasing an old instance only
 // once its replacement exists (an unchanged name keeps its image alive).
-static int GetImages(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int GetImages(Tcl_Interp *interp, VexaCanvas canvas,
         ImageItem *imgPtr)
 {
     char *names[3] = {imgPtr->imageString, imgPtr->activeImageString,
@@ -137,7 +137,7 @@ static int GetImages(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Applies options and gets the named images; a failed call restores every
 // option and the images of the restored names.
-static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -172,7 +172,7 @@ static int ConfigureImage(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reports or replaces the anchor point; a bad value changes nothing.
-static int ImageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ImageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -186,7 +186,7 @@ static int ImageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the image instances and every option value.
-static void DeleteImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeleteImage(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
     Tk_Image *slots[3] = {&imgPtr->image, &imgPtr->activeImage,
@@ -204,7 +204,7 @@ static void DeleteImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Redraws the damaged area of the chosen image (Tk clips it to the image).
-static void DisplayImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+static void DisplayImage(VexaCanvas canvas, PathItem *itemPtr, Display *,
         Drawable drawable, int x, int y, int width, int height)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -219,19 +219,19 @@ static void DisplayImage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
 }
 
 // Distance to the covered rectangle, its right and bottom edges included.
-static double ImageToPoint(Tk_PathCanvas, PathItem *itemPtr, double *pointPtr)
+static double ImageToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 {
     return VexaBoxToPoint(itemPtr, pointPtr);
 }
 
 // Overlap of the covered rectangle with an area.
-static int ImageToArea(Tk_PathCanvas, PathItem *itemPtr, double *rectPtr)
+static int ImageToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
 }
 
 // Moves the anchor point; the image keeps its size.
-static void ScaleImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleImage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -241,7 +241,7 @@ static void ScaleImage(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Moves the anchor point.
-static void TranslateImage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateImage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -252,7 +252,7 @@ static void TranslateImage(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // The header box is the chosen image's rectangle at the anchor; hidden or
 // without an image it is the empty box at the point.
-static void ComputeImageBbox(Tk_PathCanvas canvas, ImageItem *imgPtr)
+static void ComputeImageBbox(VexaCanvas canvas, ImageItem *imgPtr)
 {
     Tk_Image image = ChooseImage(canvas, imgPtr);
     int w = 0, h = 0;
@@ -270,7 +270,7 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
 {
     ImageItem *imgPtr = (ImageItem *) clientData;
     PathItem *h = &imgPtr->header;
-    Tk_PathCanvas canvas = imgPtr->canvas;
+    VexaCanvas canvas = imgPtr->canvas;
     if (h->x2 - h->x1 != imageWidth || h->y2 - h->y1 != imageHeight) {
         Vexa_CanvasEventuallyRedraw(canvas, h->x1, h->y1, h->x2, h->y2);
         for (PathItem *p = h->parentPtr; p != nullptr; p = p->parentPtr) {

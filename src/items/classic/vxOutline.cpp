@@ -10,9 +10,9 @@ namespace {
 enum Variant { kNormal, kActive, kDisabled };
 
 // The current item shows its active values; a disabled one its disabled.
-Variant ChooseVariant(Tk_PathCanvas canvas, PathItem *item)
+Variant ChooseVariant(VexaCanvas canvas, PathItem *item)
 {
-    if (canvas->currentItem == item) {
+    if (VexaCanvasCurrentItem(canvas) == item) {
         return kActive;
     }
     int state = VexaItemEffectiveState(canvas, item);
@@ -151,7 +151,7 @@ void Vexa_DeleteOutline(Display *display, ItemOutline *outline)
 
 // Fills gcValues for the item's current variant; returns the value mask, 0
 // when the outline draws nothing.
-int Vexa_ConfigOutlineGC(XGCValues *gcValues, Tk_PathCanvas canvas,
+int Vexa_ConfigOutlineGC(XGCValues *gcValues, VexaCanvas canvas,
         PathItem *item, ItemOutline *outline)
 {
     if (outline->width < 0.0) outline->width = 0.0;
@@ -185,7 +185,7 @@ int Vexa_ConfigOutlineGC(XGCValues *gcValues, Tk_PathCanvas canvas,
 
 // Sets dash lists and the stipple origin just before drawing; returns 1
 // when a stipple is in use.
-int Vexa_ChangeOutlineGC(Tk_PathCanvas canvas, PathItem *item,
+int Vexa_ChangeOutlineGC(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline)
 {
     Variant v = ChooseVariant(canvas, item);
@@ -194,7 +194,7 @@ int Vexa_ChangeOutlineGC(Tk_PathCanvas canvas, PathItem *item,
     if (c.color == nullptr || outline->gc == None) {
         return 0;
     }
-    Display *display = canvas->display;
+    Display *display = Vexa_CanvasDisplay(canvas);
     if (NeedsDashList(c.dash)) {
         const char *p = VexaDashBytes(c.dash);
         if (IsCharPattern(c.dash)) {
@@ -235,7 +235,7 @@ int Vexa_ChangeOutlineGC(Tk_PathCanvas canvas, PathItem *item,
 // Undoes Vexa_ChangeOutlineGC, so that the GC, which Tk_GetGC may share
 // with other items, again holds exactly its configured values; returns 1
 // when a stipple was in use.
-int Vexa_ResetOutlineGC(Tk_PathCanvas canvas, PathItem *item,
+int Vexa_ResetOutlineGC(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline)
 {
     Variant v = ChooseVariant(canvas, item);
@@ -243,7 +243,7 @@ int Vexa_ResetOutlineGC(Tk_PathCanvas canvas, PathItem *item,
     if (c.color == nullptr || outline->gc == None) {
         return 0;
     }
-    Display *display = canvas->display;
+    Display *display = Vexa_CanvasDisplay(canvas);
     if (NeedsDashList(c.dash)) {
         char value = ConfigDashLength(c.dash, ConfigWidth(outline, v));
         XSetDashes(display, outline->gc, outline->offset, &value, 1);

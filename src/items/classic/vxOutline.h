@@ -3,7 +3,7 @@
 #ifndef VX_OUTLINE_H
 #define VX_OUTLINE_H
 
-#include "vexaInt.h"
+#include "vxItem.h"
 #include "vxSat.h"
 
 #ifdef __cplusplus
@@ -32,11 +32,11 @@ typedef struct ItemOutline {
 
 void Vexa_CreateOutline(ItemOutline *outline);
 void Vexa_DeleteOutline(Display *display, ItemOutline *outline);
-int Vexa_ConfigOutlineGC(XGCValues *gcValues, Tk_PathCanvas canvas,
+int Vexa_ConfigOutlineGC(XGCValues *gcValues, VexaCanvas canvas,
         PathItem *item, ItemOutline *outline);
-int Vexa_ChangeOutlineGC(Tk_PathCanvas canvas, PathItem *item,
+int Vexa_ChangeOutlineGC(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
-int Vexa_ResetOutlineGC(Tk_PathCanvas canvas, PathItem *item,
+int Vexa_ResetOutlineGC(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
 // The widest line an X GC takes.
 #define VEXA_X_MAX_LINE_WIDTH 32767

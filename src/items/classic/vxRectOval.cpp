@@ -96,32 +96,32 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureRectOval(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore);
-static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int RectOvalCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static double RectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double RectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static double OvalToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double OvalToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int RectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int RectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int OvalToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int OvalToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScaleRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
-static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr);
+static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr);
 
 PathItemType tkRectangleType = {
     "rectangle", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
@@ -139,16 +139,16 @@ PathItemType tkOvalType = {
     nullptr, 0, nullptr, nullptr
 };
 
-static inline int EffectiveState(Tk_PathCanvas canvas, PathItem *itemPtr)
+static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)
 {
     return VexaItemEffectiveState(canvas, itemPtr);
 }
 
 // Outline width of the current variant, as boxes and hit tests use it.
-static double OutlineWidth(Tk_PathCanvas canvas, RectOvalItem *roPtr)
+static double OutlineWidth(VexaCanvas canvas, RectOvalItem *roPtr)
 {
     double w = roPtr->outline.width;
-    if (canvas->currentItem == &roPtr->header) {
+    if (VexaCanvasCurrentItem(canvas) == &roPtr->header) {
         if (roPtr->outline.activeWidth > w) w = roPtr->outline.activeWidth;
     } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED
             && roPtr->outline.disabledWidth > 0.0) {
@@ -157,12 +157,12 @@ static double OutlineWidth(Tk_PathCanvas canvas, RectOvalItem *roPtr)
     return w;
 }
 
-static void FillVariant(Tk_PathCanvas canvas, RectOvalItem *roPtr,
+static void FillVariant(VexaCanvas canvas, RectOvalItem *roPtr,
         XColor **colorPtr, Pixmap *stipplePtr)
 {
     XColor *color = roPtr->fillColor;
     Pixmap stipple = roPtr->fillStipple;
-    if (canvas->currentItem == &roPtr->header) {
+    if (VexaCanvasCurrentItem(canvas) == &roPtr->header) {
         if (roPtr->activeFillColor != nullptr) color = roPtr->activeFillColor;
         if (roPtr->activeFillStipple != None) stipple = roPtr->activeFillStipple;
     } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED) {
@@ -302,7 +302,7 @@ static bool IsPureNumber(Tcl_Obj *objPtr)
 
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
-static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -320,8 +320,8 @@ static int CreateRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
     memset(&roPtr->fillKey, 0, sizeof(GCKey));
     int i;
 
-    HoldDefaultColor(canvas->interp, Vexa_CanvasTkwin(canvas));
-    itemPtr->optionTable = OptionTable(canvas->interp);
+    HoldDefaultColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas));
+    itemPtr->optionTable = OptionTable(Vexa_CanvasInterp(canvas));
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;
@@ -471,7 +471,7 @@ static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
 
 // Applies options and rebuilds both GCs for the current variant; a failed
 // call changes nothing.
-static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureRectOval(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
@@ -479,7 +479,7 @@ static int ConfigureRectOval(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // The body of configure. A new item needs no saved values: a failure
 // deletes it.
-static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -544,7 +544,7 @@ static int ApplyOptions(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Reports the four coordinates, or reads four new ones (separately or as
 // one list); values read before a bad one stay stored.
-static int RectOvalCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int RectOvalCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -643,7 +643,7 @@ static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
 }
 
 // Releases both GCs and every option value; the item memory is the canvas's.
-static void DeleteRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -675,7 +675,7 @@ static inline bool IsSolidHairline(const GCKey &key)
 }
 
 // Draws fill, then outline, into the drawable of the current repaint.
-static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int, int, int, int)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -745,7 +745,7 @@ static void DisplayRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // Distance from a point to the rectangle; 0 inside a filled (or
 // outline-less) one.
-static double RectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double RectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -775,7 +775,7 @@ static double RectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Distance from a point to the oval, as Tk measures ovals.
-static double OvalToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double OvalToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -786,7 +786,7 @@ static double OvalToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // -1 outside, 0 overlapping, 1 inside; the hole of an unfilled outline is
 // outside.
-static int RectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int RectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -809,7 +809,7 @@ static int RectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // As RectToArea, for the oval.
-static int OvalToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int OvalToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -839,7 +839,7 @@ static int OvalToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Scales the box about (originX, originY); stipple anchors stay put.
-static void ScaleRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -851,7 +851,7 @@ static void ScaleRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Moves the box; stipple anchors stay put.
-static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
@@ -864,7 +864,7 @@ static void TranslateRectOval(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // Orders the box and sets the header box to it plus half the outline; a
 // hidden item gets the empty box (-1, -1, -1, -1).
-static void ComputeRectOvalBbox(Tk_PathCanvas canvas, RectOvalItem *roPtr)
+static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr)
 {
     PathItem *h = &roPtr->header;
     if (EffectiveState(canvas, h) == TK_STATE_HIDDEN) {

@@ -43,27 +43,27 @@ static const Tk_OptionSpec optionSpecsCircle[] = {
 static Tk_OptionTable ellipseOptionTable = nullptr;
 static Tk_OptionTable circleOptionTable = nullptr;
 
-static int CreateCircle(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateCircle(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int CreateEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateEllipse(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureEllipse(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int EllipseCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int EllipseCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayEllipse(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void EllipseBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double EllipseToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void EllipseBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int EllipseToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScaleEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateEllipse(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkCircleType = {
@@ -107,7 +107,7 @@ static void ComputeEllipseBbox(EllipseItem *ellPtr)
     VexaPathItemSetBbox(&ellPtr->headerEx, nullptr, &bare, nullptr);
 }
 
-static int EllipseCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int EllipseCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -120,11 +120,10 @@ static int EllipseCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_OK;
 }
 
-static int CreateAny(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateAny(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int kind)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
-    gInterp = interp;
     ellPtr->kind = (char) kind;
     ellPtr->cx = ellPtr->cy = 0.0;
     ellPtr->rx = ellPtr->ry = 0.0;
@@ -138,13 +137,13 @@ static int CreateAny(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reads the centre x y (two arguments or one list) and the options.
-static int CreateCircle(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateCircle(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return CreateAny(interp, canvas, itemPtr, objc, objv, CIRCLE_KIND);
 }
 
-static int CreateEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateEllipse(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return CreateAny(interp, canvas, itemPtr, objc, objv, ELLIPSE_KIND);
@@ -152,7 +151,7 @@ static int CreateEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Two-pass configure; opacities clamped, negative radii raised to 0, and a
 // circle made round again.
-static int ConfigureEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureEllipse(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -176,7 +175,7 @@ static int ConfigureEllipse(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Queries or moves the centre.
-static int EllipseCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int EllipseCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     int code = EllipseCoordsStep(interp, canvas, itemPtr, objc, objv);
@@ -187,13 +186,13 @@ static int EllipseCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the common resources with the table of the item's kind.
-static void DeleteEllipse(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // Draws one ellipse atom with the inherited style.
-static void DisplayEllipse(Tk_PathCanvas, PathItem *itemPtr, Display *,
+static void DisplayEllipse(VexaCanvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -203,7 +202,7 @@ static void DisplayEllipse(Tk_PathCanvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void EllipseBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void EllipseBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputeEllipseBbox((EllipseItem *) itemPtr);
 }
@@ -236,7 +235,7 @@ static int Rotates(TMatrix *m)
 }
 
 // Distance to the ellipse; tiny ellipses count from their centre.
-static double EllipseToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -268,7 +267,7 @@ static double EllipseToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // -1 outside, 0 overlapping, 1 inside; an area within the hole of a ring
 // is outside.
-static int EllipseToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -315,7 +314,7 @@ static int EllipseToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Scales centre and radii; a circle stays elliptic until its next configure.
-static void ScaleEllipse(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScaleEllipse(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -331,7 +330,7 @@ static void ScaleEllipse(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves the centre and the box.
-static void TranslateEllipse(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslateEllipse(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;

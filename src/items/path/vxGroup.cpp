@@ -18,27 +18,27 @@ static const Tk_OptionSpec groupOptionSpecs[] = {
 
 static Tk_OptionTable groupOptionTable = nullptr;
 
-static int CreateGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureGroup(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int GroupCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteGroup(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayGroup(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void GroupBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double GroupToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void GroupBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double GroupToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int GroupToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int GroupToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int GroupToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int GroupToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int prepass);
-static void ScaleGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleGroup(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateGroup(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkGroupType = {
@@ -51,7 +51,7 @@ PathItemType tkGroupType = {
 
 // A new group has the root's style defaults and no box; the root (id 0) is
 // created with no arguments and links nowhere.
-static int CreateGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     GroupItem *groupPtr = (GroupItem *) itemPtr;
@@ -77,7 +77,7 @@ static int CreateGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // The root keeps its place and its tag "root".
-static int CheckRootGroup(Tcl_Interp *interp, Tk_PathCanvas,
+static int CheckRootGroup(Tcl_Interp *interp, VexaCanvas,
         PathItemEx *itemExPtr, int mask)
 {
     if (itemExPtr->header.id != 0) {
@@ -98,7 +98,7 @@ static int CheckRootGroup(Tcl_Interp *interp, Tk_PathCanvas,
 
 // Applies options with full revert on failure; on success every
 // descendant learns that what it inherits may have changed.
-static int ConfigureGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureGroup(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
@@ -114,7 +114,7 @@ static int ConfigureGroup(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Groups have no coordinates of their own.
-static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *, int,
+static int GroupCoords(Tcl_Interp *interp, VexaCanvas, PathItem *, int,
         Tcl_Obj *const[])
 {
     Tcl_SetObjResult(interp, Tcl_NewStringObj(
@@ -123,47 +123,47 @@ static int GroupCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *, int,
 }
 
 // Releases the group's own resources; the canvas deletes the children first.
-static void DeleteGroup(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeleteGroup(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // A group draws nothing itself.
-static void DisplayGroup(Tk_PathCanvas, PathItem *, Display *, Drawable,
+static void DisplayGroup(VexaCanvas, PathItem *, Display *, Drawable,
         int, int, int, int)
 {
 }
 
 // The box is computed on demand from the children (see the tree code).
-static void GroupBbox(Tk_PathCanvas, PathItem *, int)
+static void GroupBbox(VexaCanvas, PathItem *, int)
 {
 }
 
 // Never picked or found: only its children are.
-static double GroupToPoint(Tk_PathCanvas, PathItem *, double *)
+static double GroupToPoint(VexaCanvas, PathItem *, double *)
 {
     return DBL_MAX;
 }
 
-static int GroupToArea(Tk_PathCanvas, PathItem *, double *)
+static int GroupToArea(VexaCanvas, PathItem *, double *)
 {
     return -1;
 }
 
 // Groups have no PostScript form of their own.
-static int GroupToPostscript(Tcl_Interp *, Tk_PathCanvas, PathItem *, int)
+static int GroupToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
 {
     return TCL_ERROR;
 }
 
 // Scaling and moving a group act on its children.
-static void ScaleGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleGroup(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     CanvasScaleGroup(canvas, itemPtr, originX, originY, scaleX, scaleY);
 }
 
-static void TranslateGroup(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateGroup(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     CanvasTranslateGroup(canvas, itemPtr, deltaX, deltaY);

@@ -1,7 +1,6 @@
 // What a path item draws with: the style assembled from the root, each
 // ancestor group, the item and the named style of every level, and the
-// product of their matrices; the small canvas accessors item code uses;
-// and the clipping of classic line coordinates into 16-bit drawable points.
+// product of their matrices.
 #include "vxPathItem.h"
 
 #include <cmath>
@@ -204,120 +203,6 @@ void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr)
 PathItem *VexaCanvasParentItem(PathItem *itemPtr)
 {
     return itemPtr->parentPtr;
-}
-
-PathItem *VexaCanvasCurrentItem(Tk_PathCanvas canvas)
-{
-    return canvas->currentItem;
-}
-
-int VexaCanvasState(Tk_PathCanvas canvas)
-{
-    return canvas->state;
-}
-
-Tcl_HashTable *VexaCanvasStyleTable(Tk_PathCanvas canvas)
-{
-    return &canvas->styleTable;
-}
-
-Tcl_HashTable *VexaCanvasGradientTable(Tk_PathCanvas canvas)
-{
-    return &canvas->gradientTable;
-}
-
-// Half away from zero, then toward zero: as the line item has always drawn.
-static short RoundToShort(double v)
-{
-    return (short) (int) ((v > 0.0) ? v + 0.5 : v - 0.5);
-}
-
-int VexaCanvTranslatePath(Tk_PathCanvas canvas, int numVertex,
-        double *coordArr, int, XPoint *outArr)
-{
-    double left = canvas->originX - 1000.0;
-    double top = canvas->originY - 1000.0;
-    double right = left + 32000.0;
-    double bottom = top + 32000.0;
-    double dx = canvas->drawableOriginX, dy = canvas->drawableOriginY;
-
-    int i;
-    for (i = 0; i < numVertex; i++) {
-        double x = coordArr[2 * i], y = coordArr[2 * i + 1];
-        if (!(x >= left && x <= right && y >= top && y <= bottom)) {
-            break;
-        }
-        outArr[i].x = RoundToShort(x - dx);
-        outArr[i].y = RoundToShort(y - dy);
-    }
-    if (i == numVertex) {
-        return numVertex;
-    }
-
-    // Clip against each side in turn, rotating 90 degrees after each pass so
-    // the same code clips the next side.
-    double stackSpace[480];
-    double *work = stackSpace;
-    if (12 * numVertex > 480) {
-        work = (double *) vxAlloc(sizeof(double) * 12 * (size_t) numVertex);
-    }
-    const int maxOut = 3 * numVertex;
-    double *a = work, *b = work + 6 * numVertex;
-    for (i = 0; i < 2 * numVertex; i++) {
-        a[i] = coordArr[i];
-    }
-    int count = numVertex;
-    double limits[4] = {right, -top, -left, bottom};
-    for (int pass = 0; pass < 4; pass++) {
-        double lim = limits[pass];
-        int out = 0;
-        int inside = (count > 0) && (a[0] < lim);
-        double priorY = (count > 0) ? a[1] : 0.0;
-        auto emit = [&](double x, double y) {
-            if (out < maxOut) {
-                b[2 * out] = x;
-                b[2 * out + 1] = y;
-                out++;
-            }
-        };
-        for (int k = 0; k < count; k++) {
-            double x = a[2 * k], y = a[2 * k + 1];
-            if (x >= lim) {
-                if (inside) {
-                    double x0 = a[2 * k - 2], y0 = a[2 * k - 1];
-                    double yN = y0 + (y - y0) * (lim - x0) / (x - x0);
-                    emit(-yN, lim);
-                    priorY = yN;
-                    inside = 0;
-                } else if (k == 0) {
-                    emit(-y, lim);
-                    priorY = y;
-                }
-            } else {
-                if (!inside) {
-                    double x0 = a[2 * k - 2], y0 = a[2 * k - 1];
-                    double yN = y0 + (y - y0) * (lim - x0) / (x - x0);
-                    if (yN != priorY) {
-                        emit(-yN, lim);
-                    }
-                    inside = 1;
-                }
-                emit(-y, x);
-            }
-        }
-        double *t = a;
-        a = b;
-        b = t;
-        count = out;
-    }
-    for (i = 0; i < count; i++) {
-        outArr[i].x = RoundToShort(a[2 * i] - dx);
-        outArr[i].y = RoundToShort(a[2 * i + 1] - dy);
-    }
-    if (work != stackSpace) {
-        vxFree(work);
-    }
-    return count;
 }
 
 } // extern "C"

@@ -53,7 +53,7 @@ int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[])
     return (objc > 0) ? i : 0;
 }
 
-int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[],
         Tk_OptionTable table, int numCoords, VexaItemCoordsProc *coordsProc,
         PathItemConfigureProc *configProc, PathItemDeleteProc *deleteProc)
@@ -120,7 +120,7 @@ static int IsGroupItem(PathItem *itemPtr)
 }
 
 // Links an item under the group its -parent names; the root never moves.
-int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemSetParent(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask, int reverting)
 {
     if ((mask & PATH_CORE_OPTION_PARENT) && itemPtr->id != 0) {
@@ -130,7 +130,7 @@ int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
             return TCL_ERROR;
         }
         if (groupPtr == nullptr) {
-            groupPtr = canvas->rootItem;
+            groupPtr = Vexa_CanvasRootItem(canvas);
         }
         for (PathItem *p = groupPtr; p != nullptr; p = p->parentPtr) {
             if (p == itemPtr) {
@@ -144,14 +144,14 @@ int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
             VexaCanvasSetParent(groupPtr, itemPtr);
         }
     } else if (itemPtr->id != 0 && itemPtr->parentPtr == nullptr) {
-        VexaCanvasSetParent(canvas->rootItem, itemPtr);
+        VexaCanvasSetParent(Vexa_CanvasRootItem(canvas), itemPtr);
     }
     return TCL_OK;
 }
 
 // Registers with the canvas style that -style names (none for null) and
 // drops the registration held before; a missing style changes nothing.
-int VexaPathItemSetStyleRef(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemSetStyleRef(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *styleObj, VexaChangedProc *changedProc,
         ClientData clientData, StyleClient **refPtr)
 {
@@ -174,7 +174,7 @@ int VexaPathItemSetStyleRef(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // reverting: putting back the values of a failed call, where an item that
 // is still in its old group must keep its place among its siblings.
-static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask, int reverting)
 {
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
@@ -216,7 +216,7 @@ static int ItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
     return TCL_OK;
 }
 
-int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaCanvasItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask)
 {
     return ItemExConfigure(interp, canvas, itemPtr, mask, 0);
@@ -247,7 +247,7 @@ static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
     VexaTreeChanged(itemPtr);
 }
 
-int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
         int extraMask, VexaItemConfigStepProc *checkProc,
         VexaItemConfigStepProc *postProc, int *maskPtr)
@@ -364,7 +364,7 @@ void VexaPathItemClampOpacity(PathItemEx *itemExPtr, int which)
 static void InheritedChange(PathItemEx *itemExPtr, int mask)
 {
     PathItem *itemPtr = &itemExPtr->header;
-    Tk_PathCanvas canvas = itemExPtr->canvas;
+    VexaCanvas canvas = itemExPtr->canvas;
     if (IsGroupItem(itemPtr)) {
         GroupItemConfigured(canvas, itemPtr, mask);
         return;
@@ -410,7 +410,7 @@ void PathGradientChangedProc(ClientData clientData, int flags)
     InheritedChange(itemExPtr, PATH_STYLE_OPTION_FILL);
 }
 
-void VexaPathItemExFree(Tk_PathCanvas canvas, PathItemEx *itemExPtr)
+void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr)
 {
     if (itemExPtr->style.fill != nullptr) {
         VexaFreePathColor(itemExPtr->style.fill);
@@ -461,9 +461,8 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
 void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,
         PathAtom *atomPtr, PathRect *barePtr)
 {
-    Tk_PathCanvas canvas = itemExPtr->canvas;
+    VexaCanvas canvas = itemExPtr->canvas;
     TMatrix m = GetCanvasTMatrix(canvas);
-    VexaSetCoordOffsets(m.tx, m.ty);
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
     VexaDrawPath(Vexa_CanvasTkwin(canvas), drawable, atomPtr, &style, &m,
             barePtr);
@@ -599,7 +598,7 @@ int VexaPathAtomsSegmentBudget(PathAtom *atomPtr)
     return maxCount;
 }
 
-int VexaPathItemToPostscript(Tcl_Interp *, Tk_PathCanvas, PathItem *, int)
+int VexaPathItemToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
 {
     return TCL_ERROR;
 }

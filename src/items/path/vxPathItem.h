@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "vexaInt.h"
+#include "vxItem.h"
 #include "vxStyle.h"
 #include "vxDraw.h"
 
@@ -20,7 +20,7 @@ extern "C" {
 // The leading part of every path item record.
 typedef struct PathItemEx {
     PathItem header;
-    Tk_PathCanvas canvas;   // for the change notices, which get only the item
+    VexaCanvas canvas;   // for the change notices, which get only the item
     PathStyle style;        // own attributes; style.mask: what was ever set
     Tcl_Obj *styleObj;      // -style, or null
     StyleClient *styleRef;  // registration with the named style, or null
@@ -152,7 +152,7 @@ Tk_OptionTable VexaPathItemOptionTable(Tcl_Interp *interp,
 // letter; "-5" is a coordinate.
 int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[]);
 
-typedef int (VexaItemCoordsProc)(Tcl_Interp *interp, Tk_PathCanvas canvas,
+typedef int (VexaItemCoordsProc)(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 
 // The whole create procedure of a path item, once the type has set its own
@@ -162,7 +162,7 @@ typedef int (VexaItemCoordsProc)(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // applies the remaining arguments with configProc. On failure the item is
 // unlinked and released with deleteProc, and TCL_ERROR returned with the
 // message in interp: the canvas then frees the record.
-int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[],
         Tk_OptionTable table, int numCoords, VexaItemCoordsProc *coordsProc,
         PathItemConfigureProc *configProc, PathItemDeleteProc *deleteProc);
@@ -172,7 +172,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // A type's own step of a configure call (ptext lays out its text, group
 // refuses root changes). Gets the call's mask.
 typedef int (VexaItemConfigStepProc)(Tcl_Interp *interp,
-        Tk_PathCanvas canvas, PathItemEx *itemExPtr, int mask);
+        VexaCanvas canvas, PathItemEx *itemExPtr, int mask);
 
 // The two-pass configure: Tk_SetOptions, then checkProc (pass 1 only),
 // VexaCanvasItemExConfigure with mask | extraMask, then postProc. On any
@@ -181,23 +181,23 @@ typedef int (VexaItemConfigStepProc)(Tcl_Interp *interp,
 // first message is returned. On success the mask is OR-ed into the style's
 // mask and stored in *maskPtr (may be null). Clamping and the box are the
 // caller's (see VexaPathItemClampOpacity).
-int VexaPathItemConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItemEx *itemExPtr, int objc, Tcl_Obj *const objv[],
         int extraMask, VexaItemConfigStepProc *checkProc,
         VexaItemConfigStepProc *postProc, int *maskPtr);
 
 // The two halves of -parent and -style handling, also for items without a
 // PathItemEx header (pimage).
-int VexaPathItemSetParent(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemSetParent(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask, int reverting);
-int VexaPathItemSetStyleRef(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemSetStyleRef(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *styleObj, VexaChangedProc *changedProc,
         ClientData clientData, StyleClient **refPtr);
 
 // The common post-processing of a configure call: -parent (0x8000),
 // -style (0x10000), -fill (0x1). Items other than the root without a
 // parent are linked under the root.
-int VexaCanvasItemExConfigure(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaCanvasItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask);
 
 // What a configure call may change of an item's box. Taken before the
@@ -229,7 +229,7 @@ void PathGradientChangedProc(ClientData clientData, int flags);
 // Releases the fill PathColor (if any), the style registration and every
 // option value (tags included) of the table in the header. Types free
 // their own resources first.
-void VexaPathItemExFree(Tk_PathCanvas canvas, PathItemEx *itemExPtr);
+void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr);
 
 // ---- Boxes, display, hit tests -----------------------------------------
 
@@ -271,7 +271,7 @@ double VexaStyleHitWidth(PathStyle *stylePtr);   // 0 when not stroked
 int VexaPathAtomsSegmentBudget(PathAtom *atomPtr);
 
 // PostScript slot of every path item: none; TCL_ERROR without a message.
-int VexaPathItemToPostscript(Tcl_Interp *interp, Tk_PathCanvas canvas,
+int VexaPathItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int prepass);
 
 // ---- Inheritance and canvas accessors -----------------------------------
@@ -292,11 +292,6 @@ void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
-PathItem *VexaCanvasCurrentItem(Tk_PathCanvas canvas);
-Tcl_HashTable *VexaCanvasStyleTable(Tk_PathCanvas canvas);
-Tcl_HashTable *VexaCanvasGradientTable(Tk_PathCanvas canvas);
-int VexaCanvTranslatePath(Tk_PathCanvas canvas, int numVertex,
-        double *coordArr, int closedPath, XPoint *outArr);
 
 // VexaParseToAtoms with the whole chain in one block, which only
 // VexaFreePackedAtoms frees (never VexaFreeAtoms); the atoms may be changed

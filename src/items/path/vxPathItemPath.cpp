@@ -26,25 +26,25 @@ static const Tk_OptionSpec pathOptionSpecs[] = {
 
 static Tk_OptionTable pathOptionTable = nullptr;
 
-static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PathCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PathCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePath(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPath(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPath(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PathBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PathToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PathBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PathToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PathToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PathToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePath(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePath(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPathType = {
@@ -115,14 +115,14 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
     return TCL_OK;
 }
 
-static int PathCoordsStep(Tcl_Interp *interp, Tk_PathCanvas,
+static int PathCoordsStep(Tcl_Interp *interp, VexaCanvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return ProcessPath(interp, (PathPathItem *) itemPtr, objc, objv);
 }
 
 // Reads the path data (first argument) and the options that follow it.
-static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
@@ -141,7 +141,7 @@ static int CreatePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Two-pass configure; the item keeps every old value on failure.
-static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
@@ -160,7 +160,7 @@ static int ConfigurePath(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // "coords id" answers the normalized data; "coords id data" replaces it.
-static int PathCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *itemPtr,
+static int PathCoords(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
         int objc, Tcl_Obj *const objv[])
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
@@ -172,7 +172,7 @@ static int PathCoords(Tcl_Interp *interp, Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // Releases the data, the atoms and the common resources.
-static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     if (pathPtr->pathObj != nullptr) {
@@ -189,7 +189,7 @@ static void DeletePath(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the atoms with the inherited style; a lone moveto draws nothing.
-static void DisplayPath(Tk_PathCanvas, PathItem *itemPtr, Display *,
+static void DisplayPath(VexaCanvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
@@ -201,7 +201,7 @@ static void DisplayPath(Tk_PathCanvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box only when something the box depends on changed.
-static void PathBbox(Tk_PathCanvas, PathItem *itemPtr, int mask)
+static void PathBbox(VexaCanvas, PathItem *itemPtr, int mask)
 {
     if (mask & (PATH_STYLE_OPTION_MATRIX | PATH_STYLE_OPTION_STROKE
             | PATH_STYLE_OPTION_STROKE_WIDTH | PATH_CORE_OPTION_PARENT
@@ -211,7 +211,7 @@ static void PathBbox(Tk_PathCanvas, PathItem *itemPtr, int mask)
 }
 
 // Distance from the point to the filled or stroked outline.
-static double PathToPoint(Tk_PathCanvas, PathItem *itemPtr, double *pointPtr)
+static double PathToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToPoint(&pathPtr->headerEx, pathPtr->atomPtr,
@@ -219,7 +219,7 @@ static double PathToPoint(Tk_PathCanvas, PathItem *itemPtr, double *pointPtr)
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
-static int PathToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToArea(&pathPtr->headerEx, pathPtr->atomPtr,
@@ -228,7 +228,7 @@ static int PathToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
 
 // Scales every atom about the origin; the boxes follow (recomputed under
 // a matrix, which a plain scaling of the header box would misplace).
-static void ScalePath(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
@@ -252,7 +252,7 @@ static void ScalePath(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves every atom and the boxes (recomputed under a matrix).
-static void TranslatePath(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;

@@ -7,7 +7,7 @@
 
 typedef struct PimageItem {
     PathItem header;
-    Tk_PathCanvas canvas;
+    VexaCanvas canvas;
     double fillOpacity;     // -fillopacity, clamped to 0..1
     TMatrix *matrix;        // -matrix, null = identity
     Tcl_Obj *styleObj;      // -style, or null
@@ -57,25 +57,25 @@ static const Tk_OptionSpec pimageOptionSpecs[] = {
 
 static Tk_OptionTable pimageOptionTable = nullptr;
 
-static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePimage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PimageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPimage(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PimageBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PimageToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PimageBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PimageToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PimageToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PimageToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePimage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePimage(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPimageType = {
@@ -95,7 +95,7 @@ static Tk_PhotoHandle CurrentPhoto(PimageItem *pimagePtr)
     if (pimagePtr->image == nullptr || pimagePtr->imageObj == nullptr) {
         pimagePtr->photo = nullptr;
     } else {
-        pimagePtr->photo = Tk_FindPhoto(pimagePtr->canvas->interp,
+        pimagePtr->photo = Tk_FindPhoto(Vexa_CanvasInterp(pimagePtr->canvas),
                 Tcl_GetString(pimagePtr->imageObj));
     }
     return pimagePtr->photo;
@@ -177,7 +177,7 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
 {
     PimageItem *pimagePtr = (PimageItem *) clientData;
     PathItem *itemPtr = &pimagePtr->header;
-    Tk_PathCanvas canvas = pimagePtr->canvas;
+    VexaCanvas canvas = pimagePtr->canvas;
     int oldX1 = itemPtr->x1, oldY1 = itemPtr->y1;
     int oldX2 = itemPtr->x2, oldY2 = itemPtr->y2;
     TMatrix m = GetTMatrix(pimagePtr);
@@ -211,7 +211,7 @@ static int PimageConfigStep(Tcl_Interp *interp, PimageItem *pimagePtr,
         int mask, int reverting)
 {
     PathItem *itemPtr = &pimagePtr->header;
-    Tk_PathCanvas canvas = pimagePtr->canvas;
+    VexaCanvas canvas = pimagePtr->canvas;
     if (VexaPathItemSetParent(interp, canvas, itemPtr, mask, reverting)
             != TCL_OK) {
         return TCL_ERROR;
@@ -250,7 +250,7 @@ static int PimageConfigStep(Tcl_Interp *interp, PimageItem *pimagePtr,
     return TCL_OK;
 }
 
-static int PimageCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PimageCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PimageItem *pimagePtr, int objc, Tcl_Obj *const objv[])
 {
     double point[2] = {pimagePtr->x, pimagePtr->y};
@@ -264,7 +264,7 @@ static int PimageCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Reads the top-left corner (two arguments or one list) and the options;
 // on failure nothing of the item stays in the tree.
-static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
@@ -302,7 +302,7 @@ static int CreatePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Two-pass configure: on any failure every option is put back, -parent,
 // -style and -image are resolved again, and the first message returned.
-static int ConfigurePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePimage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
@@ -335,7 +335,7 @@ static int ConfigurePimage(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Queries or moves the corner; both values read before either is stored.
-static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PimageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
@@ -348,7 +348,7 @@ static int PimageCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Releases the style registration, the image instance and the options,
 // and forgets a pending look at the photo.
-static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     if (pimagePtr->recheckPending) {
@@ -371,12 +371,11 @@ static void DeletePimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the photo's pixels with the effective matrix at -fillopacity.
-static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+static void DisplayPimage(VexaCanvas canvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     TMatrix t = GetCanvasTMatrix(canvas);
-    VexaSetCoordOffsets(t.tx, t.ty);
     Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
     if (photo == nullptr) {
         return;
@@ -394,13 +393,13 @@ static void DisplayPimage(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void PimageBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void PimageBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePimageBbox((PimageItem *) itemPtr);
 }
 
 // The image counts as a filled rectangle, transparent pixels included.
-static double PimageToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double PimageToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
@@ -414,7 +413,7 @@ static double PimageToPoint(Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // -1 outside, 0 overlapping, 1 inside the area, for the image rectangle.
-static int PimageToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+static int PimageToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     if (HeaderEmpty(itemPtr)) {
@@ -426,13 +425,13 @@ static int PimageToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
 }
 
 // The canvas's scale command leaves a pimage as it is.
-static void ScalePimage(Tk_PathCanvas, PathItem *, double, double, double,
+static void ScalePimage(VexaCanvas, PathItem *, double, double, double,
         double)
 {
 }
 
 // Moves the corner; the boxes follow through the effective matrix.
-static void TranslatePimage(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePimage(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;

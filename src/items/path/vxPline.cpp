@@ -47,48 +47,48 @@ static Tk_OptionTable plineOptionTable = nullptr;
 static Tk_OptionTable polylineOptionTable = nullptr;
 static Tk_OptionTable ppolygonOptionTable = nullptr;
 
-static int CreatePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PlineCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PlineCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePline(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPline(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPline(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PlineBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PlineToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PlineBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PlineToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PlineToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PlineToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePline(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePline(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePline(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
-static int CreatePolyline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePolyline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int CreatePpolygon(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePpolygon(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePpoly(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PpolyCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PpolyCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPpoly(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PpolyBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PpolyToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PpolyBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PpolyToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PpolyToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PpolyToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePpoly(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePpoly(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPlineType = {
@@ -146,7 +146,7 @@ static void FollowTotalBbox(PathItemEx *itemExPtr, PathRect *totalPtr,
     }
 }
 
-extern "C" int CoordsForPolygonline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
         int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
         int *lenPtr)
 {
@@ -254,7 +254,7 @@ static void RecomputePline(PathItem *itemPtr)
 
 // Reads x1 y1 x2 y2 (four values or one list of four); all four are read
 // before any is stored, so a bad value leaves the segment as it was.
-static int ProcessCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ProcessCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -295,7 +295,7 @@ static int ProcessCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reads the two end points (four arguments or one list) and the options.
-static int CreatePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -310,7 +310,7 @@ static int CreatePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Two-pass configure; a pline clamps nothing.
-static int ConfigurePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -323,7 +323,7 @@ static int ConfigurePline(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Queries or replaces the end points; the box follows a change.
-static int PlineCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PlineCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     int code = ProcessCoords(interp, canvas, itemPtr, objc, objv);
@@ -334,13 +334,13 @@ static int PlineCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the common resources; a pline has no fill and nothing else.
-static void DeletePline(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePline(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // Strokes the segment built for the occasion with the inherited style.
-static void DisplayPline(Tk_PathCanvas, PathItem *itemPtr, Display *,
+static void DisplayPline(VexaCanvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -351,13 +351,13 @@ static void DisplayPline(Tk_PathCanvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void PlineBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void PlineBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePlineBbox((PlineItem *) itemPtr);
 }
 
 // Distance from the point to the stroked segment.
-static double PlineToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double PlineToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -369,7 +369,7 @@ static double PlineToPoint(Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
-static int PlineToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
@@ -379,7 +379,7 @@ static int PlineToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
 }
 
 // Scales the end points (kept in their order) and the box about the origin.
-static void ScalePline(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScalePline(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -397,7 +397,7 @@ static void ScalePline(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves the end points and the boxes.
-static void TranslatePline(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePline(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
@@ -431,7 +431,7 @@ static void RecomputePpoly(PathItem *itemPtr)
     ComputePpolyBbox((PpolyItem *) itemPtr);
 }
 
-static int PpolyCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PpolyCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -440,7 +440,7 @@ static int PpolyCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Both kinds: the chain (at least two points) and the options.
-static int CreatePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePpoly(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], char kind)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -459,7 +459,7 @@ static int CreatePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // An open chain of points.
-static int CreatePolyline(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePolyline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return CreatePpoly(interp, canvas, itemPtr, objc, objv,
@@ -467,7 +467,7 @@ static int CreatePolyline(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // A chain closed back to its first point.
-static int CreatePpolygon(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePpolygon(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return CreatePpoly(interp, canvas, itemPtr, objc, objv,
@@ -475,7 +475,7 @@ static int CreatePpolygon(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Two-pass configure; only the stroke opacity is clamped.
-static int ConfigurePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePpoly(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -489,7 +489,7 @@ static int ConfigurePpoly(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Queries or replaces the points; a failed change keeps the old chain.
-static int PpolyCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PpolyCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     int code = PpolyCoordsStep(interp, canvas, itemPtr, objc, objv);
@@ -500,7 +500,7 @@ static int PpolyCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the atoms and the common resources.
-static void DeletePpoly(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     VexaFreeAtoms(ppolyPtr->atomPtr);
@@ -509,7 +509,7 @@ static void DeletePpoly(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Fills (an open chain too) and strokes the chain with the inherited style.
-static void DisplayPpoly(Tk_PathCanvas, PathItem *itemPtr, Display *,
+static void DisplayPpoly(VexaCanvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -521,13 +521,13 @@ static void DisplayPpoly(Tk_PathCanvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void PpolyBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void PpolyBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePpolyBbox((PpolyItem *) itemPtr);
 }
 
 // Distance from the point to the filled or stroked chain.
-static double PpolyToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double PpolyToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -536,7 +536,7 @@ static double PpolyToPoint(Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
-static int PpolyToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     return VexaPathItemToArea(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
@@ -544,7 +544,7 @@ static int PpolyToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
 }
 
 // Scales the points and both boxes about the origin.
-static void ScalePpoly(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScalePpoly(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
@@ -558,7 +558,7 @@ static void ScalePpoly(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves the points and both boxes.
-static void TranslatePpoly(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePpoly(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;

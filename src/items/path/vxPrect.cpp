@@ -30,25 +30,25 @@ static const Tk_OptionSpec prectOptionSpecs[] = {
 
 static Tk_OptionTable prectOptionTable = nullptr;
 
-static int CreatePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePrect(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PrectCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PrectCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPrect(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PrectBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PrectBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePrect(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePrect(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPrectType = {
@@ -103,7 +103,7 @@ static void ComputePrectBbox(PrectItem *prectPtr)
             &prectPtr->totalBbox);
 }
 
-static int PrectCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PrectCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     return CoordsForRectangularItems(interp, canvas,
@@ -111,7 +111,7 @@ static int PrectCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reads x1 y1 x2 y2 (four arguments or one list) and the options.
-static int CreatePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -126,7 +126,7 @@ static int CreatePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Two-pass configure; opacities are clamped and negative radii raised to 0.
-static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePrect(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -151,7 +151,7 @@ static int ConfigurePrect(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Queries or replaces the rectangle; it is unchanged unless all four read.
-static int PrectCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PrectCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -164,13 +164,13 @@ static int PrectCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the common resources; a prect owns nothing else.
-static void DeletePrect(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // Draws the outline built for the occasion with the inherited style.
-static void DisplayPrect(Tk_PathCanvas, PathItem *itemPtr, Display *,
+static void DisplayPrect(VexaCanvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -181,7 +181,7 @@ static void DisplayPrect(Tk_PathCanvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void PrectBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void PrectBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePrectBbox((PrectItem *) itemPtr);
 }
@@ -213,7 +213,7 @@ static bool PlainRect(const PrectItem *prectPtr, const TMatrix *m,
 
 // A plain rectangle is tested directly; otherwise the rounded outline is
 // flattened.
-static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -235,7 +235,7 @@ static double PrectToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
     return d;
 }
 
-static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -259,7 +259,7 @@ static int PrectToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
 
 // Scales the rectangle (not the corner radii) about the origin; a negative
 // scale keeps the corners ordered, as the hit tests expect.
-static void ScalePrect(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScalePrect(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
@@ -279,7 +279,7 @@ static void ScalePrect(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves the rectangle and its boxes.
-static void TranslatePrect(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePrect(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;

@@ -41,25 +41,25 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
 
 static Tk_OptionTable ptextOptionTable = nullptr;
 
-static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigurePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePtext(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int PtextCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PtextCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeletePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static void PtextBbox(Tk_PathCanvas canvas, PathItem *itemPtr, int mask);
-static double PtextToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void PtextBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
+static double PtextToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int PtextToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int PtextToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static void ScalePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScalePtext(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslatePtext(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPtextType = {
@@ -129,7 +129,7 @@ static void FollowTotalBbox(PtextItem *ptextPtr)
     VexaCanvasFreeInheritedStyle(&style);
 }
 
-static int PtextCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -143,7 +143,7 @@ static int PtextCoordsStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reads the anchor point (two arguments or one list) and the options.
-static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -165,7 +165,7 @@ static int CreatePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
 // The fill is resolved here rather than through the call mask so that a
 // fill never given explicitly stays out of the style's mask and groups
 // can still pass theirs down.
-static int PtextPostStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PtextPostStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItemEx *itemExPtr, int mask)
 {
     PtextItem *ptextPtr = (PtextItem *) itemExPtr;
@@ -186,7 +186,7 @@ static int PtextPostStep(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Two-pass configure; the stroke opacity is clamped, the fill's is not.
-static int ConfigurePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigurePtext(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -201,7 +201,7 @@ static int ConfigurePtext(Tcl_Interp *interp, Tk_PathCanvas canvas,
 
 // Queries or moves the anchor point; both values read before either is
 // stored.
-static int PtextCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int PtextCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     int code = PtextCoordsStep(interp, canvas, itemPtr, objc, objv);
@@ -212,7 +212,7 @@ static int PtextCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Releases the layout and the common resources.
-static void DeletePtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     if (ptextPtr->layout != nullptr) {
@@ -225,12 +225,11 @@ static void DeletePtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 // Draws the text with the inherited style, except that a chain without a
 // fill fills with the item's own (black) and one without a stroke uses
 // the item's own (none): so the root's default stroke never outlines text.
-static void DisplayPtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
+static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     TMatrix m = GetCanvasTMatrix(canvas);
-    VexaSetCoordOffsets(m.tx, m.ty);
     if (!HasText(ptextPtr)) {
         return;
     }
@@ -262,13 +261,13 @@ static void DisplayPtext(Tk_PathCanvas canvas, PathItem *itemPtr, Display *,
 }
 
 // Recomputes the box whatever changed.
-static void PtextBbox(Tk_PathCanvas, PathItem *itemPtr, int)
+static void PtextBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePtextBbox((PtextItem *) itemPtr);
 }
 
 // The box counts as a filled rectangle: between the glyphs is a hit.
-static double PtextToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double PtextToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -284,7 +283,7 @@ static double PtextToPoint(Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // -1 outside, 0 overlapping, 1 inside the area, for the box.
-static int PtextToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
+static int PtextToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     if (!HasText(ptextPtr)) {
@@ -300,7 +299,7 @@ static int PtextToArea(Tk_PathCanvas, PathItem *itemPtr, double *areaPtr)
 
 // Moves the anchor point and scales the stored box; the font size stays,
 // and the next configure measures the box again.
-static void ScalePtext(Tk_PathCanvas, PathItem *itemPtr, double originX,
+static void ScalePtext(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -318,7 +317,7 @@ static void ScalePtext(Tk_PathCanvas, PathItem *itemPtr, double originX,
 }
 
 // Moves the anchor point and the boxes.
-static void TranslatePtext(Tk_PathCanvas, PathItem *itemPtr, double deltaX,
+static void TranslatePtext(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;

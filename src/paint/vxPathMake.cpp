@@ -1,10 +1,5 @@
 // Replays atom chains into a drawing context, and draws elliptical arcs as
 // cubic segments for contexts without a native arc.
-#include "vxPath.h"
-
-// The context operations come with the drawing context; until it is part
-// of the build there is nothing to replay into.
-#if __has_include("vxDraw.h")
 #include "vxDraw.h"
 
 extern "C" {
@@ -82,4 +77,3 @@ int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
 }
 
 }  // extern "C"
-#endif

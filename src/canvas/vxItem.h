@@ -1,0 +1,322 @@
+// What an item type sees of the canvas: the item header, the type
+// descriptor, and the services and accessors the canvas offers every item
+// type. The canvas record itself stays private to the canvas core
+// (vexaInt.h); item code reaches canvas state only through the accessors
+// below.
+#ifndef VX_ITEM_H
+#define VX_ITEM_H
+
+#include <tcl.h>
+#include <tk.h>
+#include <climits>
+#include <cstdint>
+#include <X11/Xatom.h>
+
+#include "vxAlloc.h"
+#include "vxOption.h"
+#include "vxPath.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct PathItem;
+struct PathItemType;
+struct PathCanvasRecord;
+struct PathStyle;
+
+// The canvas as item types hold it: an opaque handle.
+typedef struct PathCanvasRecord *VexaCanvas;
+
+// Item states are Tk's: TK_STATE_NULL (-1) means "the canvas's -state".
+
+// Flags of PathItem.redraw_flags (the first two are Tk's values).
+#ifndef TK_ITEM_STATE_DEPENDANT
+#define TK_ITEM_STATE_DEPENDANT 0x1
+#endif
+#ifndef TK_ITEM_DONT_REDRAW
+#define TK_ITEM_DONT_REDRAW     0x2
+#endif
+// The canvas's own flags; item types leave them alone.
+#define ITEM_DAMAGE_RECORDED    0x8
+// Set on a group whose header box must be recomputed from its children.
+#define GROUP_BBOX_DIRTY        0x10
+// The item has room for its tag list after its record (see vexaInt.h).
+#define ITEM_INLINE_TAGS        0x2000
+
+// The tags of one item, interned with Tk_GetUid.
+typedef struct ItemTagList {
+    Tk_Uid *uids;
+    int space;   // never below 3
+    int count;
+    int inlined; // lives in its item's own block (ITEM_INLINE_TAGS)
+} ItemTagList;
+
+// The header every item record starts with. Item types own x1..y2 (the
+// box, in canvas pixels; -1 everywhere for "no box"), state and
+// optionTable; the canvas owns the rest.
+typedef struct PathItem {
+    int id;
+    Tk_OptionTable optionTable;
+    struct PathItem *nextPtr;
+    struct PathItem *prevPtr;
+    struct PathItem *parentPtr;
+    struct PathItem *firstChildPtr;
+    struct PathItem *lastChildPtr;
+    Tcl_Obj *parentObj;
+    ItemTagList *pathTagsPtr;
+    // Storage of Tk's string-based option interface; the canvas never reads it.
+    Tk_Uid staticTagSpace[3];
+    Tk_Uid *tagPtr;
+    int tagSpace;
+    int numTags;
+    struct PathItemType *typePtr;
+    int x1, y1, x2, y2;
+    int state;
+    int redraw_flags;
+    // The canvas the item belongs to (set by ItemCreate before the type's
+    // create procedure runs); null for items made outside a canvas.
+    struct PathCanvasRecord *canvas;
+} PathItem;
+
+typedef int PathItemCreateProc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+typedef int PathItemConfigureProc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+typedef int PathItemCoordProc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+typedef void PathItemDeleteProc(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display);
+typedef void PathItemDisplayProc(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable dst, int x, int y, int width, int height);
+typedef void PathItemBboxProc(VexaCanvas canvas, PathItem *itemPtr,
+        int mask);
+typedef double PathItemPointProc(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+typedef int PathItemAreaProc(VexaCanvas canvas, PathItem *itemPtr,
+        double *rectPtr);
+typedef int PathItemPostscriptProc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
+typedef void PathItemScaleProc(VexaCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+typedef void PathItemTranslateProc(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+typedef int PathItemIndexProc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, Tcl_Obj *indexObj, int *indexPtr);
+typedef void PathItemCursorProc(VexaCanvas canvas, PathItem *itemPtr,
+        int index);
+typedef int PathItemSelectionProc(VexaCanvas canvas, PathItem *itemPtr,
+        int offset, char *buffer, int maxBytes);
+typedef void PathItemInsertProc(VexaCanvas canvas, PathItem *itemPtr,
+        int beforeThis, Tcl_Obj *string);
+typedef void PathItemDCharsProc(VexaCanvas canvas, PathItem *itemPtr,
+        int first, int last);
+
+typedef struct PathItemType {
+    const char *name;
+    int itemSize;
+    PathItemCreateProc *createProc;
+    const Tk_OptionSpec *optionSpecs;
+    PathItemConfigureProc *configProc;
+    PathItemCoordProc *coordProc;
+    PathItemDeleteProc *deleteProc;
+    PathItemDisplayProc *displayProc;
+    int alwaysRedraw;
+    PathItemBboxProc *bboxProc;
+    PathItemPointProc *pointProc;
+    PathItemAreaProc *areaProc;
+    PathItemPostscriptProc *postscriptProc;
+    PathItemScaleProc *scaleProc;
+    PathItemTranslateProc *translateProc;
+    PathItemIndexProc *indexProc;
+    PathItemCursorProc *icursorProc;
+    PathItemSelectionProc *selectionProc;
+    PathItemInsertProc *insertProc;
+    PathItemDCharsProc *dCharsProc;
+    struct PathItemType *nextPtr;
+    char *reserved1;
+    int reserved2;
+    char *reserved3;
+    char *reserved4;
+} PathItemType;
+
+// Selection and insertion-cursor state, laid out as Tk's Tk_CanvasTextInfo
+// but pointing at our own items.
+typedef struct PathCanvasTextInfo {
+    Tk_3DBorder selBorder;
+    int selBorderWidth;
+    XColor *selFgColorPtr;
+    PathItem *selItemPtr;
+    int selectFirst;
+    int selectLast;
+    PathItem *anchorItemPtr;
+    int selectAnchor;
+    Tk_3DBorder insertBorder;
+    int insertWidth;
+    int insertBorderWidth;
+    PathItem *focusItemPtr;
+    int gotFocus;
+    int cursorOn;
+} PathCanvasTextInfo;
+
+// Registry: a type registered again by name replaces the old one.
+void Tk_CreatePathItemType(PathItemType *typePtr);
+PathItemType *Vexa_GetItemTypes(void);
+
+// Built-in item types.
+extern PathItemType tkRectangleType, tkTextType, tkLineType, tkPolygonType,
+        tkImageType, tkOvalType, tkBitmapType, tkArcType, tkWindowType,
+        tkPathType, tkPrectType, tkPlineType, tkPolylineType, tkPpolygonType,
+        tkCircleType, tkEllipseType, tkPimageType, tkPtextType, tkGroupType;
+
+// Canvas state, read by item types.
+Tk_Window Vexa_CanvasTkwin(VexaCanvas canvas);
+Display *Vexa_CanvasDisplay(VexaCanvas canvas);
+Tcl_Interp *Vexa_CanvasInterp(VexaCanvas canvas);
+int VexaCanvasState(VexaCanvas canvas);
+PathItem *VexaCanvasCurrentItem(VexaCanvas canvas);
+// The state an item behaves with: "hidden" when it or any group above it is
+// hidden; else the nearest "disabled"/"active" of it and its groups; else
+// its own, its nearest group's, or the canvas's -state.
+int VexaItemEffectiveState(VexaCanvas canvas, PathItem *itemPtr);
+PathItem *Vexa_CanvasRootItem(VexaCanvas canvas);
+Tcl_HashTable *VexaCanvasStyleTable(VexaCanvas canvas);
+Tcl_HashTable *VexaCanvasGradientTable(VexaCanvas canvas);
+PathCanvasTextInfo *Vexa_CanvasGetTextInfo(VexaCanvas canvas);
+
+// Redisplay requests.
+void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
+        int y2);
+void EventuallyRedrawItem(VexaCanvas canvas, PathItem *itemPtr);
+
+// Coordinates: canvas to drawable and window, screen distances, and the
+// stipple origins of graphics contexts.
+void Vexa_CanvasDrawableCoords(VexaCanvas canvas, double x, double y,
+        short *drawableXPtr, short *drawableYPtr);
+void Vexa_CanvasWindowCoords(VexaCanvas canvas, double x, double y,
+        short *screenXPtr, short *screenYPtr);
+int Vexa_CanvasGetCoord(Tcl_Interp *interp, VexaCanvas canvas,
+        const char *string, double *doublePtr);
+int Vexa_CanvasGetCoordFromObj(Tcl_Interp *interp, VexaCanvas canvas,
+        Tcl_Obj *obj, double *doublePtr);
+void Vexa_CanvasSetStippleOrigin(VexaCanvas canvas, GC gc);
+void Vexa_CanvasSetOffset(VexaCanvas canvas, GC gc, Tk_TSOffset *offset);
+// Canvas points to drawable points, clipped to a window of 32000 pixels
+// around the view; returns the number of points written (up to three times
+// numVertex).
+int VexaCanvTranslatePath(VexaCanvas canvas, int numVertex,
+        double *coordArr, int closedPath, XPoint *outArr);
+// The translation from canvas to drawable coordinates: where the canvas
+// point (0, 0) lands in the drawable being redrawn.
+TMatrix GetCanvasTMatrix(VexaCanvas canvas);
+
+// Tree services for items that place themselves (-parent) and for groups.
+void VexaCanvasItemDetach(PathItem *itemPtr);
+void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr);
+int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
+        Tcl_Obj *tagObj, PathItem **parentPtrPtr);
+void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask);
+void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
+        double originX, double originY, double scaleX, double scaleY);
+void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
+        double deltaX, double deltaY);
+// Tree changes of one canvas: the item's canvas learns that its tree-order
+// array is stale (null canvas: nothing to do).
+void VexaTreeChanged(PathItem *itemPtr);
+
+// Tags.
+ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr);
+void VexaFreeTagList(ItemTagList *listPtr);
+void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag);
+
+// Header boxes.
+void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY);
+void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
+                     double scaleX, double scaleY);
+// Stores the total box, mapped through the matrix, as the header box.
+void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
+                              PathRect *totalBboxPtr);
+// The total box of atoms with the stroke attributes of a style.
+PathRect GetGenericPathTotalBboxFromBare(PathAtom *atomPtr,
+                                         struct PathStyle *stylePtr,
+                                         PathRect *bboxPtr);
+PathRect VexaGetTotalBbox(PathAtom *atomPtr, struct PathStyle *stylePtr);
+
+// Coordinates of items placed by one point or by a rectangle: query
+// (objc 0) or set; nothing is stored unless all values read.
+int CoordsForPointItems(Tcl_Interp *interp, VexaCanvas canvas,
+                        double *pointPtr, int objc, Tcl_Obj *const objv[]);
+int CoordsForRectangularItems(Tcl_Interp *interp, VexaCanvas canvas,
+                              PathRect *rectPtr, int objc,
+                              Tcl_Obj *const objv[]);
+// The point chain of polyline/ppolygon items and surface polylines: query
+// (objc 0) or replace *atomPtrPtr; *lenPtr gets the hit-test budget.
+int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
+        int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
+        int *lenPtr);
+
+// Hit tests of atoms drawn with a style; a hidden item is never hit.
+double GenericPathToPoint(VexaCanvas canvas, PathItem *itemPtr,
+                          struct PathStyle *stylePtr, PathAtom *atomPtr,
+                          int maxNumSegments, double *pointPtr);
+int GenericPathToArea(VexaCanvas canvas, PathItem *itemPtr,
+                      struct PathStyle *stylePtr, PathAtom *atomPtr,
+                      int maxNumSegments, double *areaPtr);
+
+// Option kinds shared by item types.
+int Vexa_CanvasTagsOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags);
+Tcl_Obj *Vexa_CanvasTagsOptionGetProc(ClientData clientData, Tk_Window tkwin,
+        char *recordPtr, int internalOffset);
+void Vexa_CanvasTagsOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
+void Vexa_CanvasTagsOptionFreeProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr);
+int Vexa_CanvasTagsParseProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, const char *value, char *widgRec, int offset);
+const char *Vexa_CanvasTagsPrintProc(ClientData clientData, Tk_Window tkwin,
+        char *widgRec, int offset, Tcl_FreeProc **freeProcPtr);
+
+int Tk_DashOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags);
+Tcl_Obj *Tk_DashOptionGetProc(ClientData clientData, Tk_Window tkwin,
+        char *recordPtr, int internalOffset);
+void Tk_DashOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
+void Tk_DashOptionFreeProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr);
+void TkDashFree(Tk_Dash *dashPtr);
+
+int VexaOffsetOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags);
+Tcl_Obj *VexaOffsetOptionGetProc(ClientData clientData, Tk_Window tkwin,
+        char *recordPtr, int internalOffset);
+void VexaOffsetOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
+void VexaOffsetOptionFreeProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr);
+
+int Vexa_PixelOptionSetProc(ClientData clientData, Tcl_Interp *interp,
+        Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int flags);
+Tcl_Obj *Vexa_PixelOptionGetProc(ClientData clientData, Tk_Window tkwin,
+        char *recordPtr, int internalOffset);
+void Vexa_PixelOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
+
+// The shared custom option records (one definition, used by every table).
+extern const Tk_ObjCustomOption vexaTagsCO;
+extern const Tk_ObjCustomOption vexaDashCO;
+// Offsets of the plain form "0,0" all share one record: write through an
+// offset only for anchored forms (flags naming a side), never for x,y ones.
+extern const Tk_ObjCustomOption vexaOffsetCO;
+extern const Tk_ObjCustomOption vexaPixelCO;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,22 @@
+// The package's entry points, as Tcl's load command and embedders call them.
+#ifndef VEXA_H
+#define VEXA_H
+
+#include <tcl.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int Vexa_Init(Tcl_Interp *interp);
+int Vexa_SafeInit(Tcl_Interp *interp);
+int Vexa_Unload(Tcl_Interp *interp, int flags);
+int Vexa_SafeUnload(Tcl_Interp *interp, int flags);
+// Prints through the interpreter's stdout when level is within gDebugLevel.
+void DebugPrintf(Tcl_Interp *interp, int level, const char *fmt, ...);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
