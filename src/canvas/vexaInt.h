@@ -150,7 +150,6 @@ void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaCanvasClear(PathCanvasRecord *canvasPtr);
 void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
-void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);
 void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr);
 int VexaCanvasGetDepth(PathItem *itemPtr);
 int CanvasTreeSubcommand(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,

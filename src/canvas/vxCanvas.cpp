@@ -118,11 +118,10 @@ void InitCanvas(void)
 {
     Tcl_MutexLock(&typeListMutex);
     if (typeList == nullptr) {
-        // The order that "types" reports. The classic types rectangle,
-        // text, line, polygon, image, oval, bitmap, arc and window come
-        // first, in that order.
+        // The order that "types" reports: the classic types first, as
+        // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
-            &tkRectangleType, &tkOvalType,
+            &tkRectangleType, &tkImageType, &tkOvalType, &tkBitmapType,
             &tkPathType, &tkPrectType, &tkPlineType,
             &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
             &tkPimageType, &tkPtextType, &tkGroupType

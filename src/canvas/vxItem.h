@@ -215,6 +215,8 @@ void VexaCanvasItemDetach(PathItem *itemPtr);
 void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr);
 int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *tagObj, PathItem **parentPtrPtr);
+// A group's header box is to be recomputed from its children.
+void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);
 void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask);
 void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY);

@@ -125,7 +125,7 @@ static int TkcCreateBitmap(Tcl_Interp *interp, VexaCanvas canvas,
     }
     bmapPtr->anchor = TK_ANCHOR_CENTER;
     bmapPtr->gc = None;
-    itemPtr->optionTable = VexaClassicOptionTable(canvas->interp, optionSpecs);
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) bmapPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK

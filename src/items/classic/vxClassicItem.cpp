@@ -68,7 +68,7 @@ Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
 
 int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr)
 {
-    if (canvas->currentItem == itemPtr) {
+    if (VexaCanvasCurrentItem(canvas) == itemPtr) {
         return VEXA_VARIANT_ACTIVE;
     }
     return VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_DISABLED

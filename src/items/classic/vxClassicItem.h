@@ -4,7 +4,7 @@
 #ifndef VX_CLASSIC_ITEM_H
 #define VX_CLASSIC_ITEM_H
 
-#include "vexaInt.h"
+#include "vxItem.h"
 
 #ifdef __cplusplus
 extern "C" {
