@@ -529,7 +529,13 @@ GradientClient *VexaGetGradient(Tcl_Interp *interp, const char *name,
                                 Tcl_HashTable *table, VexaChangedProc *changedProc,
                                 ClientData clientData)
 {
+    // A canvas's own names win; others are looked up among the global
+    // gradients, so one gradient serves canvases and surfaces alike.
     Tcl_HashEntry *hPtr = table ? Tcl_FindHashEntry(table, name) : nullptr;
+    if (hPtr == nullptr && table != nullptr && table != gGradientHashPtr
+        && gGradientHashPtr != nullptr) {
+        hPtr = Tcl_FindHashEntry(gGradientHashPtr, name);
+    }
     if (hPtr == nullptr) {
         if (interp != nullptr) {
             Tcl_SetObjResult(interp,

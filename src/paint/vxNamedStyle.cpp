@@ -335,7 +335,13 @@ void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table)
 StyleClient *VexaGetStyle(Tcl_Interp *interp, const char *name, Tcl_HashTable *table,
                           VexaChangedProc *changedProc, ClientData clientData)
 {
+    // A canvas's own names win; others are looked up among the global
+    // styles, so one style serves canvases and surfaces alike.
     Tcl_HashEntry *hPtr = table ? Tcl_FindHashEntry(table, name) : nullptr;
+    if (hPtr == nullptr && table != nullptr && table != gStyleHashPtr
+        && gStyleHashPtr != nullptr) {
+        hPtr = Tcl_FindHashEntry(gStyleHashPtr, name);
+    }
     if (hPtr == nullptr) {
         if (interp != nullptr) {
             Tcl_SetObjResult(interp,

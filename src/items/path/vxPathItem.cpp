@@ -195,11 +195,15 @@ static int ItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathColor *newFill = nullptr;
         if (itemExPtr->style.fillObj != nullptr) {
             // Most fills are colours: ask for a gradient only when the
-            // canvas has one of that name, which spares building the
-            // gradient lookup's error message for every colour.
+            // canvas, or failing that the global table, has one of that
+            // name, which spares building the gradient lookup's error
+            // message for every colour.
             Tcl_HashTable *gradients = VexaCanvasGradientTable(canvas);
-            if (Tcl_FindHashEntry(gradients,
-                    Tcl_GetString(itemExPtr->style.fillObj)) == nullptr) {
+            const char *name = Tcl_GetString(itemExPtr->style.fillObj);
+            if (Tcl_FindHashEntry(gradients, name) == nullptr
+                    && (gGradientHashPtr == nullptr
+                        || Tcl_FindHashEntry(gGradientHashPtr, name)
+                            == nullptr)) {
                 gradients = nullptr;
             }
             newFill = VexaGetPathColor(interp, tkwin, itemExPtr->style.fillObj,
