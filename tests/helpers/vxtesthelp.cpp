@@ -7,10 +7,17 @@
 //                                the first one is: {count ?x y?}
 //   vxtest::region window x y width height
 //                             -> {r g b} of each pixel, row by row
+//   vxtest::grab window photo -> the window's pixels into the photo
+//   vxtest::compare photoA photoB ?tolerance? ?radius? ?dx? ?dy?
+//       -> the number of pixels of either photo (B shifted by dx, dy) with no
+//          pixel of the other within radius whose channels all lie within
+//          tolerance; radius absorbs edges that land a pixel apart
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstdlib>
+#include <vector>
 
 #include <initializer_list>
 
@@ -193,6 +200,115 @@ int DiffCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         Tcl_ListObjAppendElement(nullptr, result, Tcl_NewIntObj(fy));
     }
     Tcl_SetObjResult(interp, result);
+int GrabCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 1, objv, "window photo");
+        return TCL_ERROR;
+    }
+    Tk_Window tkwin = WindowArg(interp, objv[1]);
+    if (tkwin == nullptr) return TCL_ERROR;
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+    if (photo == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("no such photo", -1));
+        return TCL_ERROR;
+    }
+    Tk_MakeWindowExist(tkwin);
+    int w = Tk_Width(tkwin), h = Tk_Height(tkwin);
+    Display *display = Tk_Display(tkwin);
+    XSync(display, False);
+    XImage *image = XGetImage(display, Tk_WindowId(tkwin), 0, 0, w, h,
+            AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("XGetImage failed", -1));
+        return TCL_ERROR;
+    }
+    Visual *visual = Tk_Visual(tkwin);
+    std::vector<unsigned char> rgba(4 * w * h);
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char *p = &rgba[4 * (y * w + x)];
+            p[0] = (unsigned char) Channel(pixel, visual->red_mask);
+            p[1] = (unsigned char) Channel(pixel, visual->green_mask);
+            p[2] = (unsigned char) Channel(pixel, visual->blue_mask);
+            p[3] = 255;
+        }
+    }
+    XDestroyImage(image);
+    Tk_PhotoImageBlock block = {rgba.data(), w, h, 4 * w, 4, {0, 1, 2, 3}};
+    if (Tk_PhotoSetSize(interp, photo, w, h) != TCL_OK) return TCL_ERROR;
+    return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
+            TK_PHOTO_COMPOSITE_SET);
+}
+
+struct Pixels {
+    Tk_PhotoImageBlock b;
+    bool Inside(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < b.width && y < b.height;
+    }
+    const unsigned char *At(int x, int y) const
+    {
+        return b.pixelPtr + y * b.pitch + x * b.pixelSize;
+    }
+};
+
+// Pixels of a with no match in b (offset by dx, dy) within radius.
+int Unmatched(const Pixels &a, const Pixels &b, int dx, int dy, int tol,
+        int radius)
+{
+    int count = 0;
+    for (int y = 0; y < a.b.height; y++) {
+        for (int x = 0; x < a.b.width; x++) {
+            const unsigned char *p = a.At(x, y);
+            bool found = false, any = false;
+            for (int j = -radius; j <= radius && !found; j++) {
+                for (int i = -radius; i <= radius && !found; i++) {
+                    int bx = x + dx + i, by = y + dy + j;
+                    if (!b.Inside(bx, by)) continue;
+                    any = true;
+                    const unsigned char *q = b.At(bx, by);
+                    found = true;
+                    for (int c = 0; c < 3; c++) {
+                        if (std::abs(p[a.b.offset[c]] - q[b.b.offset[c]]) > tol)
+                            found = false;
+                    }
+                }
+            }
+            if (any && !found) count++;
+        }
+    }
+    return count;
+}
+
+int CompareCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 3 || objc > 7) {
+        Tcl_WrongNumArgs(interp, 1, objv,
+                "photoA photoB ?tolerance? ?radius? ?dx? ?dy?");
+        return TCL_ERROR;
+    }
+    int values[4] = {0, 0, 0, 0};
+    for (int i = 3; i < objc; i++) {
+        if (Tcl_GetIntFromObj(interp, objv[i], &values[i - 3]) != TCL_OK)
+            return TCL_ERROR;
+    }
+    Pixels a, b;
+    Tk_PhotoHandle pa = Tk_FindPhoto(interp, Tcl_GetString(objv[1]));
+    Tk_PhotoHandle pb = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+    if (pa == nullptr || pb == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("no such photo", -1));
+        return TCL_ERROR;
+    }
+    Tk_PhotoGetImage(pa, &a.b);
+    Tk_PhotoGetImage(pb, &b.b);
+    int tol = values[0], radius = values[1], dx = values[2], dy = values[3];
+    // Both ways: a shape missing from either picture counts. Only the part
+    // the two pictures share is compared.
+    int n = Unmatched(a, b, dx, dy, tol, radius)
+            + Unmatched(b, a, -dx, -dy, tol, radius);
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(n));
     return TCL_OK;
 }
 
@@ -208,5 +324,8 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vxtest::sync", SyncCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::diff", DiffCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::region", RegionCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::grab", GrabCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::compare", CompareCmd, nullptr,
+            nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }

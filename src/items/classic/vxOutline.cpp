@@ -2,8 +2,10 @@
 // record, GC values for the item's current variant, and the temporary GC
 // changes (dash lists, stipple origin) made around each draw.
 #include "vxOutline.h"
+#include "vxPostscript.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -253,6 +255,76 @@ int Vexa_ResetOutlineGC(VexaCanvas canvas, PathItem *item,
         return 1;
     }
     return 0;
+}
+
+// The outline colour of the item's current variant; null: no outline.
+XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline)
+{
+    return ChooseValues(outline, ChooseVariant(canvas, item)).color;
+}
+
+// Appends the outline's PostScript for the current variant: width, dash,
+// colour, then a stroke (or a stipple through the stroke's clip).
+int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline)
+{
+    Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
+    Variant v = ChooseVariant(canvas, item);
+    double width = outline->width;
+    if (v == kActive) {
+        if (outline->activeWidth > width) width = outline->activeWidth;
+    } else if (v == kDisabled && outline->disabledWidth > 0.0) {
+        width = outline->disabledWidth;
+    }
+    Chosen c = ChooseValues(outline, v);
+    VexaPsPrintf(interp, "%.15g setlinewidth\n", width);
+
+    if (!DashSet(c.dash)) {
+        VexaPsAppend(interp, "[] 0 setdash\n", -1);
+    } else {
+        const char *p = VexaDashBytes(c.dash);
+        std::string text;
+        char num[16];
+        if (c.dash->number > 0) {
+            std::string values;
+            for (int i = 0; i < c.dash->number; i++) {
+                snprintf(num, sizeof(num), i ? " %d" : "%d",
+                        (unsigned char) p[i]);
+                values += num;
+            }
+            text = "[" + values;
+            // An odd pattern is written twice, as Tk writes it: the
+            // array then has even length on every interpreter.
+            if (c.dash->number & 1) text += " " + values;
+        } else {
+            int n = -c.dash->number;
+            std::string lengths(2 * n, '\0');
+            int count = DashConvert(&lengths[0], p, n, width);
+            for (int i = 0; i < count; i++) {
+                snprintf(num, sizeof(num), i ? " %d" : "%d",
+                        (unsigned char) lengths[i]);
+                text += num;
+            }
+            if (count > 0) text = "[" + text;
+        }
+        if (!text.empty()) {
+            snprintf(num, sizeof(num), "] %d", outline->offset);
+            text += num;
+            text += " setdash\n";
+            VexaPsAppend(interp, text.data(), (int) text.size());
+        }
+    }
+    if (c.color != nullptr
+            && Vexa_CanvasPsColor(interp, canvas, c.color) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (c.stipple != None) {
+        VexaPsAppend(interp, "StrokeClip ", -1);
+        return Vexa_CanvasPsStipple(interp, canvas, c.stipple);
+    }
+    VexaPsAppend(interp, "stroke\n", -1);
+    return TCL_OK;
 }
 
 // Converts a character dash pattern into dash and gap lengths scaled by the

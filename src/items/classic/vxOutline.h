@@ -44,6 +44,10 @@ int Vexa_ResetOutlineGC(VexaCanvas canvas, PathItem *item,
 // the process on a value it refuses (a 0 dash, an out-of-range width).
 int VexaOutlineXWidth(double width);
 char VexaClampDashLength(double length);
+XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline);
+int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline);
 int DashConvert(char *lengths, const char *pattern, int n, double width);
 
 // The bytes of a dash pattern, inline or on the heap as Tk stores them.

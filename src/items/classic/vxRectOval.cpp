@@ -3,6 +3,7 @@
 // Xlib calls. Both types share the record, the options and the procedures;
 // the item's type picks the shape wherever the two differ.
 #include "vxOutline.h"
+#include "vxPostscript.h"
 #include "tkInt.h"
 
 #include <cmath>
@@ -117,6 +118,8 @@ static int RectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
 static int OvalToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int RectOvalToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
@@ -126,7 +129,7 @@ static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr);
 PathItemType tkRectangleType = {
     "rectangle", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
-    nullptr, RectToPoint, RectToArea, nullptr, ScaleRectOval,
+    nullptr, RectToPoint, RectToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -134,7 +137,7 @@ PathItemType tkRectangleType = {
 PathItemType tkOvalType = {
     "oval", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
-    nullptr, OvalToPoint, OvalToArea, nullptr, ScaleRectOval,
+    nullptr, OvalToPoint, OvalToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -836,6 +839,54 @@ static int OvalToArea(VexaCanvas canvas, PathItem *itemPtr,
         }
     }
     return -1;
+}
+
+// Appends the item's PostScript: the fill (colour or stipple), then the
+// outline whenever the current variant has an outline colour.
+static int RectOvalToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    const double *b = roPtr->bbox;
+    double y1 = Vexa_CanvasPsY(canvas, b[1]);
+    double y2 = Vexa_CanvasPsY(canvas, b[3]);
+    char path[400];
+    if (itemPtr->typePtr == &tkRectangleType) {
+        snprintf(path, sizeof(path), "%.15g %.15g moveto %.15g 0 rlineto "
+                "0 %.15g rlineto %.15g 0 rlineto closepath\n",
+                b[0], y1, b[2] - b[0], y2 - y1, b[0] - b[2]);
+    } else {
+        snprintf(path, sizeof(path), "matrix currentmatrix\n%.15g %.15g "
+                "translate %.15g %.15g scale 1 0 moveto 0 0 1 0 360 arc\n"
+                "setmatrix\n", (b[0] + b[2]) / 2, (y1 + y2) / 2,
+                (b[2] - b[0]) / 2, (y1 - y2) / 2);
+    }
+    XColor *outlineColor = VexaOutlineColor(canvas, itemPtr, &roPtr->outline);
+    XColor *fillColor;
+    Pixmap fillStipple;
+    FillVariant(canvas, roPtr, &fillColor, &fillStipple);
+
+    if (fillColor != nullptr) {
+        VexaPsAppend(interp, path, -1);
+        if (Vexa_CanvasPsColor(interp, canvas, fillColor) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (fillStipple != None) {
+            VexaPsAppend(interp, "clip ", 5);
+            if (Vexa_CanvasPsStipple(interp, canvas, fillStipple) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            if (outlineColor != nullptr) {
+                VexaPsAppend(interp, "grestore gsave\n", -1);
+            }
+        } else {
+            VexaPsAppend(interp, "fill\n", 5);
+        }
+    }
+    if (outlineColor == nullptr) return TCL_OK;
+    VexaPsAppend(interp, path, -1);
+    VexaPsAppend(interp, "0 setlinejoin 2 setlinecap\n", -1);
+    return Vexa_CanvasPsOutline(canvas, itemPtr, &roPtr->outline);
 }
 
 // Scales the box about (originX, originY); stipple anchors stay put.

@@ -150,10 +150,12 @@ static int GroupToArea(VexaCanvas, PathItem *, double *)
     return -1;
 }
 
-// Groups have no PostScript form of their own.
+// Writes nothing and succeeds: the children print themselves in tree order,
+// each with the attributes and matrix it inherits, so a group (the root
+// after "bbox all" included) never stops a canvas from printing.
 static int GroupToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
 {
-    return TCL_ERROR;
+    return TCL_OK;
 }
 
 // Scaling and moving a group act on its children.

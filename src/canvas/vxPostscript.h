@@ -1,0 +1,84 @@
+// Canvas PostScript: the state of one "postscript" call as Tk's PostScript
+// services read it, and the services item types call while it runs.
+#ifndef VX_POSTSCRIPT_H
+#define VX_POSTSCRIPT_H
+
+#include "vxItem.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Handed to Tk_PostscriptColor, Tk_PostscriptFont and the other Tk services
+// as their Tk_PostscriptInfo, which they read field by field: the layout is
+// exactly Tk 8.6's, trailing window included (Tk reads it to turn pixel font
+// sizes into points). Change nothing here without checking Tk's.
+typedef struct PostscriptState {
+    int x, y, width, height;
+    int x2, y2;
+    char *pageXText;
+    char *pageYText;
+    double pageX, pageY;
+    char *pageWidthText;
+    char *pageHeightText;
+    double scale;
+    Tk_Anchor pageAnchor;
+    int rotate;
+    char *fontMapVar;
+    char *colorMapVar;
+    char *colorModeText;
+    int colorLevel;             // 0 monochrome, 1 gray, 2 colour
+    char *fileName;
+    char *channelName;
+    Tcl_Channel channel;        // null: the document is the result
+    Tcl_HashTable fontTable;    // fonts met in the prepass
+    int prepass;
+    int prolog;
+    Tk_Window tkwin;
+} PostscriptState;
+
+// The colour decomposition of a visual, for reading pixels back.
+typedef struct ImageColorData {
+    int color;
+    int ncolors;
+    unsigned long redMask, greenMask, blueMask;
+    int redShift, greenShift, blueShift;
+} ImageColorData;
+
+int GetPostscriptPoints(Tcl_Interp *interp, const char *text, double *points);
+void TkImageGetColor(ImageColorData *data, unsigned long pixel, double *red,
+        double *green, double *blue);
+void VexaImageColorData(Visual *visual, int mapEntries, ImageColorData *data);
+int VexaPostscriptImage(Tcl_Interp *interp, Tk_Window tkwin,
+        Tk_PostscriptInfo state, XImage *image, int x, int y, int width,
+        int height);
+
+// Services for the item types' PostScript procedures; meaningful only while
+// "postscript" runs on the canvas. Text goes to the interpreter result.
+int Vexa_CanvasPsColor(Tcl_Interp *interp, VexaCanvas canvas,
+        XColor *color);
+int Vexa_CanvasPsFont(Tcl_Interp *interp, VexaCanvas canvas, Tk_Font font);
+int Vexa_CanvasPsBitmap(Tcl_Interp *interp, VexaCanvas canvas,
+        Pixmap bitmap, int x, int y, int width, int height);
+int Vexa_CanvasPsStipple(Tcl_Interp *interp, VexaCanvas canvas,
+        Pixmap bitmap);
+double Vexa_CanvasPsY(VexaCanvas canvas, double y);
+void Vexa_CanvasPsPath(Tcl_Interp *interp, VexaCanvas canvas,
+        double *coords, int numPoints);
+// The state of the call under way, or null.
+PostscriptState *VexaCanvasPsState(VexaCanvas canvas);
+
+// Appending to the document (the interpreter result, unshared).
+Tcl_Obj *VexaPsBuffer(Tcl_Interp *interp);
+void VexaPsAppend(Tcl_Interp *interp, const char *text, int length);
+void VexaPsPrintf(Tcl_Interp *interp, const char *format, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
