@@ -26,8 +26,9 @@ extern "C" {
 static const Tk_OptionSpec postscriptOptionSpecs[] = {
     {TK_OPTION_STRING, "-colormap", nullptr, nullptr, nullptr, -1,
         PS_OFF(colorMapVar), TK_OPTION_NULL_OK, nullptr, 0},
+    // Not null-allowed: the empty mode selects monochrome, as in Tk.
     {TK_OPTION_STRING, "-colormode", nullptr, nullptr, nullptr, -1,
-        PS_OFF(colorModeText), TK_OPTION_NULL_OK, nullptr, 0},
+        PS_OFF(colorModeText), 0, nullptr, 0},
     {TK_OPTION_STRING, "-file", nullptr, nullptr, nullptr, -1,
         PS_OFF(fileName), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_STRING, "-channel", nullptr, nullptr, nullptr, -1,
@@ -630,11 +631,17 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
     if (WriteBuffer(interp, psPtr) != TCL_OK) return TCL_ERROR;
 
+    // The page shows what the window shows: an item hidden by itself, by a
+    // group above it or by the canvas's -state is left out. Groups print
+    // nothing of their own (their children follow in tree order), so they
+    // get no gsave/grestore block either.
     for (PathItem *itemPtr = root; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
         if (itemPtr->typePtr->postscriptProc == nullptr
+                || itemPtr->typePtr == &tkGroupType
                 || !Overlaps(itemPtr, psPtr)
-                || itemPtr->state == TK_STATE_HIDDEN) {
+                || VexaItemEffectiveState(canvasPtr, itemPtr)
+                        == TK_STATE_HIDDEN) {
             continue;
         }
         VexaPsAppend(interp, "gsave\n", 6);
