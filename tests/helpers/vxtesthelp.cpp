@@ -200,6 +200,9 @@ int DiffCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         Tcl_ListObjAppendElement(nullptr, result, Tcl_NewIntObj(fy));
     }
     Tcl_SetObjResult(interp, result);
+    return TCL_OK;
+}
+
 int GrabCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 3) {
