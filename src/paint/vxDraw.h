@@ -17,11 +17,15 @@ typedef void *PathContext;
 struct PathStyle;
 struct GradientFill;
 
-// Font settings of one piece of text (ptext items, surface text).
+// Font settings of one piece of text (ptext items, surface text). A weight
+// of 0 means normal (400); the slant is one of VX_FONT_SLANT_*.
 typedef struct VexaTextStyle {
     char *fontFamily;
     double fontSize;
+    int fontWeight;
+    int fontSlant;
 } VexaTextStyle;
+enum { VX_FONT_SLANT_NORMAL, VX_FONT_SLANT_ITALIC, VX_FONT_SLANT_OBLIQUE };
 
 // Contexts.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
@@ -98,6 +102,10 @@ void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
 // first glyph's side bearing.
 enum { VX_TEXT_ANCHOR_START, VX_TEXT_ANCHOR_MIDDLE, VX_TEXT_ANCHOR_END };
 extern const char *const vexaTextAnchorST[];
+// -fontslant's values, in VX_FONT_SLANT_* order, and -fontweight's kind:
+// "normal", "bold" or a weight from 100 to 900, kept as an int.
+extern const char *const vexaFontSlantST[];
+extern const Tk_ObjCustomOption vexaFontWeightCO;
 double VexaTextAnchoredStart(VexaTextStyle *textStylePtr, const char *utf8,
                              void *layout, double x, int anchor,
                              PathRect *inkPtr);

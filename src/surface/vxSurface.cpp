@@ -39,6 +39,8 @@ struct SurfaceShape {
     double rx, ry;
     char *fontFamily;
     double fontSize;
+    int fontWeight;
+    int fontSlant;
     int textAnchor;
     char *text;
 };
@@ -159,6 +161,10 @@ Tk_OptionSpec ptextOptionSpecs[] = {
      TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
      SHAPE_OFFSET(textAnchor), 0, (ClientData) vexaTextAnchorST, 0},
+    {TK_OPTION_CUSTOM, "-fontweight", nullptr, nullptr, "normal", -1,
+     SHAPE_OFFSET(fontWeight), 0, (ClientData) &vexaFontWeightCO, 0},
+    {TK_OPTION_STRING_TABLE, "-fontslant", nullptr, nullptr, "normal", -1,
+     SHAPE_OFFSET(fontSlant), 0, (ClientData) vexaFontSlantST, 0},
     STYLE_OPTION, FILL_OPTIONS("black"), MATRIX_OPTION, STROKE_OPTIONS(""),
     END_OPTION};
 
@@ -541,7 +547,8 @@ int DrawImage(Tcl_Interp *interp, Tk_Window tkwin, PathSurface *surface,
 int DrawText(Tcl_Interp *interp, PathContext ctx, SurfaceShape *record,
              PathStyle *working, double point[2])
 {
-    VexaTextStyle textStyle = {record->fontFamily, record->fontSize};
+    VexaTextStyle textStyle = {record->fontFamily, record->fontSize,
+                               record->fontWeight, record->fontSlant};
     void *layout = nullptr;
     if (VexaTextConfig(interp, &textStyle, record->text, &layout) != TCL_OK) {
         return TCL_ERROR;

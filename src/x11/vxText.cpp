@@ -186,6 +186,19 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
     PangoFontDescription *desc = pango_font_description_new();
     pango_font_description_set_family(desc, family);
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    if (textStylePtr->fontWeight > 0) {
+        pango_font_description_set_weight(desc, (PangoWeight) textStylePtr->fontWeight);
+    }
+    switch (textStylePtr->fontSlant) {
+    case VX_FONT_SLANT_ITALIC:
+        pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+        break;
+    case VX_FONT_SLANT_OBLIQUE:
+        pango_font_description_set_style(desc, PANGO_STYLE_OBLIQUE);
+        break;
+    default:
+        break;
+    }
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     std::string text = ToStandardUtf8(utf8);

@@ -7,7 +7,7 @@
 
 typedef struct PtextItem {
     PathItemEx headerEx;
-    VexaTextStyle textStyle;  // -fontfamily, -fontsize
+    VexaTextStyle textStyle;  // -fontfamily, -fontsize, -fontweight, -fontslant
     int textAnchor;           // VX_TEXT_ANCHOR_*
     double x, y;              // anchor point; y is the baseline
     PathRect totalBbox;       // ink box with margin and stroke
@@ -36,6 +36,12 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
         PTEXT_OPTION_TEXT},
     {TK_OPTION_STRING_TABLE, "-textanchor", nullptr, nullptr, "start", -1,
         (int) offsetof(PtextItem, textAnchor), 0, vexaTextAnchorST, 0},
+    {TK_OPTION_CUSTOM, "-fontweight", nullptr, nullptr, "normal", -1,
+        (int) offsetof(PtextItem, textStyle.fontWeight), 0,
+        &vexaFontWeightCO, 0},
+    {TK_OPTION_STRING_TABLE, "-fontslant", nullptr, nullptr, "normal", -1,
+        (int) offsetof(PtextItem, textStyle.fontSlant), 0, vexaFontSlantST,
+        0},
     VX_OPTION_END
 };
 
@@ -149,6 +155,8 @@ static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     ptextPtr->textStyle.fontFamily = nullptr;
     ptextPtr->textStyle.fontSize = 0.0;
+    ptextPtr->textStyle.fontWeight = 0;
+    ptextPtr->textStyle.fontSlant = VX_FONT_SLANT_NORMAL;
     ptextPtr->textAnchor = VX_TEXT_ANCHOR_START;
     ptextPtr->x = ptextPtr->y = 0.0;
     ptextPtr->totalBbox = NewEmptyPathRect();
