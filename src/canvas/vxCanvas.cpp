@@ -121,8 +121,8 @@ void InitCanvas(void)
         // The order that "types" reports: the classic types first, as
         // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
-            &tkRectangleType, &tkImageType, &tkOvalType, &tkBitmapType,
-            &tkPathType, &tkPrectType, &tkPlineType,
+            &tkRectangleType, &tkPolygonType, &tkImageType, &tkOvalType,
+            &tkBitmapType, &tkPathType, &tkPrectType, &tkPlineType,
             &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
             &tkPimageType, &tkPtextType, &tkGroupType
         };
@@ -323,6 +323,7 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
     Tk_SavedOptions savedOptions;
     Tcl_Obj *errorResult = nullptr;
     int error;
+    int oldState = canvasPtr->state;
 
     for (error = 0; error <= 1; error++) {
         if (!error) {
@@ -428,6 +429,11 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         Tk_FreeSavedOptions(&savedOptions);
     }
 
+    if (canvasPtr->state != oldState) {
+        // Items without a state of their own now look (and measure) as the
+        // canvas's new state says.
+        PathCanvasWorldChanged(canvasPtr);
+    }
     CanvasSetOrigin(canvasPtr, canvasPtr->originX, canvasPtr->originY);
     canvasPtr->flags |= SCROLLBARS_STALE | FRAME_DAMAGED;
     Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,

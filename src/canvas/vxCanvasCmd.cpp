@@ -11,9 +11,9 @@ static const char *const canvasSubcommands[] = {
     "addtag", "ancestors", "bbox", "bind", "canvasx", "canvasy", "cget",
     "children", "configure", "coords", "create", "dchars", "delete", "depth",
     "distance", "dtag", "find", "firstchild", "focus", "gettags", "gradient",
-    "icursor", "index", "insert", "itemcget", "itemconfigure", "lastchild",
-    "lower", "move", "nextsibling", "parent", "prevsibling", "postscript",
-    "raise", "scale", "scan", "select", "style", "type", "types", "xview",
+    "icursor", "imove", "index", "insert", "itemcget", "itemconfigure",
+    "lastchild", "lower", "move", "moveto", "nextsibling", "parent",
+    "prevsibling", "postscript", "raise", "rchars", "scale", "scan", "select", "style", "type", "types", "xview",
     "yview", "debugtree", nullptr
 };
 
@@ -22,10 +22,10 @@ enum CanvasSubcommand {
     CANV_CANVASY, CANV_CGET, CANV_CHILDREN, CANV_CONFIGURE, CANV_COORDS,
     CANV_CREATE, CANV_DCHARS, CANV_DELETE, CANV_DEPTH, CANV_DISTANCE,
     CANV_DTAG, CANV_FIND, CANV_FIRSTCHILD, CANV_FOCUS, CANV_GETTAGS,
-    CANV_GRADIENT, CANV_ICURSOR, CANV_INDEX, CANV_INSERT, CANV_ITEMCGET,
-    CANV_ITEMCONFIGURE, CANV_LASTCHILD, CANV_LOWER, CANV_MOVE,
-    CANV_NEXTSIBLING, CANV_PARENT, CANV_PREVSIBLING, CANV_POSTSCRIPT,
-    CANV_RAISE, CANV_SCALE, CANV_SCAN, CANV_SELECT, CANV_STYLE, CANV_TYPE,
+    CANV_GRADIENT, CANV_ICURSOR, CANV_IMOVE, CANV_INDEX, CANV_INSERT,
+    CANV_ITEMCGET, CANV_ITEMCONFIGURE, CANV_LASTCHILD, CANV_LOWER, CANV_MOVE,
+    CANV_MOVETO, CANV_NEXTSIBLING, CANV_PARENT, CANV_PREVSIBLING,
+    CANV_POSTSCRIPT, CANV_RAISE, CANV_RCHARS, CANV_SCALE, CANV_SCAN, CANV_SELECT, CANV_STYLE, CANV_TYPE,
     CANV_TYPES, CANV_XVIEW, CANV_YVIEW, CANV_DEBUGTREE
 };
 
@@ -374,6 +374,49 @@ int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     });
 }
 
+// Moves the matches so that the first one's box starts at (x, y); an empty
+// x or y leaves that axis alone.
+int MovetoCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 5) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId x y");
+        return TCL_ERROR;
+    }
+    double target[2] = {0.0, 0.0};
+    bool given[2];
+    for (int i = 0; i < 2; i++) {
+        given[i] = Tcl_GetString(objv[3 + i])[0] != '\0';
+        if (given[i] && Vexa_CanvasGetCoordFromObj(interp, canvasPtr,
+                objv[3 + i], &target[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    PathItem *firstPtr;
+    {
+        Search search;
+        if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        firstPtr = search.First();
+    }
+    if (firstPtr == nullptr) {
+        return TCL_OK;
+    }
+    if (firstPtr->firstChildPtr != nullptr) {
+        VexaCanvasGroupBbox(canvasPtr, firstPtr, &firstPtr->x1, &firstPtr->y1,
+                &firstPtr->x2, &firstPtr->y2);
+    }
+    double dx = given[0] ? target[0] - firstPtr->x1 : 0.0;
+    double dy = given[1] ? target[1] - firstPtr->y1 : 0.0;
+    return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+        itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
+        EventuallyRedrawItem(canvasPtr, itemPtr);
+        canvasPtr->flags |= REPICK_PENDING;
+    });
+}
+
 int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
@@ -529,15 +572,22 @@ int TypesCmd(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     return TCL_OK;
 }
 
-// dchars and insert share their bookkeeping of the item's old and new box.
+// dchars, insert, rchars and imove share their bookkeeping of the item's
+// old and new box: unless every step of the edit damaged exactly what it
+// changed (TK_ITEM_DONT_REDRAW), both boxes are redrawn.
 template <typename Edit>
 void EditItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr, Edit edit)
 {
     int x1 = itemPtr->x1, y1 = itemPtr->y1;
     int x2 = itemPtr->x2, y2 = itemPtr->y2;
-    itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
-    edit();
-    if (!(itemPtr->redraw_flags & TK_ITEM_DONT_REDRAW)) {
+    bool narrow = true;
+    auto step = [&](auto change) {
+        itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
+        change();
+        narrow = narrow && (itemPtr->redraw_flags & TK_ITEM_DONT_REDRAW);
+    };
+    edit(step);
+    if (!narrow) {
         Vexa_CanvasEventuallyRedraw(canvasPtr, x1, y1, x2, y2);
         EventuallyRedrawItem(canvasPtr, itemPtr);
     }
@@ -568,8 +618,8 @@ int DcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
                 objv[4], &last) != TCL_OK) {
             return TCL_ERROR;
         }
-        EditItem(canvasPtr, itemPtr, [&] {
-            typePtr->dCharsProc(canvasPtr, itemPtr, first, last);
+        EditItem(canvasPtr, itemPtr, [&](auto step) {
+            step([&] { typePtr->dCharsProc(canvasPtr, itemPtr, first, last); });
         });
     }
     return TCL_OK;
@@ -594,11 +644,90 @@ int InsertCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
                 != TCL_OK) {
             return TCL_ERROR;
         }
-        EditItem(canvasPtr, itemPtr, [&] {
-            typePtr->insertProc(canvasPtr, itemPtr, index, objv[4]);
+        EditItem(canvasPtr, itemPtr, [&](auto step) {
+            step([&] { typePtr->insertProc(canvasPtr, itemPtr, index, objv[4]); });
         });
     }
     return TCL_OK;
+}
+
+// Replaces the characters (or coordinates) from first to last of every
+// editable match with a string (or coordinates).
+int RcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    Search search;
+    if (search.Start(canvasPtr, interp, objc, objv, 6, 6,
+            "tagOrId first last string") != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->indexProc == nullptr || typePtr->dCharsProc == nullptr
+                || typePtr->insertProc == nullptr) {
+            continue;
+        }
+        int first, last;
+        if (typePtr->indexProc(interp, canvasPtr, itemPtr, objv[3], &first)
+                != TCL_OK
+                || typePtr->indexProc(interp, canvasPtr, itemPtr, objv[4],
+                    &last) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        EditItem(canvasPtr, itemPtr, [&](auto step) {
+            step([&] { typePtr->dCharsProc(canvasPtr, itemPtr, first, last); });
+            step([&] { typePtr->insertProc(canvasPtr, itemPtr, first, objv[5]); });
+        });
+    }
+    return TCL_OK;
+}
+
+// Moves one point (a coordinate index) of every match whose type has
+// movable points to (x, y).
+int ImoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 6) {
+        Tcl_WrongNumArgs(interp, 2, objv, "tagOrId index x y");
+        return TCL_ERROR;
+    }
+    double ignored;
+    if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[4], &ignored)
+            != TCL_OK
+            || Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[5], &ignored)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Search search;
+    if (search.Scan(canvasPtr, objv[2]) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_Obj *pointObj = Tcl_NewListObj(2, objv + 4);
+    Tcl_IncrRefCount(pointObj);
+    int code = TCL_OK;
+    for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
+            itemPtr = search.Next()) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (!(typePtr->alwaysRedraw & TK_MOVABLE_POINTS)
+                || typePtr->indexProc == nullptr
+                || typePtr->dCharsProc == nullptr
+                || typePtr->insertProc == nullptr) {
+            continue;
+        }
+        int index;
+        if (typePtr->indexProc(interp, canvasPtr, itemPtr, objv[3], &index)
+                != TCL_OK) {
+            code = TCL_ERROR;
+            break;
+        }
+        EditItem(canvasPtr, itemPtr, [&](auto step) {
+            step([&] { typePtr->dCharsProc(canvasPtr, itemPtr, index, index); });
+            step([&] { typePtr->insertProc(canvasPtr, itemPtr, index, pointObj); });
+        });
+    }
+    Tcl_DecrRefCount(pointObj);
+    return code;
 }
 
 int IcursorCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
@@ -754,8 +883,14 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
         return IcursorCmd(canvasPtr, interp, objc, objv);
     case CANV_INDEX:
         return IndexCmd(canvasPtr, interp, objc, objv);
+    case CANV_IMOVE:
+        return ImoveCmd(canvasPtr, interp, objc, objv);
     case CANV_INSERT:
         return InsertCmd(canvasPtr, interp, objc, objv);
+    case CANV_MOVETO:
+        return MovetoCmd(canvasPtr, interp, objc, objv);
+    case CANV_RCHARS:
+        return RcharsCmd(canvasPtr, interp, objc, objv);
     case CANV_MOVE:
         return MoveCmd(canvasPtr, interp, objc, objv);
     case CANV_SCALE:

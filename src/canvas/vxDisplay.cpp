@@ -91,7 +91,7 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
                 || OutsideView(canvasPtr, itemPtr->x1, itemPtr->y1,
                         itemPtr->x2, itemPtr->y2))
-            && itemPtr->typePtr->alwaysRedraw != 1) {
+            && !(itemPtr->typePtr->alwaysRedraw & 1)) {
         return;
     }
     if (!(itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED)) {
@@ -236,7 +236,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         PathItem *itemPtr = pass.Item();
         if (itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
                 || itemPtr->y2 < y1) {
-            if (itemPtr->typePtr->alwaysRedraw != 1
+            if (!(itemPtr->typePtr->alwaysRedraw & 1)
                     || itemPtr->x1 >= dx2 || itemPtr->y1 >= dy2
                     || itemPtr->x2 < dx1 || itemPtr->y2 < dy1) {
                 continue;

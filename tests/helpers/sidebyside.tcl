@@ -25,3 +25,11 @@ proc samepixels {} {
     vxtest::sync .vx
     vxtest::diff .tk .vx 0 0 [winfo width .tk] [winfo height .tk]
 }
+# Runs a script once for each canvas, with $c naming it, after clearing it.
+proc eachcanvas {script} {
+    foreach w {.tk .vx} {
+        $w delete all
+        uplevel 1 [list set c $w]
+        uplevel 1 $script
+    }
+}

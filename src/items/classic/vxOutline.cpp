@@ -93,7 +93,123 @@ inline char ConfigDashLength(const Tk_Dash *dash, double width)
     if (dash->number < 0) {
         return VexaClampDashLength(width * 4.0);
     }
-    return dash->number >= 2 ? 4 : VexaDashBytes(dash)[0];
+    // One length, or two equal ones, is all the GC needs; any other list is
+    // set with XSetDashes around each draw.
+    const char *p = VexaDashBytes(dash);
+    if (dash->number == 1 || (dash->number == 2 && p[0] == p[1])) {
+        return p[0];
+    }
+    return 4;
+}
+
+// Classic items share GCs through a small pool of their own: Tk_GetGC and
+// Tk_FreeGC hash all of XGCValues on every call, which dominated creating,
+// reconfiguring and deleting many items, while a canvas's items mostly use
+// a handful of GCs. The pool takes each distinct GC from Tk once and counts
+// the items holding it; the last one gives it back to Tk. GCs are per
+// display, and displays per thread, so each thread has its own pool. The
+// values a VexaGCKey leaves out follow from its mask here (the fill style of
+// a stipple, the line style of a dash); a GC with any other mask bit or
+// value is not pooled but taken from Tk directly.
+struct PooledGC {
+    Display *display;
+    int screen;
+    int depth;
+    VexaGCKey key;
+    GC gc;
+    int refs;
+};
+
+struct GCPool {
+    static const int kSize = 32;
+    PooledGC entries[kSize];
+    int count = 0;
+};
+
+thread_local GCPool gcPool;
+
+VexaGCKey MakeKey(int mask, const XGCValues *v)
+{
+    VexaGCKey key;
+    memset(&key, 0, sizeof(key));
+    key.mask = mask;
+    key.stipple = None;
+    if (mask == 0) {
+        return key;
+    }
+    key.lineWidth = (mask & GCLineWidth) ? v->line_width : 0;
+    key.foreground = v->foreground;
+    if (mask & GCStipple) key.stipple = v->stipple;
+    if (mask & GCDashList) {
+        key.dashOffset = v->dash_offset;
+        key.dashes = (unsigned char) v->dashes;
+    }
+    if (mask & GCCapStyle) key.capStyle = v->cap_style;
+    if (mask & GCJoinStyle) key.joinStyle = v->join_style;
+    if (mask & GCArcMode) key.arcMode = v->arc_mode;
+    return key;
+}
+
+inline bool SameKey(const VexaGCKey &a, const VexaGCKey &b)
+{
+    return a.mask == b.mask && a.lineWidth == b.lineWidth
+            && a.dashOffset == b.dashOffset && a.dashes == b.dashes
+            && a.foreground == b.foreground && a.stipple == b.stipple
+            && a.capStyle == b.capStyle && a.joinStyle == b.joinStyle
+            && a.arcMode == b.arcMode;
+}
+
+bool Poolable(int mask, const XGCValues *v)
+{
+    const int known = GCForeground | GCLineWidth | GCStipple | GCFillStyle
+            | GCLineStyle | GCDashOffset | GCDashList | GCCapStyle
+            | GCJoinStyle | GCArcMode;
+    return !(mask & ~known)
+            && (!(mask & GCFillStyle) || v->fill_style == FillStippled)
+            && (!(mask & GCLineStyle) || v->line_style == LineOnOffDash)
+            && (mask & GCDashOffset) == ((mask & GCDashList) ? GCDashOffset : 0);
+}
+
+// A GC for (mask, values) on tkwin's screen and depth, held once more.
+GC GetPooledGC(Tk_Window tkwin, const VexaGCKey &key, int mask,
+        XGCValues *values)
+{
+    if (!Poolable(mask, values)) {
+        return Tk_GetGC(tkwin, mask, values);
+    }
+    Display *display = Tk_Display(tkwin);
+    int screen = Tk_ScreenNumber(tkwin), depth = Tk_Depth(tkwin);
+    GCPool &pool = gcPool;
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (SameKey(e.key, key) && e.display == display && e.screen == screen
+                && e.depth == depth) {
+            e.refs++;
+            return e.gc;
+        }
+    }
+    GC gc = Tk_GetGC(tkwin, mask, values);
+    if (gc != None && pool.count < GCPool::kSize) {
+        pool.entries[pool.count++] = {display, screen, depth, key, gc, 1};
+    }
+    return gc;
+}
+
+// Gives up one hold of a GC from GetPooledGC.
+void ReleasePooledGC(Display *display, GC gc)
+{
+    GCPool &pool = gcPool;
+    for (int i = 0; i < pool.count; i++) {
+        PooledGC &e = pool.entries[i];
+        if (e.gc == gc && e.display == display) {
+            if (--e.refs == 0) {
+                Tk_FreeGC(display, gc);
+                e = pool.entries[--pool.count];
+            }
+            return;
+        }
+    }
+    Tk_FreeGC(display, gc);   // not pooled
 }
 
 } // namespace
@@ -114,6 +230,29 @@ char VexaClampDashLength(double length)
 {
     int n = VexaSatInt(length);
     return (char) (unsigned char) (n < 1 ? 1 : n > 255 ? 255 : n);
+}
+
+void VexaReplaceGC(Tk_Window tkwin, GC *gcPtr, VexaGCKey *keyPtr, int mask,
+        XGCValues *values)
+{
+    VexaGCKey key = MakeKey(mask, values);
+    if (*gcPtr != None && SameKey(key, *keyPtr)) {
+        return;
+    }
+    GC newGC = mask != 0 ? GetPooledGC(tkwin, key, mask, values) : None;
+    if (*gcPtr != None) {
+        ReleasePooledGC(Tk_Display(tkwin), *gcPtr);
+    }
+    *gcPtr = newGC;
+    *keyPtr = key;
+}
+
+void VexaReleaseGC(Display *display, GC *gcPtr)
+{
+    if (*gcPtr != None) {
+        ReleasePooledGC(display, *gcPtr);
+        *gcPtr = None;
+    }
 }
 
 // Leaves the outline with width 1 and no GC, dash, colour or stipple.
@@ -363,6 +502,237 @@ int DashConvert(char *lengths, const char *pattern, int n, double width)
         count += 2;
     }
     return count;
+}
+
+} // extern "C"
+
+// ---------------------------------------------------------------------------
+// Fills, option tables and coordinates shared by the classic item types.
+
+extern "C" {
+
+double VexaOutlineWidth(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline)
+{
+    double w = outline->width;
+    if (VexaCanvasCurrentItem(canvas) == item) {
+        if (outline->activeWidth > w) w = outline->activeWidth;
+    } else if (VexaItemEffectiveState(canvas, item) == TK_STATE_DISABLED
+            && outline->disabledWidth > 0.0) {
+        w = outline->disabledWidth;
+    }
+    return w;
+}
+
+void VexaChooseFill(VexaCanvas canvas, PathItem *item,
+        const ItemFill *fill, XColor **colorPtr, Pixmap *stipplePtr)
+{
+    XColor *color = fill->color;
+    Pixmap stipple = fill->stipple;
+    if (VexaCanvasCurrentItem(canvas) == item) {
+        if (fill->activeColor != nullptr) color = fill->activeColor;
+        if (fill->activeStipple != None) stipple = fill->activeStipple;
+    } else if (VexaItemEffectiveState(canvas, item) == TK_STATE_DISABLED) {
+        if (fill->disabledColor != nullptr) color = fill->disabledColor;
+        if (fill->disabledStipple != None) stipple = fill->disabledStipple;
+    }
+    *colorPtr = color;
+    *stipplePtr = stipple;
+}
+
+int VexaChangeFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill)
+{
+    XColor *color;
+    Pixmap stipple;
+    VexaChooseFill(canvas, item, fill, &color, &stipple);
+    if (stipple == None || fill->gc == None) {
+        return 0;
+    }
+    Tk_TSOffset offset = {0, 0, 0};
+    if (fill->tsoffset != nullptr) {
+        offset = *fill->tsoffset;
+        if (!(offset.flags & TK_OFFSET_INDEX)
+                && (offset.flags & (TK_OFFSET_CENTER | TK_OFFSET_MIDDLE))) {
+            int w = 0, h = 0;
+            Tk_SizeOfBitmap(Vexa_CanvasDisplay(canvas), stipple, &w, &h);
+            if (offset.flags & TK_OFFSET_CENTER) offset.xoffset -= w / 2;
+            if (offset.flags & TK_OFFSET_MIDDLE) offset.yoffset -= h / 2;
+        }
+    }
+    Vexa_CanvasSetOffset(canvas, fill->gc, &offset);
+    return 1;
+}
+
+void VexaResetFillGC(VexaCanvas canvas, ItemFill *fill)
+{
+    if (fill->gc != None) {
+        XSetTSOrigin(Vexa_CanvasDisplay(canvas), fill->gc, 0, 0);
+    }
+}
+
+void VexaConfigFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill,
+        int extraMask, XGCValues *values)
+{
+    XColor *color;
+    Pixmap stipple;
+    VexaChooseFill(canvas, item, fill, &color, &stipple);
+    int mask = 0;
+    if (color != nullptr) {
+        values->foreground = color->pixel;
+        mask = GCForeground | extraMask;
+        if (stipple != None) {
+            values->stipple = stipple;
+            values->fill_style = FillStippled;
+            mask |= GCStipple | GCFillStyle;
+        }
+    }
+    VexaReplaceGC(Vexa_CanvasTkwin(canvas), &fill->gc, &fill->key, mask,
+            values);
+}
+
+} // extern "C"
+
+namespace {
+
+int StyleSet(ClientData clientData, Tcl_Interp *interp, Tk_Window,
+        Tcl_Obj **value, char *recordPtr, int internalOffset,
+        char *oldInternalPtr, int)
+{
+    if (internalOffset < 0) {
+        return TCL_OK;
+    }
+    const char *name = Tcl_GetString(*value);
+    int style;
+    if (clientData != nullptr) {
+        if (strcmp(name, "notlast") == 0) {
+            style = CapNotLast;
+        } else if (Tk_GetCapStyle(interp, name, &style) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    } else if (Tk_GetJoinStyle(interp, name, &style) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    int *slot = (int *) (recordPtr + internalOffset);
+    *(int *) oldInternalPtr = *slot;
+    *slot = style;
+    return TCL_OK;
+}
+
+Tcl_Obj *StyleGet(ClientData clientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    int style = *(int *) (recordPtr + internalOffset);
+    if (clientData != nullptr) {
+        return Tcl_NewStringObj(style == CapNotLast ? "notlast"
+                : Tk_NameOfCapStyle(style), -1);
+    }
+    return Tcl_NewStringObj(Tk_NameOfJoinStyle(style), -1);
+}
+
+void StyleRestore(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(int *) internalPtr = *(int *) oldInternalPtr;
+}
+
+// A number without a string form (computed by expr, say) can never be an
+// option name, whose second character is a lower-case letter. Asking for its
+// string would print it, and the coordinate reader would then parse that
+// string back: together the larger part of creating an item.
+bool IsPureNumber(Tcl_Obj *objPtr)
+{
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
+            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
+}
+
+} // namespace
+
+extern "C" {
+
+const Tk_ObjCustomOption vexaJoinStyleCO = {
+    "joinstyle", StyleSet, StyleGet, StyleRestore, nullptr, nullptr
+};
+const Tk_ObjCustomOption vexaCapStyleCO = {
+    "capstyle", StyleSet, StyleGet, StyleRestore, nullptr, (ClientData) 1
+};
+
+int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[])
+{
+    int i;
+    for (i = start; i < objc; i++) {
+        if (IsPureNumber(objv[i])) {
+            continue;
+        }
+        const char *arg = Tcl_GetString(objv[i]);
+        if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
+            break;
+        }
+    }
+    return i;
+}
+
+int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
+        Tcl_Obj *const objv[], int extraPoints, double **coordsPtr,
+        int *countPtr)
+{
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                    (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    if (objc & 1) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "wrong # coordinates: expected an even number, got %d", objc));
+        return TCL_ERROR;
+    }
+    size_t room = (size_t) objc + 2 * (size_t) extraPoints;
+    double *coords = room > 0
+            ? (double *) vxAlloc(room * sizeof(double)) : nullptr;
+    for (int i = 0; i < objc; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
+                != TCL_OK) {
+            vxFree(coords);
+            return TCL_ERROR;
+        }
+    }
+    *coordsPtr = coords;
+    *countPtr = objc;
+    return TCL_OK;
+}
+
+void VexaSetCoordsResult(Tcl_Interp *interp, const double *coords, int count)
+{
+    Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
+    for (int i = 0; i < count; i++) {
+        Tcl_ListObjAppendElement(nullptr, listObj, Tcl_NewDoubleObj(coords[i]));
+    }
+    Tcl_SetObjResult(interp, listObj);
+}
+
+void VexaFillPolygon(VexaCanvas canvas, double *coordPtr, int numPoints,
+        Display *display, Drawable drawable, GC gc, GC outlineGC)
+{
+    XPoint stackPoints[200];
+    XPoint *points = numPoints <= 200 ? stackPoints
+            : (XPoint *) vxAlloc(sizeof(XPoint) * (size_t) numPoints);
+    for (int i = 0; i < numPoints; i++) {
+        Vexa_CanvasDrawableCoords(canvas, coordPtr[2 * i], coordPtr[2 * i + 1],
+                &points[i].x, &points[i].y);
+    }
+    if (gc != None && numPoints > 3) {
+        XFillPolygon(display, drawable, gc, points, numPoints, Complex,
+                CoordModeOrigin);
+    }
+    if (outlineGC != None) {
+        XDrawLines(display, drawable, outlineGC, points, numPoints,
+                CoordModeOrigin);
+    }
+    if (points != stackPoints) {
+        vxFree(points);
+    }
 }
 
 } // extern "C"

@@ -5,6 +5,9 @@
 
 #include "vxItem.h"
 #include "vxSat.h"
+#include "vxClassicItem.h"
+
+#include <cstddef>
 
 #ifdef __cplusplus
 extern "C" {
@@ -49,6 +52,93 @@ XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
 int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
 int DashConvert(char *lengths, const char *pattern, int n, double width);
+
+// -state of every classic item: unset by default (the empty value), so that
+// an item without a state of its own follows its groups' and the canvas's.
+#define VEXA_CLASSIC_STATE_OPTION \
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, nullptr, -1, \
+        (int) offsetof(PathItem, state), TK_OPTION_NULL_OK, \
+        vexaClassicStateStrings, 0}
+
+// The values a GC of the classic items was made from. Configure keeps a GC
+// whose values did not change instead of trading it for an identical one:
+// Tk_GetGC and Tk_FreeGC hash all of XGCValues and dominated reconfiguring
+// many items.
+typedef struct VexaGCKey {
+    int mask;
+    int lineWidth;
+    int dashOffset;
+    int dashes;
+    unsigned long foreground;
+    Pixmap stipple;
+    int capStyle;
+    int joinStyle;
+    int arcMode;
+} VexaGCKey;
+
+// Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
+// old one only when it really changes; *keyPtr follows the GC.
+void VexaReplaceGC(Tk_Window tkwin, GC *gcPtr, VexaGCKey *keyPtr, int mask,
+        XGCValues *values);
+// Gives up a GC from VexaReplaceGC and sets *gcPtr to none.
+void VexaReleaseGC(Display *display, GC *gcPtr);
+
+// -joinstyle and -capstyle: Xlib values in an int, with Tk's names and
+// messages (the cap style also takes "notlast").
+extern const Tk_ObjCustomOption vexaJoinStyleCO;
+extern const Tk_ObjCustomOption vexaCapStyleCO;
+
+// The outline width that boxes and hit tests use for the item's current
+// variant: the active width on the current item when larger, the disabled
+// width in the disabled state when set.
+double VexaOutlineWidth(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline);
+
+// The fill of the classic polygon and arc items, in its three variants,
+// with the GC made from the current one.
+typedef struct ItemFill {
+    Tk_TSOffset *tsoffset;   // -offset: origin of the fill stipple
+    XColor *color;           // null: no fill
+    XColor *activeColor;
+    XColor *disabledColor;
+    Pixmap stipple;          // None: solid
+    Pixmap activeStipple;
+    Pixmap disabledStipple;
+    GC gc;                   // None: nothing to fill
+    VexaGCKey key;           // values of gc
+} ItemFill;
+
+// The colour and stipple of the fill's current variant.
+void VexaChooseFill(VexaCanvas canvas, PathItem *item,
+        const ItemFill *fill, XColor **colorPtr, Pixmap *stipplePtr);
+// Places the fill stipple's origin before drawing (an anchored -offset
+// centres the bitmap on its anchor); returns 1 when a stipple is in use, and
+// the caller then calls VexaResetFillGC after drawing.
+int VexaChangeFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill);
+void VexaResetFillGC(VexaCanvas canvas, ItemFill *fill);
+// Builds the fill GC of the current variant (none without a colour, or
+// while the item is hidden the GC stays); lineWidth is the outline's.
+void VexaConfigFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill,
+        int extraMask, XGCValues *values);
+
+// The index of the first word from start on that is an option name (a "-"
+// and a lower-case letter), objc when there is none.
+int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[]);
+// Reads coordinates given as words or as one list: checks that their count
+// is even and reads them all before anything is stored. *coordsPtr gets a
+// block from vxAlloc with room for extraPoints more points (null when there
+// are no coordinates and no extra room); the caller owns it.
+int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
+        Tcl_Obj *const objv[], int extraPoints, double **coordsPtr,
+        int *countPtr);
+// Reports numbers as a list of doubles in the interpreter's result.
+void VexaSetCoordsResult(Tcl_Interp *interp, const double *coords, int count);
+
+// Fills (gc, from 4 points on: 3 distinct vertices and the closing copy)
+// and outlines (outlineGC) a polygon of canvas points; either GC may be
+// none.
+void VexaFillPolygon(VexaCanvas canvas, double *coordPtr, int numPoints,
+        Display *display, Drawable drawable, GC gc, GC outlineGC);
 
 // The bytes of a dash pattern, inline or on the heap as Tk stores them.
 static inline const char *VexaDashBytes(const Tk_Dash *dash)

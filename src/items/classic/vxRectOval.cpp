@@ -12,15 +12,6 @@
 
 extern "C" {
 
-typedef struct GCKey {
-    int mask;
-    int lineWidth;
-    int dashOffset;
-    int dashes;
-    unsigned long foreground;
-    Pixmap stipple;
-} GCKey;
-
 // The box sits next to the header: move, scale and redisplay touch both
 // for every item, and sharing a cache line makes them markedly faster.
 typedef struct RectOvalItem {
@@ -35,13 +26,10 @@ typedef struct RectOvalItem {
     Pixmap activeFillStipple;
     Pixmap disabledFillStipple;
     GC fillGC;                     // None: nothing to fill
-    GCKey outlineKey;              // values of outline.gc
-    GCKey fillKey;                 // values of fillGC
+    VexaGCKey outlineKey;              // values of outline.gc
+    VexaGCKey fillKey;                 // values of fillGC
 } RectOvalItem;
 
-static const char *const stateStrings[] = {
-    "active", "disabled", "normal", "hidden", nullptr
-};
 
 #define RO_OFF(field) offsetof(RectOvalItem, field)
 #define RO_OUT(field) (offsetof(RectOvalItem, outline) + offsetof(ItemOutline, field))
@@ -85,8 +73,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) RO_OUT(tsoffset), 0, &vexaOffsetCO, 0},
     {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
         (int) RO_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-        (int) offsetof(PathItem, state), 0, stateStrings, 0},
+    VEXA_CLASSIC_STATE_OPTION,
     {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
         (int) RO_OFF(fillStipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
@@ -257,52 +244,6 @@ static void HoldDefaultColor(Tcl_Interp *interp, Tk_Window tkwin)
     Tk_CreateEventHandler(tkwin, StructureNotifyMask, ReleaseDefaultColor, hold);
 }
 
-// Option tables belong to one interpreter; remember the last one looked up
-// in this thread (Tk would find the same table again, only slower).
-struct OptionTableCache {
-    Tcl_Interp *interp;
-    Tk_OptionTable table;
-};
-static Tcl_ThreadDataKey cacheKey;
-
-static void ForgetOptionTable(ClientData, Tcl_Interp *interp)
-{
-    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
-            sizeof(OptionTableCache));
-    if (cache->interp == interp) {
-        cache->interp = nullptr;
-        cache->table = nullptr;
-    }
-}
-
-static Tk_OptionTable OptionTable(Tcl_Interp *interp)
-{
-    OptionTableCache *cache = (OptionTableCache *) Tcl_GetThreadData(&cacheKey,
-            sizeof(OptionTableCache));
-    if (cache->interp != interp) {
-        if (cache->interp != nullptr) {
-            Tcl_DontCallWhenDeleted(cache->interp, ForgetOptionTable, nullptr);
-        }
-        cache->table = Tk_CreateOptionTable(interp, optionSpecs);
-        cache->interp = interp;
-        // A later interpreter may reuse this one's address.
-        Tcl_CallWhenDeleted(interp, ForgetOptionTable, nullptr);
-    }
-    return cache->table;
-}
-
-// A number without a string form (computed by expr, say) can never be an
-// option name, whose second character is a lower-case letter. Asking for its
-// string would print it, and the coordinate reader would then parse that
-// string back: together the larger part of creating an item.
-static bool IsPureNumber(Tcl_Obj *objPtr)
-{
-    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
-    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
-    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
-            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
-}
-
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
@@ -319,25 +260,17 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
     roPtr->fillStipple = roPtr->activeFillStipple = None;
     roPtr->disabledFillStipple = None;
     roPtr->fillGC = None;
-    memset(&roPtr->outlineKey, 0, sizeof(GCKey));
-    memset(&roPtr->fillKey, 0, sizeof(GCKey));
+    memset(&roPtr->outlineKey, 0, sizeof(VexaGCKey));
+    memset(&roPtr->fillKey, 0, sizeof(VexaGCKey));
     int i;
 
     HoldDefaultColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas));
-    itemPtr->optionTable = OptionTable(Vexa_CanvasInterp(canvas));
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;
     }
-    for (i = 1; i < objc; i++) {
-        if (IsPureNumber(objv[i])) {
-            continue;
-        }
-        const char *arg = Tcl_GetString(objv[i]);
-        if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
-            break;
-        }
-    }
+    i = VexaFirstOptionWord(1, objc, objv);
     if (RectOvalCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
             || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i, false)
                     != TCL_OK) {
@@ -348,128 +281,6 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
 error:
     DeleteRectOval(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
     return TCL_ERROR;
-}
-
-// The values a GC of this file was made from. Configure keeps a GC whose
-// values did not change instead of trading it for an identical one:
-// Tk_GetGC and Tk_FreeGC hash all of XGCValues and dominated reconfiguring
-// many items.
-static GCKey MakeKey(int mask, const XGCValues *v)
-{
-    GCKey key = {mask, 0, 0, 0, 0, None};
-    if (mask == 0) {
-        return key;
-    }
-    key.lineWidth = v->line_width;
-    key.foreground = v->foreground;
-    if (mask & GCStipple) key.stipple = v->stipple;
-    if (mask & GCDashList) {
-        key.dashOffset = v->dash_offset;
-        key.dashes = (unsigned char) v->dashes;
-    }
-    return key;
-}
-
-static inline bool SameKey(const GCKey &a, const GCKey &b)
-{
-    return a.mask == b.mask && a.lineWidth == b.lineWidth
-            && a.dashOffset == b.dashOffset && a.dashes == b.dashes
-            && a.foreground == b.foreground && a.stipple == b.stipple;
-}
-
-// Items of this file share GCs through a small pool of their own: Tk_GetGC
-// and Tk_FreeGC hash all of XGCValues on every call, which dominated
-// creating, reconfiguring and deleting many items, while a canvas's items
-// mostly use a handful of GCs. The pool takes each distinct GC from Tk once
-// and counts the items holding it; the last one gives it back to Tk. GCs are
-// per display, and displays per thread, so each thread has its own pool.
-// The values a GCKey leaves out follow from its mask here (the fill style of
-// a stipple, the line style of a dash, the projecting cap); a GC with any
-// other mask bit or value is not pooled but taken from Tk directly.
-struct PooledGC {
-    Display *display;
-    int screen;
-    int depth;
-    GCKey key;
-    GC gc;
-    int refs;
-};
-
-struct GCPool {
-    static const int kSize = 32;
-    PooledGC entries[kSize];
-    int count = 0;
-};
-
-static thread_local GCPool gcPool;
-
-static bool Poolable(int mask, const XGCValues *v)
-{
-    const int known = GCForeground | GCLineWidth | GCStipple | GCFillStyle
-            | GCLineStyle | GCDashOffset | GCDashList | GCCapStyle;
-    return !(mask & ~known)
-            && (!(mask & GCFillStyle) || v->fill_style == FillStippled)
-            && (!(mask & GCLineStyle) || v->line_style == LineOnOffDash)
-            && (!(mask & GCCapStyle) || v->cap_style == CapProjecting)
-            && (mask & GCDashOffset) == ((mask & GCDashList) ? GCDashOffset : 0);
-}
-
-// A GC for (mask, values) on tkwin's screen and depth, held once more.
-static GC GetPooledGC(Tk_Window tkwin, const GCKey &key, int mask,
-        XGCValues *values)
-{
-    if (!Poolable(mask, values)) {
-        return Tk_GetGC(tkwin, mask, values);
-    }
-    Display *display = Tk_Display(tkwin);
-    int screen = Tk_ScreenNumber(tkwin), depth = Tk_Depth(tkwin);
-    GCPool &pool = gcPool;
-    for (int i = 0; i < pool.count; i++) {
-        PooledGC &e = pool.entries[i];
-        if (SameKey(e.key, key) && e.display == display && e.screen == screen
-                && e.depth == depth) {
-            e.refs++;
-            return e.gc;
-        }
-    }
-    GC gc = Tk_GetGC(tkwin, mask, values);
-    if (gc != None && pool.count < GCPool::kSize) {
-        pool.entries[pool.count++] = {display, screen, depth, key, gc, 1};
-    }
-    return gc;
-}
-
-// Gives up one hold of a GC from GetPooledGC.
-static void ReleasePooledGC(GCPool &pool, Display *display, GC gc)
-{
-    for (int i = 0; i < pool.count; i++) {
-        PooledGC &e = pool.entries[i];
-        if (e.gc == gc && e.display == display) {
-            if (--e.refs == 0) {
-                Tk_FreeGC(display, gc);
-                e = pool.entries[--pool.count];
-            }
-            return;
-        }
-    }
-    Tk_FreeGC(display, gc);   // not pooled
-}
-
-// Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
-// old one only when it really changes.
-static void ReplaceGC(Tk_Window tkwin, GC *gcPtr, GCKey *keyPtr, int mask,
-        XGCValues *values)
-{
-    GCKey key = MakeKey(mask, values);
-    if (*gcPtr != None && SameKey(key, *keyPtr)) {
-        return;
-    }
-    GC newGC = mask != 0 ? GetPooledGC(tkwin, key, mask, values) : None;
-    if (*gcPtr != None) {
-        ReleasePooledGC(gcPool, Tk_Display(tkwin), *gcPtr);
-    }
-    *gcPtr = newGC;
-    *keyPtr = key;
 }
 
 // Applies options and rebuilds both GCs for the current variant; a failed
@@ -516,10 +327,10 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
     if (gcMask != 0 && o->width != 0.0 && o->color != nullptr) {
         values.cap_style = CapProjecting;
-        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, gcMask | GCCapStyle,
+        VexaReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, gcMask | GCCapStyle,
                 &values);
     } else {
-        ReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, 0, &values);
+        VexaReplaceGC(tkwin, &o->gc, &roPtr->outlineKey, 0, &values);
     }
     int lineWidth = o->gc != None ? values.line_width : 0;
 
@@ -538,7 +349,7 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
                 gcMask |= GCStipple | GCFillStyle;
             }
         }
-        ReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
+        VexaReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
         AnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
     }
     ComputeRectOvalBbox(canvas, roPtr);
@@ -650,15 +461,8 @@ static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
-    GCPool &pool = gcPool;   // one look-up of the thread's pool for both
-    if (roPtr->fillGC != None) {
-        ReleasePooledGC(pool, display, roPtr->fillGC);
-        roPtr->fillGC = None;
-    }
-    if (roPtr->outline.gc != None) {
-        ReleasePooledGC(pool, display, roPtr->outline.gc);
-        roPtr->outline.gc = None;
-    }
+    VexaReleaseGC(display, &roPtr->fillGC);
+    VexaReleaseGC(display, &roPtr->outline.gc);
     if (itemPtr->optionTable != nullptr) {
         FreeOptionValues(roPtr, Vexa_CanvasTkwin(canvas));
     }
@@ -666,12 +470,12 @@ static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
 
 // A fill GC without stipple; an outline GC drawing solid lines one pixel
 // wide (no stipple, no dashes), from the values they were made from.
-static inline bool IsSolidFill(const GCKey &key)
+static inline bool IsSolidFill(const VexaGCKey &key)
 {
     return (key.mask & ~(GCForeground | GCLineWidth)) == 0;
 }
 
-static inline bool IsSolidHairline(const GCKey &key)
+static inline bool IsSolidHairline(const VexaGCKey &key)
 {
     return (key.mask & ~(GCForeground | GCLineWidth | GCCapStyle)) == 0
             && key.lineWidth == 1;

@@ -1,0 +1,801 @@
+// The classic polygon item: a closed polygon through one or more points,
+// filled and/or outlined, optionally smoothed, drawn with Xlib calls. Its
+// coordinates are indexable; indices wrap around the polygon.
+#include "vxOutline.h"
+#include "vxSmooth.h"
+#include "tkInt.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+
+typedef struct PolygonItem {
+    PathItem header;
+    ItemOutline outline;
+    int pointCount;          // with the closing point when one was added
+    int pointCapacity;       // room of points, in points
+    double *points;          // (x, y) pairs in canvas coordinates
+    int joinStyle;           // Xlib join style
+    ItemFill fill;
+    const Tk_SmoothMethod *smoothMethod;   // null: straight edges
+    int splineSteps;
+    int addedClosingPoint;   // the last point is our copy of the first
+    VexaGCKey outlineKey;    // values of outline.gc
+} PolygonItem;
+
+#define PG_OFF(field) offsetof(PolygonItem, field)
+#define PG_OUT(field) (offsetof(PolygonItem, outline) + offsetof(ItemOutline, field))
+#define PG_FILL(field) (offsetof(PolygonItem, fill) + offsetof(ItemFill, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
+        (int) PG_FILL(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_FILL(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1,
+        (int) PG_OUT(activeWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
+        (int) PG_OUT(offset), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
+        (int) PG_FILL(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_FILL(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
+        (int) PG_OUT(disabledWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "black", -1,
+        (int) PG_FILL(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-joinstyle", nullptr, nullptr, "round", -1,
+        (int) PG_OFF(joinStyle), 0, &vexaJoinStyleCO, 0},
+    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
+        (int) PG_FILL(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1,
+        (int) PG_OUT(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-smooth", nullptr, nullptr, "0", -1,
+        (int) PG_OFF(smoothMethod), 0, &vexaSmoothCO, 0},
+    {TK_OPTION_INT, "-splinesteps", nullptr, nullptr, "12", -1,
+        (int) PG_OFF(splineSteps), 0, nullptr, 0},
+    VEXA_CLASSIC_STATE_OPTION,
+    {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
+        (int) PG_FILL(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
+        (int) PG_OUT(width), 0, &vexaPixelCO, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int PolygonCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeletePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayPolygon(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
+        double *rectPtr);
+static void ScalePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslatePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static int GetPolygonIndex(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, Tcl_Obj *obj, int *indexPtr);
+static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
+        int beforeThis, Tcl_Obj *obj);
+static void PolygonDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
+        int first, int last);
+static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr);
+
+PathItemType tkPolygonType = {
+    "polygon", sizeof(PolygonItem), CreatePolygon, optionSpecs,
+    ConfigurePolygon, PolygonCoords, DeletePolygon, DisplayPolygon,
+    TK_MOVABLE_POINTS, nullptr, PolygonToPoint, PolygonToArea, nullptr,
+    ScalePolygon, TranslatePolygon, GetPolygonIndex, nullptr, nullptr,
+    PolygonInsert, PolygonDeleteCoords, nullptr, nullptr, 0, nullptr, nullptr
+};
+
+// The coordinates the user sees: without our closing copy.
+static inline int UserCount(const PolygonItem *polyPtr)
+{
+    return 2 * (polyPtr->pointCount - polyPtr->addedClosingPoint);
+}
+
+// Makes the last point equal the first, adding a copy when they differ;
+// the array has room for it.
+static void ClosePolygon(PolygonItem *polyPtr, int givenPoints)
+{
+    double *p = polyPtr->points;
+    polyPtr->pointCount = givenPoints;
+    polyPtr->addedClosingPoint = 0;
+    if (givenPoints > 1 && (p[0] != p[2 * givenPoints - 2]
+            || p[1] != p[2 * givenPoints - 1])) {
+        p[2 * givenPoints] = p[0];
+        p[2 * givenPoints + 1] = p[1];
+        polyPtr->pointCount++;
+        polyPtr->addedClosingPoint = 1;
+    }
+}
+
+// Creates the item from optional coordinates and options; on failure
+// nothing of it remains allocated.
+static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    Vexa_CreateOutline(&polyPtr->outline);
+    polyPtr->pointCount = polyPtr->pointCapacity = 0;
+    polyPtr->points = nullptr;
+    polyPtr->joinStyle = JoinRound;
+    memset(&polyPtr->fill, 0, sizeof(ItemFill));
+    polyPtr->fill.gc = None;
+    polyPtr->smoothMethod = nullptr;
+    polyPtr->splineSteps = 12;
+    polyPtr->addedClosingPoint = 0;
+    memset(&polyPtr->outlineKey, 0, sizeof(VexaGCKey));
+
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    if (Tk_InitOptions(interp, (char *) polyPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
+        goto error;
+    }
+    {
+        int i = VexaFirstOptionWord(0, objc, objv);
+        if ((i > 0 && PolygonCoords(interp, canvas, itemPtr, i, objv)
+                    != TCL_OK)
+                || ConfigurePolygon(interp, canvas, itemPtr, objc - i, objv + i,
+                    0) != TCL_OK) {
+            goto error;
+        }
+    }
+    return TCL_OK;
+
+error:
+    DeletePolygon(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
+    return TCL_ERROR;
+}
+
+// Applies options and rebuilds both GCs for the current variant; a failed
+// call restores every option and changes nothing.
+static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    ItemOutline *o = &polyPtr->outline;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    Tk_SavedOptions saved;
+    if (Tk_SetOptions(interp, (char *) polyPtr, itemPtr->optionTable, objc,
+                objv, tkwin, &saved, nullptr) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    Tk_FreeSavedOptions(&saved);
+    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
+            || o->activeColor != nullptr || o->activeStipple != None
+            || polyPtr->fill.activeColor != nullptr
+            || polyPtr->fill.activeStipple != None) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    if (VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
+        XGCValues values;
+        int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
+        if (gcMask != 0) {
+            values.cap_style = CapRound;
+            values.join_style = polyPtr->joinStyle;
+            gcMask |= GCCapStyle | GCJoinStyle;
+        }
+        VexaReplaceGC(tkwin, &o->gc, &polyPtr->outlineKey, gcMask, &values);
+        values.line_width = o->gc != None ? values.line_width : 0;
+        VexaConfigFillGC(canvas, itemPtr, &polyPtr->fill, GCLineWidth, &values);
+        if (polyPtr->splineSteps < 1) {
+            polyPtr->splineSteps = 1;
+        } else if (polyPtr->splineSteps > 100) {
+            polyPtr->splineSteps = 100;
+        }
+    }
+    ComputePolygonBbox(canvas, polyPtr);
+    return TCL_OK;
+}
+
+// Reports the coordinates (without the closing copy), or replaces them;
+// bad values change nothing.
+static int PolygonCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    if (objc == 0) {
+        VexaSetCoordsResult(interp, polyPtr->points, UserCount(polyPtr));
+        return TCL_OK;
+    }
+    double *coords;
+    int count;
+    if (VexaReadCoords(interp, canvas, objc, objv, 1, &coords, &count)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
+    vxFree(polyPtr->points);
+    polyPtr->points = coords;
+    polyPtr->pointCapacity = count / 2 + 1;
+    ClosePolygon(polyPtr, count / 2);
+    ComputePolygonBbox(canvas, polyPtr);
+    return TCL_OK;
+}
+
+// Releases the GCs, the points and every option value.
+static void DeletePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    VexaReleaseGC(display, &polyPtr->outline.gc);
+    VexaReleaseGC(display, &polyPtr->fill.gc);
+    vxFree(polyPtr->points);
+    polyPtr->points = nullptr;
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// The smoothed outline as doubles, in buffer when it has room for the
+// count, else on the heap (the caller frees what is not buffer); null
+// when the count cannot be allocated.
+static double *SmoothedPoints(VexaCanvas canvas, PolygonItem *polyPtr,
+        double *buffer, int bufferPoints, int *countPtr)
+{
+    const Tk_SmoothMethod *method = polyPtr->smoothMethod;
+    size_t n = VexaSmoothedPointCount(nullptr, canvas, method,
+            polyPtr->pointCount, polyPtr->splineSteps);
+    if (n == 0) {
+        return nullptr;
+    }
+    double *out = n <= (size_t) bufferPoints ? buffer
+            : (double *) vxAlloc(2 * n * sizeof(double));
+    *countPtr = method->coordProc((Tk_Canvas) canvas, polyPtr->points,
+            polyPtr->pointCount, polyPtr->splineSteps, nullptr, out);
+    return out;
+}
+
+// Draws a one-point polygon as a dot of the outline's width.
+static void DrawDot(VexaCanvas canvas, Display *display, Drawable drawable,
+        GC gc, const double *point, double width)
+{
+    short x, y;
+    Vexa_CanvasDrawableCoords(canvas, point[0], point[1], &x, &y);
+    int d = (int) (width + 0.5);
+    int r = d > 0 ? d / 2 : 0;
+    unsigned s = d > 0 ? (unsigned) d + 1 : 2;
+    XFillArc(display, drawable, gc, x - r, y - r, s, s, 0, 64 * 360);
+}
+
+// Draws fill, then outline, into the drawable of the current repaint.
+static void DisplayPolygon(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int, int, int, int)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    GC fillGC = polyPtr->fill.gc, outlineGC = polyPtr->outline.gc;
+    if ((fillGC == None && outlineGC == None) || polyPtr->pointCount <= 0
+            || (polyPtr->pointCount <= 2 && outlineGC == None)) {
+        return;
+    }
+    int stippled = VexaChangeFillGC(canvas, itemPtr, &polyPtr->fill);
+    Vexa_ChangeOutlineGC(canvas, itemPtr, &polyPtr->outline);
+    if (polyPtr->pointCount <= 2) {
+        DrawDot(canvas, display, drawable, outlineGC, polyPtr->points,
+                VexaOutlineWidth(canvas, itemPtr, &polyPtr->outline));
+    } else if (polyPtr->smoothMethod == nullptr || polyPtr->pointCount == 3) {
+        VexaFillPolygon(canvas, polyPtr->points, polyPtr->pointCount,
+                display, drawable, fillGC, outlineGC);
+    } else {
+        const Tk_SmoothMethod *method = polyPtr->smoothMethod;
+        size_t n = VexaSmoothedPointCount(nullptr, canvas, method,
+                polyPtr->pointCount, polyPtr->splineSteps);
+        if (n > 0) {
+            XPoint stackPoints[200];
+            XPoint *points = n <= 200 ? stackPoints
+                    : (XPoint *) vxAlloc(n * sizeof(XPoint));
+            int count = method->coordProc((Tk_Canvas) canvas, polyPtr->points,
+                    polyPtr->pointCount, polyPtr->splineSteps, points, nullptr);
+            if (fillGC != None) {
+                XFillPolygon(display, drawable, fillGC, points, count, Complex,
+                        CoordModeOrigin);
+            }
+            if (outlineGC != None) {
+                XDrawLines(display, drawable, outlineGC, points, count,
+                        CoordModeOrigin);
+            }
+            if (points != stackPoints) {
+                vxFree(points);
+            }
+        }
+    }
+    Vexa_ResetOutlineGC(canvas, itemPtr, &polyPtr->outline);
+    if (stippled) {
+        VexaResetFillGC(canvas, &polyPtr->fill);
+    }
+}
+
+// Walks the outline of a closed polygon as thick edges (with its joins)
+// and hands each piece to test: a round join's centre (kind 'c'), a bevel
+// or an edge quadrilateral (kind 'p', 5 closed points). Stops when test
+// returns true.
+} // extern "C"
+
+namespace {
+template <typename Test>
+void WalkThickEdges(double *points, int numPoints, double width,
+        int joinStyle, Test test)
+{
+    double poly[10];
+    bool changedMiterToBevel = false;
+    double *coordPtr = points;
+    for (int count = numPoints; count >= 2; count--, coordPtr += 2) {
+        if (joinStyle == JoinRound) {
+            if (test('c', coordPtr)) return;
+        }
+        if (count == numPoints) {
+            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
+        } else if (joinStyle == JoinMiter && !changedMiterToBevel) {
+            poly[0] = poly[6];
+            poly[1] = poly[7];
+            poly[2] = poly[4];
+            poly[3] = poly[5];
+        } else {
+            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
+            if (joinStyle == JoinBevel || changedMiterToBevel) {
+                // The gap between the last edge's end and this one's start.
+                poly[8] = poly[0];
+                poly[9] = poly[1];
+                if (test('p', poly)) return;
+                changedMiterToBevel = false;
+            }
+        }
+        if (count == 2) {
+            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
+                    poly + 6);
+        } else if (joinStyle == JoinMiter) {
+            if (TkGetMiterPoints(coordPtr, coordPtr + 2, coordPtr + 4, width,
+                    poly + 4, poly + 6) == 0) {
+                changedMiterToBevel = true;
+                TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
+                        poly + 6);
+            }
+        } else {
+            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
+                    poly + 6);
+        }
+        poly[8] = poly[0];
+        poly[9] = poly[1];
+        if (test('p', poly)) return;
+    }
+}
+} // namespace
+
+extern "C" {
+
+// Distance from a point to the polygon; 0 inside whether filled or not, and
+// a one-point polygon is found where its dot is drawn.
+static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    double width = VexaOutlineWidth(canvas, itemPtr, &polyPtr->outline);
+    double radius = width / 2.0;
+    if (polyPtr->pointCount <= 0) {
+        return 1.0e36;
+    }
+    if (polyPtr->pointCount <= 2) {
+        if (polyPtr->outline.gc == None) {
+            return 1.0e36;
+        }
+        int d = (int) (width + 0.5);
+        double r = (d > 0 ? d + 1 : 2) / 2.0;
+        double dist = hypot(pointPtr[0] - polyPtr->points[0],
+                pointPtr[1] - polyPtr->points[1]) - r;
+        return dist > 0.0 ? dist : 0.0;
+    }
+    double stackPoints[2 * 200];
+    double *points = polyPtr->points;
+    int numPoints = polyPtr->pointCount;
+    if (polyPtr->smoothMethod != nullptr) {
+        points = SmoothedPoints(canvas, polyPtr, stackPoints, 200, &numPoints);
+        if (points == nullptr) {
+            return 1.0e36;
+        }
+    }
+    double best = TkPolygonToPoint(points, numPoints, pointPtr);
+    if (best > 0.0 && polyPtr->outline.gc != None) {
+        if (polyPtr->joinStyle == JoinRound) {
+            best = best - radius <= 0.0 ? 0.0 : best - radius;
+        }
+        if (best > 0.0 && width > 1.0) {
+            WalkThickEdges(points, numPoints, width, polyPtr->joinStyle,
+                    [&](char kind, const double *p) {
+                double dist = kind == 'c'
+                        ? hypot(p[0] - pointPtr[0], p[1] - pointPtr[1]) - radius
+                        : TkPolygonToPoint((double *) p, 5, pointPtr);
+                if (dist < best) best = dist;
+                if (best <= 0.0) {
+                    best = 0.0;
+                    return true;
+                }
+                return false;
+            });
+        }
+    }
+    if (points != polyPtr->points && points != stackPoints) {
+        vxFree(points);
+    }
+    return best;
+}
+
+// -1 when the rectangle is outside the polygon, 1 inside, 0 overlapping.
+static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
+        double *rectPtr)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_HIDDEN
+            || polyPtr->pointCount <= 0) {
+        return -1;
+    }
+    double width = VexaOutlineWidth(canvas, itemPtr, &polyPtr->outline);
+    double radius = width / 2.0;
+    if (polyPtr->pointCount <= 2) {
+        // Where the dot is drawn (nothing without an outline).
+        if (polyPtr->outline.gc == None) {
+            return -1;
+        }
+        int d = (int) (width + 0.5);
+        double r = (d > 0 ? d + 1 : 2) / 2.0;
+        double oval[4] = {polyPtr->points[0] - r, polyPtr->points[1] - r,
+            polyPtr->points[0] + r, polyPtr->points[1] + r};
+        return TkOvalToArea(oval, rectPtr);
+    }
+    double stackPoints[2 * 200];
+    double *points = polyPtr->points;
+    int numPoints = polyPtr->pointCount;
+    if (polyPtr->smoothMethod != nullptr) {
+        points = SmoothedPoints(canvas, polyPtr, stackPoints, 200, &numPoints);
+        if (points == nullptr) {
+            return -1;
+        }
+    }
+    int inside = TkPolygonToArea(points, numPoints, rectPtr);
+    if (inside != 0 && polyPtr->outline.gc != None) {
+        WalkThickEdges(points, numPoints, width, polyPtr->joinStyle,
+                [&](char kind, const double *p) {
+            int r;
+            if (kind == 'c') {
+                double oval[4] = {p[0] - radius, p[1] - radius, p[0] + radius,
+                    p[1] + radius};
+                r = TkOvalToArea(oval, rectPtr);
+            } else {
+                r = TkPolygonToArea((double *) p, 5, rectPtr);
+            }
+            if (r != inside) {
+                inside = 0;
+                return true;
+            }
+            return false;
+        });
+    }
+    if (points != polyPtr->points && points != stackPoints) {
+        vxFree(points);
+    }
+    return inside;
+}
+
+// Scales every point, the closing copy included, about the origin.
+static void ScalePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    double *p = polyPtr->points;
+    for (int i = 0; i < polyPtr->pointCount; i++, p += 2) {
+        p[0] = originX + scaleX * (p[0] - originX);
+        p[1] = originY + scaleY * (p[1] - originY);
+    }
+    ComputePolygonBbox(canvas, polyPtr);
+}
+
+// Moves every point.
+static void TranslatePolygon(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    double *p = polyPtr->points;
+    for (int i = 0; i < polyPtr->pointCount; i++, p += 2) {
+        p[0] += deltaX;
+        p[1] += deltaY;
+    }
+    ComputePolygonBbox(canvas, polyPtr);
+}
+
+// Reads an index (a coordinate index: two per point): "end", "@x,y" (the
+// nearest point) or an integer, which wraps around the polygon.
+static int GetPolygonIndex(Tcl_Interp *interp, VexaCanvas,
+        PathItem *itemPtr, Tcl_Obj *obj, int *indexPtr)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    int length;
+    const char *string = Tcl_GetStringFromObj(obj, &length);
+    int count = UserCount(polyPtr);
+    if (string[0] == 'e' && strncmp(string, "end", (size_t) length) == 0) {
+        *indexPtr = count;
+        return TCL_OK;
+    }
+    if (string[0] == '@') {
+        char *end;
+        double x = strtod(string + 1, &end);
+        if (end != string + 1 && *end == ',') {
+            const char *yStart = end + 1;
+            double y = strtod(yStart, &end);
+            if (end != yStart && *end == '\0') {
+                double best = 1.0e36;
+                int bestIndex = 0;
+                for (int i = 0; i < count / 2; i++) {
+                    double d = hypot(x - polyPtr->points[2 * i],
+                            y - polyPtr->points[2 * i + 1]);
+                    if (d < best) {
+                        best = d;
+                        bestIndex = 2 * i;
+                    }
+                }
+                *indexPtr = bestIndex;
+                return TCL_OK;
+            }
+        }
+    } else {
+        int i;
+        if (Tcl_GetIntFromObj(nullptr, obj, &i) == TCL_OK) {
+            i &= -2;
+            if (count == 0) {
+                i = 0;
+            } else if (i > 0) {
+                i = (i - 2) % count + 2;
+            } else {
+                i = -((-i) % count);
+            }
+            *indexPtr = i;
+            return TCL_OK;
+        }
+    }
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "bad index \"", string, "\"", (char *) nullptr);
+    return TCL_ERROR;
+}
+
+// Damages only what an edit of the points changes: the points from
+// firstPoint to lastPoint of the closed polygon p (indices wrap around its
+// distinct points). With smoothing or miter joins the drawn outline reaches
+// beyond those points, so nothing is done and the caller's default, the
+// whole old and new box, applies.
+static void DamagePoints(VexaCanvas canvas, PolygonItem *polyPtr,
+        const double *p, int pointCount, int firstPoint, int lastPoint)
+{
+    PathItem *h = &polyPtr->header;
+    int distinct = pointCount - 1;
+    if (polyPtr->smoothMethod != nullptr || polyPtr->joinStyle == JoinMiter
+            || distinct < 1) {
+        return;
+    }
+    auto at = [&](int i) { return p + 2 * (((i % distinct) + distinct) % distinct); };
+    int x1 = (int) at(firstPoint)[0], y1 = (int) at(firstPoint)[1];
+    int x2 = x1, y2 = y1;
+    for (int i = firstPoint; i <= lastPoint; i++) {
+        int x = (int) (at(i)[0] + 0.5), y = (int) (at(i)[1] + 0.5);
+        if (x < x1) x1 = x;
+        if (x > x2) x2 = x;
+        if (y < y1) y1 = y;
+        if (y > y2) y2 = y;
+    }
+    int m = (int) VexaOutlineWidth(canvas, h, &polyPtr->outline) + 2;
+    h->redraw_flags |= TK_ITEM_DONT_REDRAW;
+    Vexa_CanvasEventuallyRedraw(canvas, x1 - m, y1 - m, x2 + m, y2 + m);
+}
+
+// Inserts coordinates before a coordinate index; values that are not an
+// even, non-empty list of numbers change nothing.
+static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
+        int beforeThis, Tcl_Obj *obj)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    int objc;
+    Tcl_Obj **objv;
+    if (obj == nullptr || Tcl_ListObjGetElements(nullptr, obj, &objc, &objv)
+            != TCL_OK || objc == 0 || (objc & 1)) {
+        return;
+    }
+    int length = UserCount(polyPtr);
+    while (beforeThis > length) beforeThis -= length;
+    while (beforeThis < 0) beforeThis += length;
+    double *coords = (double *) vxAlloc(sizeof(double)
+            * ((size_t) length + objc + 2));
+    for (int i = 0; i < objc; i++) {
+        if (Tcl_GetDoubleFromObj(nullptr, objv[i], &coords[beforeThis + i])
+                != TCL_OK) {
+            vxFree(coords);
+            return;
+        }
+    }
+    if (length > 0) {
+        memcpy(coords, polyPtr->points, sizeof(double) * beforeThis);
+        memcpy(coords + beforeThis + objc, polyPtr->points + beforeThis,
+                sizeof(double) * (length - beforeThis));
+    }
+    vxFree(polyPtr->points);
+    polyPtr->points = coords;
+    polyPtr->pointCapacity = (length + objc) / 2 + 1;
+    ClosePolygon(polyPtr, (length + objc) / 2);
+
+    if (length > 3 && VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
+        DamagePoints(canvas, polyPtr, polyPtr->points, polyPtr->pointCount,
+                beforeThis / 2 - 1, (beforeThis + objc) / 2);
+    }
+    ComputePolygonBbox(canvas, polyPtr);
+}
+
+// Removes the coordinates from first to last (indices wrap; a range that
+// runs past the end continues at the start).
+static void PolygonDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
+        int first, int last)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    int length = UserCount(polyPtr);
+    if (length == 0) {
+        return;
+    }
+    while (first >= length) first -= length;
+    while (first < 0) first += length;
+    while (last >= length) last -= length;
+    while (last < 0) last += length;
+    first &= -2;
+    last &= -2;
+    int count = last + 2 - first;
+    if (count <= 0) {
+        count += length;
+    }
+    if (count >= length) {
+        polyPtr->pointCount = polyPtr->pointCapacity = 0;
+        polyPtr->addedClosingPoint = 0;
+        vxFree(polyPtr->points);
+        polyPtr->points = nullptr;
+        ComputePolygonBbox(canvas, polyPtr);
+        return;
+    }
+    double *p = polyPtr->points;
+    if (length > 3 && VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN
+            && last >= first) {
+        // The removed points and their neighbours, before they go.
+        DamagePoints(canvas, polyPtr, p, polyPtr->pointCount, first / 2 - 1,
+                last / 2 + 1);
+    }
+    if (last >= first) {
+        memmove(p + first, p + last + 2, sizeof(double) * (length - last - 2));
+    } else {
+        memmove(p, p + last + 2, sizeof(double) * (first - last - 2));
+    }
+    p[length - count] = p[0];
+    p[length - count + 1] = p[1];
+    polyPtr->pointCount -= count / 2;
+    ComputePolygonBbox(canvas, polyPtr);
+}
+
+// Places an anchored or indexed stipple origin of a fill or an outline on
+// the polygon as it is now; modulus is the coordinate count indices wrap at.
+static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
+        int modulus)
+{
+    if (offset == nullptr) {
+        return;
+    }
+    const PathItem *h = &polyPtr->header;
+    int flags = offset->flags;
+    if (flags & TK_OFFSET_INDEX) {
+        int index = 0;
+        if (flags != INT_MAX && modulus > 0) {
+            // Kept inside the coordinates whatever the index.
+            index = (flags & ~TK_OFFSET_INDEX) % modulus;
+            if (index < 0) index += modulus;
+            index &= -2;
+        }
+        if (index + 1 < 2 * polyPtr->pointCount) {
+            offset->xoffset = (int) (polyPtr->points[index] + 0.5);
+            offset->yoffset = (int) (polyPtr->points[index + 1] + 0.5);
+        }
+        return;
+    }
+    if (flags & TK_OFFSET_LEFT) {
+        offset->xoffset = h->x1;
+    } else if (flags & TK_OFFSET_CENTER) {
+        offset->xoffset = (h->x1 + h->x2) / 2;
+    } else if (flags & TK_OFFSET_RIGHT) {
+        offset->xoffset = h->x2;
+    }
+    if (flags & TK_OFFSET_TOP) {
+        offset->yoffset = h->y1;
+    } else if (flags & TK_OFFSET_MIDDLE) {
+        offset->yoffset = (h->y1 + h->y2) / 2;
+    } else if (flags & TK_OFFSET_BOTTOM) {
+        offset->yoffset = h->y2;
+    }
+}
+
+// Sets the header box to the points plus the outline (with miter tips); a
+// hidden or empty polygon gets the empty box (-1, -1, -1, -1).
+static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr)
+{
+    PathItem *h = &polyPtr->header;
+    if (polyPtr->points == nullptr || polyPtr->pointCount <= 0
+            || VexaItemEffectiveState(canvas, h) == TK_STATE_HIDDEN) {
+        h->x1 = h->y1 = h->x2 = h->y2 = -1;
+        return;
+    }
+    double *p = polyPtr->points;
+    int n = polyPtr->pointCount;
+    h->x1 = h->x2 = (int) p[0];
+    h->y1 = h->y2 = (int) p[1];
+    for (int i = 1; i < n - 1; i++) {
+        VexaIncludePoint(h, p + 2 * i);
+    }
+    int length = 2 * (n - polyPtr->addedClosingPoint);
+    PlaceOffset(polyPtr->fill.tsoffset, polyPtr, length);
+    if (polyPtr->outline.gc != None) {
+        PlaceOffset(polyPtr->outline.tsoffset, polyPtr, 2 * n - 2);
+        double w = VexaOutlineWidth(canvas, h, &polyPtr->outline);
+        int m = (int) ((w + 1.5) * 0.5);
+        h->x1 -= m;
+        h->y1 -= m;
+        h->x2 += m;
+        h->y2 += m;
+        if (polyPtr->joinStyle == JoinMiter && n > 2) {
+            double miter[4];
+            if (n > 3 && TkGetMiterPoints(p + 2 * n - 4, p, p + 2, w, miter,
+                    miter + 2)) {
+                VexaIncludePoint(h, miter);
+                VexaIncludePoint(h, miter + 2);
+            }
+            for (int i = 1; i < n - 1; i++) {
+                if (TkGetMiterPoints(p + 2 * i - 2, p + 2 * i, p + 2 * i + 2,
+                        w, miter, miter + 2)) {
+                    VexaIncludePoint(h, miter);
+                    VexaIncludePoint(h, miter + 2);
+                }
+            }
+        }
+    }
+    h->x1 -= 1;
+    h->y1 -= 1;
+    h->x2 += 1;
+    h->y2 += 1;
+}
+
+} // extern "C"
