@@ -221,6 +221,10 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             Tk_Depth(tkwin));
     canvasPtr->drawableOriginX = x1;
     canvasPtr->drawableOriginY = y1;
+    // The repaint owns its pixmap's drawing surface: every item of the pass
+    // draws through it, and it goes before the pixmap does.
+    VexaDrawableSurface *surfacePtr = VexaDrawableSurfaceNew(tkwin, pixmap,
+            width, height);
 
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
@@ -251,6 +255,8 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         }
     }
 
+    VexaDrawableSurfaceFree(surfacePtr);
+
     // graphics_exposures off: the copy must not queue a NoExpose per repaint.
     XGCValues values;
     values.function = GXcopy;
@@ -261,7 +267,6 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             y1 - canvasPtr->originY);
     Tk_FreeGC(display, copyGC);
 
-    VexaDrawableRelease(pixmap);
     Tk_FreePixmap(display, pixmap);
     canvasPtr->drawableOriginX = canvasPtr->originX;
     canvasPtr->drawableOriginY = canvasPtr->originY;

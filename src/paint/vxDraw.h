@@ -1,6 +1,8 @@
 // The drawing-context interface: everything path items, gradients and
-// surfaces paint through. One platform implementation is linked in
-// (src/x11: Cairo and Pango); generic code never looks inside a context.
+// surfaces paint through. A context is one of several implementations
+// chosen when it is made (vxContext.h): Cairo on any surface (src/x11:
+// windows, offscreen memory, files) or PostScript text (vxPsContext.cpp).
+// Generic code never looks inside a context.
 #ifndef VX_DRAW_H
 #define VX_DRAW_H
 
@@ -12,7 +14,7 @@
 extern "C" {
 #endif
 
-typedef void *PathContext;
+typedef struct VexaContext *PathContext;
 
 struct PathStyle;
 struct GradientFill;
@@ -27,23 +29,36 @@ typedef struct VexaTextStyle {
 } VexaTextStyle;
 enum { VX_FONT_SLANT_NORMAL, VX_FONT_SLANT_ITALIC, VX_FONT_SLANT_OBLIQUE };
 
-// Contexts.
+// Contexts. Each is released with VexaFree, whatever made it.
+//
+// On a Tk drawable (a window or a pixmap); the context follows
+// ::vx::antialias. It draws through the drawable's surface (below) while
+// one lives, else through a surface of its own.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
-// How many window-drawable surfaces the context keeps for reuse (at most a
-// handful; each is released with its drawable): for leak tests.
-int VexaCachedDrawableSurfaces(void);
 // The largest side of an offscreen surface.
 #define VEXA_SURFACE_MAX_SIDE 32767
 // Whether VexaInitSurface takes this size (sides and total bytes); it may
 // still fail for want of memory.
 int VexaSurfaceSizeOk(int width, int height);
+// On offscreen memory of its own, cleared to transparent; null when the
+// size is refused or memory is short.
 PathContext VexaInitSurface(int width, int height);
+// Appending PostScript (Level 2 paths, colours, line styles, matrices and
+// clips) to outObj, which the caller keeps alive and unshared while the
+// context lives; null for a shared object. See vxPsContext.cpp.
+PathContext VexaPsContextNew(Tcl_Obj *outObj);
 void VexaFree(PathContext ctx);
 
-// A redisplay that draws several items into one drawable shares one
-// platform surface for it; call this before the drawable is freed (for
-// example before Tk_FreePixmap of an offscreen pixmap).
-void VexaDrawableRelease(Drawable drawable);
+// The backend surface of a drawable, owned by the code that made the
+// drawable (the canvas repaint owns the one of its pixmap): every context
+// that VexaInit makes on that drawable while it lives draws through it, so
+// the items of one repaint share it. Free it before the drawable.
+typedef struct VexaDrawableSurface VexaDrawableSurface;
+VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin,
+        Drawable drawable, int width, int height);
+void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr);
+// How many drawable surfaces live: for leak tests.
+int VexaDrawableSurfaceCount(void);
 
 // Transformations and state.
 void VexaPushTMatrix(PathContext ctx, TMatrix *m);

@@ -29,83 +29,44 @@ LookupTable lineJoinStyleLookupTable[] = {
     {JoinRound, CAIRO_LINE_JOIN_ROUND},
     {JoinBevel, CAIRO_LINE_JOIN_BEVEL}};
 
-// One Cairo surface per drawable, shared by every item of a redisplay:
-// creating it per item costs a server round trip and allocations.
-struct DrawableCacheEntry {
-    Display *display;
-    Drawable drawable;
-    cairo_surface_t *surface;
-    unsigned long lastUse;
-};
-const int kDrawableCacheSize = 4;
-DrawableCacheEntry gDrawableCache[kDrawableCacheSize];
-unsigned long gDrawableClock = 0;
-
-void DropCacheEntry(DrawableCacheEntry *e)
+// The Xlib surface of a drawable, sized as the drawable.
+cairo_surface_t *NewXlibSurface(Tk_Window tkwin, Drawable drawable, int width,
+                                int height)
 {
-    if (e->surface != nullptr) {
-        cairo_surface_finish(e->surface);
-        cairo_surface_destroy(e->surface);
-    }
-    e->display = nullptr;
-    e->drawable = 0;
-    e->surface = nullptr;
-    e->lastUse = 0;
-}
-
-cairo_surface_t *SurfaceForDrawable(Tk_Window tkwin, Drawable drawable)
-{
-    Display *display = Tk_Display(tkwin);
-    DrawableCacheEntry *victim = &gDrawableCache[0];
-    for (int i = 0; i < kDrawableCacheSize; i++) {
-        DrawableCacheEntry *e = &gDrawableCache[i];
-        if (e->surface != nullptr && e->display == display && e->drawable == drawable) {
-            e->lastUse = ++gDrawableClock;
-            // A window keeps its id while its size changes.
-            if (drawable == Tk_WindowId(tkwin)
-                && (cairo_xlib_surface_get_width(e->surface) != Tk_Width(tkwin)
-                    || cairo_xlib_surface_get_height(e->surface) != Tk_Height(tkwin))) {
-                cairo_xlib_surface_set_size(e->surface, Tk_Width(tkwin),
-                                            Tk_Height(tkwin));
-            }
-            return e->surface;
-        }
-        if (e->lastUse < victim->lastUse) {
-            victim = e;
-        }
-    }
-    int width, height;
-    if (drawable == Tk_WindowId(tkwin)) {
-        width = Tk_Width(tkwin);
-        height = Tk_Height(tkwin);
-    } else {
-        Window root;
-        int x, y;
-        unsigned int w, h, border, depth;
-        if (!XGetGeometry(display, drawable, &root, &x, &y, &w, &h, &border, &depth)) {
-            return nullptr;
-        }
-        width = (int) w;
-        height = (int) h;
-    }
-    DropCacheEntry(victim);
-    cairo_surface_t *surface =
-        cairo_xlib_surface_create(display, drawable, Tk_Visual(tkwin),
-                                  width > 0 ? width : 1, height > 0 ? height : 1);
+    cairo_surface_t *surface = cairo_xlib_surface_create(
+        Tk_Display(tkwin), drawable, Tk_Visual(tkwin), width > 0 ? width : 1,
+        height > 0 ? height : 1);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    victim->display = display;
-    victim->drawable = drawable;
-    victim->surface = surface;
-    victim->lastUse = ++gDrawableClock;
     return surface;
 }
 
-inline VexaCairoContext *Ctx(PathContext ctx)
+} // namespace
+
+// One surface per drawable for as long as its owner keeps it, shared by
+// every context on that drawable: creating one per item costs a server
+// round trip and allocations. Live ones are few (one per repaint running).
+struct VexaDrawableSurface {
+    Display *display;
+    Drawable drawable;
+    cairo_surface_t *surface;
+    VexaDrawableSurface *nextPtr;
+};
+
+namespace {
+
+VexaDrawableSurface *gDrawableSurfaces = nullptr;
+
+cairo_surface_t *LiveSurface(Display *display, Drawable drawable)
 {
-    return (VexaCairoContext *) ctx;
+    for (VexaDrawableSurface *d = gDrawableSurfaces; d != nullptr; d = d->nextPtr) {
+        if (d->display == display && d->drawable == drawable) {
+            return d->surface;
+        }
+    }
+    return nullptr;
 }
 
 inline double Snap(VexaCairoContext *c, double v)
@@ -141,21 +102,6 @@ bool DashIsUsable(const VexaDash *dash)
         }
     }
     return anyPositive;
-}
-
-// Window contexts follow ::vx::antialias; offscreen ones always smooth.
-VexaCairoContext *NewContext(cairo_surface_t *surface, bool window)
-{
-    VexaCairoContext *c = (VexaCairoContext *) vxAlloc(sizeof(VexaCairoContext));
-    std::memset(c, 0, sizeof(VexaCairoContext));
-    c->surface = surface;
-    c->cr = cairo_create(surface);
-    c->fillOpacity = 1.0;
-    c->window = window;
-    if (window && !gAntiAlias) {
-        cairo_set_antialias(c->cr, CAIRO_ANTIALIAS_NONE);
-    }
-    return c;
 }
 
 // Adds the stops so that Cairo's interpolation stays within half a level
@@ -249,21 +195,117 @@ void VexaCairoRecover(VexaCairoContext *c)
     }
 }
 
+VexaCairoContext::VexaCairoContext(cairo_surface_t *surface_, bool window_)
+    : surface(cairo_surface_reference(surface_)), window(window_)
+{
+    cr = cairo_create(surface);
+    if (window && !gAntiAlias) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+}
+
+// Flushing makes the drawing show on drawables and in files.
+VexaCairoContext::~VexaCairoContext()
+{
+    cairo_destroy(cr);
+    if (pixels != nullptr) {
+        cairo_surface_finish(surface);
+    } else {
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+    if (pixels != nullptr) {
+        ckfree((char *) pixels);
+    }
+}
+
 extern "C" {
+
+VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
+                                            int width, int height)
+{
+    cairo_surface_t *surface = NewXlibSurface(tkwin, drawable, width, height);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    VexaDrawableSurface *d = (VexaDrawableSurface *) vxAlloc(sizeof(VexaDrawableSurface));
+    d->display = Tk_Display(tkwin);
+    d->drawable = drawable;
+    d->surface = surface;
+    d->nextPtr = gDrawableSurfaces;
+    gDrawableSurfaces = d;
+    return d;
+}
+
+void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
+{
+    if (surfacePtr == nullptr) {
+        return;
+    }
+    for (VexaDrawableSurface **pp = &gDrawableSurfaces; *pp != nullptr;
+            pp = &(*pp)->nextPtr) {
+        if (*pp == surfacePtr) {
+            *pp = surfacePtr->nextPtr;
+            break;
+        }
+    }
+    cairo_surface_finish(surfacePtr->surface);
+    cairo_surface_destroy(surfacePtr->surface);
+    vxFree(surfacePtr);
+}
+
+int VexaDrawableSurfaceCount(void)
+{
+    int count = 0;
+    for (VexaDrawableSurface *d = gDrawableSurfaces; d != nullptr; d = d->nextPtr) {
+        count++;
+    }
+    return count;
+}
 
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
 {
-    cairo_surface_t *surface = SurfaceForDrawable(tkwin, drawable);
+    cairo_surface_t *surface = LiveSurface(Tk_Display(tkwin), drawable);
+    if (surface != nullptr) {
+        return new VexaCairoContext(surface, true);
+    }
+    int width, height;
+    if (drawable == Tk_WindowId(tkwin)) {
+        width = Tk_Width(tkwin);
+        height = Tk_Height(tkwin);
+    } else {
+        Window root;
+        int x, y;
+        unsigned int w, h, border, depth;
+        if (!XGetGeometry(Tk_Display(tkwin), drawable, &root, &x, &y, &w, &h,
+                          &border, &depth)) {
+            w = h = 0;
+        }
+        width = (int) w;
+        height = (int) h;
+    }
+    surface = (width > 0 && height > 0)
+        ? NewXlibSurface(tkwin, drawable, width, height) : nullptr;
     if (surface == nullptr) {
         // Draw into a scratch surface rather than hand out no context.
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        VexaCairoContext *c = NewContext(surface, true);
-        c->pixels = nullptr;
-        c->width = -1;      // marks an owned scratch surface
-        return (PathContext) c;
     }
-    VexaCairoContext *c = NewContext(surface, true);
-    return (PathContext) c;
+    VexaCairoContext *c = new VexaCairoContext(surface, true);
+    cairo_surface_destroy(surface);
+    return c;
+}
+
+PathContext VexaCairoContextNew(cairo_surface_t *surface)
+{
+    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    VexaCairoContext *c = new VexaCairoContext(surface, false);
+    if (cairo_status(c->cr) != CAIRO_STATUS_SUCCESS) {
+        delete c;
+        return nullptr;
+    }
+    return c;
 }
 
 static size_t SurfaceRowBytes(int width)
@@ -297,66 +339,28 @@ PathContext VexaInitSurface(int width, int height)
         ckfree((char *) pixels);
         return nullptr;
     }
-    VexaCairoContext *c = NewContext(surface, false);
-    if (cairo_status(c->cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(c->cr);
-        cairo_surface_destroy(surface);
-        ckfree((char *) pixels);
-        vxFree(c);
-        return nullptr;
-    }
+    VexaCairoContext *c = new VexaCairoContext(surface, false);
+    cairo_surface_destroy(surface);
+    // The context owns the memory from here on.
     c->pixels = pixels;
     c->width = width;
     c->height = height;
     c->bytesPerRow = bytesPerRow;
-    return (PathContext) c;
+    if (cairo_status(c->cr) != CAIRO_STATUS_SUCCESS) {
+        delete c;
+        return nullptr;
+    }
+    return c;
 }
 
-void VexaFree(PathContext ctx)
-{
-    VexaCairoContext *c = Ctx(ctx);
-    if (c == nullptr) {
-        return;
-    }
-    cairo_destroy(c->cr);
-    if (c->pixels != nullptr) {
-        cairo_surface_finish(c->surface);
-        cairo_surface_destroy(c->surface);
-        ckfree((char *) c->pixels);
-    } else if (c->width == -1) {
-        cairo_surface_destroy(c->surface);
-    } else {
-        // Window surfaces stay cached; flushing makes the drawing show.
-        cairo_surface_flush(c->surface);
-    }
-    vxFree(c);
-}
+} // extern "C"
 
-int VexaCachedDrawableSurfaces(void)
-{
-    int count = 0;
-    for (const DrawableCacheEntry &e : gDrawableCache) {
-        count += (e.surface != nullptr);
-    }
-    return count;
-}
-
-void VexaDrawableRelease(Drawable drawable)
-{
-    for (int i = 0; i < kDrawableCacheSize; i++) {
-        if (gDrawableCache[i].surface != nullptr
-            && gDrawableCache[i].drawable == drawable) {
-            DropCacheEntry(&gDrawableCache[i]);
-        }
-    }
-}
-
-void VexaPushTMatrix(PathContext ctx, TMatrix *m)
+void VexaCairoContext::PushTMatrix(TMatrix *m)
 {
     if (m == nullptr) {
         return;
     }
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     double det = m->a * m->d - m->b * m->c;
     // A singular matrix would leave Cairo unusable; it maps to nothing.
     if (!std::isfinite(det) || det == 0.0 || !std::isfinite(m->tx)
@@ -368,16 +372,16 @@ void VexaPushTMatrix(PathContext ctx, TMatrix *m)
     cairo_transform(c->cr, &cm);
 }
 
-void VexaSaveState(PathContext ctx)
+void VexaCairoContext::SaveState()
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_save(c->cr);
     c->saveDepth++;
 }
 
-void VexaRestoreState(PathContext ctx)
+void VexaCairoContext::RestoreState()
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     if (c->saveDepth > 0) {
         cairo_restore(c->cr);
         c->saveDepth--;
@@ -385,9 +389,9 @@ void VexaRestoreState(PathContext ctx)
     VexaCairoRecover(c);
 }
 
-void VexaBeginPath(PathContext ctx, PathStyle *style)
+void VexaCairoContext::BeginPath(PathStyle *style)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     VexaCairoRecover(c);
     cairo_t *cr = c->cr;
     cairo_new_path(cr);
@@ -430,29 +434,29 @@ void VexaBeginPath(PathContext ctx, PathStyle *style)
     }
 }
 
-void VexaMoveTo(PathContext ctx, double x, double y)
+void VexaCairoContext::MoveTo(double x, double y)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_move_to(c->cr, Snap(c, x), Snap(c, y));
 }
 
-void VexaLineTo(PathContext ctx, double x, double y)
+void VexaCairoContext::LineTo(double x, double y)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
 }
 
-void VexaLinesTo(PathContext ctx, double *pts, int n)
+void VexaCairoContext::LinesTo(double *pts, int n)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     for (int i = 0; i < n; i++) {
         cairo_line_to(c->cr, Snap(c, pts[2 * i]), Snap(c, pts[2 * i + 1]));
     }
 }
 
-void VexaQuadBezier(PathContext ctx, double ctrlX, double ctrlY, double x, double y)
+void VexaCairoContext::QuadBezier(double ctrlX, double ctrlY, double x, double y)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     double x0 = 0.0, y0 = 0.0;
     cairo_get_current_point(c->cr, &x0, &y0);
     x = Snap(c, x);
@@ -462,30 +466,30 @@ void VexaQuadBezier(PathContext ctx, double ctrlX, double ctrlY, double x, doubl
                    x + 2.0 / 3.0 * (ctrlX - x), y + 2.0 / 3.0 * (ctrlY - y), x, y);
 }
 
-void VexaCurveTo(PathContext ctx, double x1, double y1, double x2, double y2,
+void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
                  double x, double y)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_curve_to(c->cr, x1, y1, x2, y2, Snap(c, x), Snap(c, y));
 }
 
-int VexaArcTo(PathContext ctx, double rx, double ry, double phiDegrees,
+int VexaCairoContext::ArcTo(double rx, double ry, double phiDegrees,
               char largeArcFlag, char sweepFlag, double x, double y)
 {
-    VexaCairoContext *c = Ctx(ctx);
-    return VexaArcToUsingBezier(ctx, rx, ry, phiDegrees, largeArcFlag, sweepFlag,
+    VexaCairoContext *c = this;
+    return VexaArcToUsingBezier(this, rx, ry, phiDegrees, largeArcFlag, sweepFlag,
                                 Snap(c, x), Snap(c, y));
 }
 
-void VexaRect(PathContext ctx, double x, double y, double width, double height)
+void VexaCairoContext::Rect(double x, double y, double width, double height)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_rectangle(c->cr, Snap(c, x), Snap(c, y), width, height);
 }
 
-void VexaOval(PathContext ctx, double cx, double cy, double rx, double ry)
+void VexaCairoContext::Oval(double cx, double cy, double rx, double ry)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_t *cr = c->cr;
     double dx = rx, dy = ry;
     cairo_user_to_device_distance(cr, &dx, &dy);
@@ -522,28 +526,24 @@ void VexaOval(PathContext ctx, double cx, double cy, double rx, double ry)
     cairo_close_path(cr);
 }
 
-void VexaClosePath(PathContext ctx)
+void VexaCairoContext::ClosePath()
 {
-    cairo_close_path(Ctx(ctx)->cr);
+    cairo_close_path(cr);
 }
 
-void VexaEndPath(PathContext)
-{
-}
-
-int VexaGetCurrentPosition(PathContext ctx, PathPoint *ptPtr)
+int VexaCairoContext::GetCurrentPosition(PathPoint *ptPtr)
 {
     double x = 0.0, y = 0.0;
-    cairo_get_current_point(Ctx(ctx)->cr, &x, &y);
+    cairo_get_current_point(cr, &x, &y);
     ptPtr->x = x;
     ptPtr->y = y;
     return 0;
 }
 
-int VexaBoundingBox(PathContext ctx, PathRect *rPtr)
+int VexaCairoContext::BoundingBox(PathRect *rPtr)
 {
     double x1, y1, x2, y2;
-    cairo_path_extents(Ctx(ctx)->cr, &x1, &y1, &x2, &y2);
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     rPtr->x1 = x1;
     rPtr->y1 = y1;
     rPtr->x2 = x2;
@@ -553,9 +553,9 @@ int VexaBoundingBox(PathContext ctx, PathRect *rPtr)
 
 // Painting keeps the path (the _preserve calls), so generic code need not
 // rebuild it between clip, fill and stroke.
-void VexaFill(PathContext ctx, PathStyle *style)
+void VexaCairoContext::Fill(PathStyle *style)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     if (!c->hasFill) {
         return;
     }
@@ -564,9 +564,9 @@ void VexaFill(PathContext ctx, PathStyle *style)
     cairo_fill_preserve(c->cr);
 }
 
-void VexaStroke(PathContext ctx, PathStyle *)
+void VexaCairoContext::Stroke(PathStyle *)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     if (!c->hasStroke) {
         return;
     }
@@ -575,29 +575,13 @@ void VexaStroke(PathContext ctx, PathStyle *)
     cairo_stroke_preserve(c->cr);
 }
 
-void VexaFillAndStroke(PathContext ctx, PathStyle *style)
+void VexaCairoContext::ClipToPath(int fillRule)
 {
-    VexaFill(ctx, style);
-    VexaStroke(ctx, style);
-}
-
-void VexaClipToPath(PathContext ctx, int fillRule)
-{
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_save(c->cr);
     c->saveDepth++;
     VexaCairoSetFillRule(c->cr, fillRule);
     cairo_clip_preserve(c->cr);
-}
-
-void VexaReleaseClipToPath(PathContext ctx)
-{
-    VexaRestoreState(ctx);
-}
-
-int VexaDrawingDestroysPath(void)
-{
-    return 0;
 }
 
 // The context snaps stroked coordinates itself (::vx::depixelize), so
@@ -607,7 +591,7 @@ int VexaPixelAlign(void)
     return 0;
 }
 
-void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox, GradientFill *fill,
+void VexaCairoContext::PaintLinearGradient(PathRect *bbox, GradientFill *fill,
                              int, TMatrix *m)
 {
     if (fill->stops == nullptr || fill->stops->count == 0) {
@@ -616,11 +600,11 @@ void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox, GradientFill *fill
     PathRect deflt = {0.0, 0.0, 1.0, 0.0};
     PathRect *t = fill->transition ? (PathRect *) fill->transition : &deflt;
     cairo_pattern_t *pattern = cairo_pattern_create_linear(t->x1, t->y1, t->x2, t->y2);
-    PaintGradient(Ctx(ctx), pattern, bbox, fill, m);
+    PaintGradient(this, pattern, bbox, fill, m);
     cairo_pattern_destroy(pattern);
 }
 
-void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox, GradientFill *fill,
+void VexaCairoContext::PaintRadialGradient(PathRect *bbox, GradientFill *fill,
                              int, TMatrix *m)
 {
     if (fill->stops == nullptr || fill->stops->count == 0) {
@@ -631,11 +615,11 @@ void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox, GradientFill *fill
         fill->transition ? (RadialTransition *) fill->transition : &deflt;
     cairo_pattern_t *pattern = cairo_pattern_create_radial(
         t->focalX, t->focalY, 0.0, t->centerX, t->centerY, std::fabs(t->radius));
-    PaintGradient(Ctx(ctx), pattern, bbox, fill, m);
+    PaintGradient(this, pattern, bbox, fill, m);
     cairo_pattern_destroy(pattern);
 }
 
-int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x, double y,
+int VexaCairoContext::Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
               double width, double height, double opacity)
 {
     if (!(opacity > 0.0)) {
@@ -644,7 +628,7 @@ int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x, double 
     if (opacity > 1.0) {
         opacity = 1.0;
     }
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     Tk_PhotoImageBlock block;
     if (photo == nullptr || !Tk_PhotoGetImage(photo, &block)) {
         return 0;
@@ -708,10 +692,10 @@ int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x, double 
     return 0;
 }
 
-void VexaSurfaceErase(PathContext ctx, double x, double y, double width,
+void VexaCairoContext::Erase(double x, double y, double width,
                       double height)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     cairo_t *cr = c->cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -723,9 +707,9 @@ void VexaSurfaceErase(PathContext ctx, double x, double y, double width,
     cairo_restore(cr);
 }
 
-int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo)
+int VexaCairoContext::ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     if (c->pixels == nullptr) {
         return TCL_OK;
     }
@@ -769,10 +753,10 @@ int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo
     return result;
 }
 
-unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
+unsigned char *VexaCairoContext::Pixels(int *widthPtr, int *heightPtr,
                                  int *bytesPerRowPtr)
 {
-    VexaCairoContext *c = Ctx(ctx);
+    VexaCairoContext *c = this;
     if (c->pixels == nullptr) {
         return nullptr;
     }
@@ -782,5 +766,3 @@ unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
     *bytesPerRowPtr = c->bytesPerRow;
     return c->pixels;
 }
-
-} // extern "C"

@@ -1,27 +1,66 @@
-// The Cairo drawing context record, shared by the path/paint operations
+// The Cairo drawing context, shared by the path/paint operations
 // (vxCairo.cpp) and the Pango text operations (vxText.cpp).
 #ifndef VX_CAIRO_INT_H
 #define VX_CAIRO_INT_H
 
 #include <cairo.h>
-#include "vxDraw.h"
+#include "vxCairo.h"
+#include "vxContext.h"
 #include "vxStyle.h"
 
-struct VexaCairoContext {
-    cairo_t *cr;
-    cairo_surface_t *surface;   // window contexts borrow it from the drawable cache
-    unsigned char *pixels;      // offscreen memory, owned; null for windows
-    int width, height, bytesPerRow;
-    int snapMode;               // 0 none, 1 pixel centres, 2 integers
-    int saveDepth;              // saves of ours still open on cr
-    bool window;                // draws into a Tk drawable
-    // Installed by VexaBeginPath; Cairo has one source, so colours are kept
+struct VexaCairoContext final : VexaContext {
+    // Holds a reference to surface for its lifetime; window contexts obey
+    // ::vx::antialias, the others always smooth.
+    VexaCairoContext(cairo_surface_t *surface, bool window);
+    ~VexaCairoContext() override;
+
+    void PushTMatrix(TMatrix *m) override;
+    void SaveState() override;
+    void RestoreState() override;
+    void BeginPath(PathStyle *style) override;
+    void MoveTo(double x, double y) override;
+    void LineTo(double x, double y) override;
+    void LinesTo(double *pts, int n) override;
+    void QuadBezier(double ctrlX, double ctrlY, double x, double y) override;
+    void CurveTo(double x1, double y1, double x2, double y2, double x,
+                 double y) override;
+    int ArcTo(double rx, double ry, double phiDegrees, char largeArcFlag,
+              char sweepFlag, double x, double y) override;
+    void Rect(double x, double y, double width, double height) override;
+    void Oval(double cx, double cy, double rx, double ry) override;
+    void ClosePath() override;
+    int GetCurrentPosition(PathPoint *ptPtr) override;
+    int BoundingBox(PathRect *rPtr) override;
+    void Fill(PathStyle *style) override;
+    void Stroke(PathStyle *style) override;
+    void ClipToPath(int fillRule) override;
+    void PaintLinearGradient(PathRect *bbox, GradientFill *fill, int fillRule,
+                             TMatrix *m) override;
+    void PaintRadialGradient(PathRect *bbox, GradientFill *fill, int fillRule,
+                             TMatrix *m) override;
+    int Image(Tk_Image image, Tk_PhotoHandle photo, double x, double y,
+              double width, double height, double opacity) override;
+    void TextDraw(PathStyle *style, VexaTextStyle *textStylePtr, double x,
+                  double y, const char *utf8, void *custom) override;
+    void Erase(double x, double y, double width, double height) override;
+    int ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo) override;
+    unsigned char *Pixels(int *widthPtr, int *heightPtr,
+                          int *bytesPerRowPtr) override;
+
+    cairo_t *cr = nullptr;
+    cairo_surface_t *surface = nullptr;  // referenced
+    unsigned char *pixels = nullptr;     // offscreen memory, owned; else null
+    int width = 0, height = 0, bytesPerRow = 0;
+    int snapMode = 0;               // 0 none, 1 pixel centres, 2 integers
+    int saveDepth = 0;              // saves of ours still open on cr
+    bool window = false;            // draws into a Tk drawable
+    // Installed by BeginPath; Cairo has one source, so colours are kept
     // here and set just before each painting operation.
-    bool hasFill;
-    bool hasStroke;
-    double fill[4];
-    double stroke[4];
-    double fillOpacity;
+    bool hasFill = false;
+    bool hasStroke = false;
+    double fill[4] = {0, 0, 0, 0};
+    double stroke[4] = {0, 0, 0, 0};
+    double fillOpacity = 1.0;
 };
 
 // Cairo refuses to work once in an error state; offscreen contexts live

@@ -208,10 +208,10 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
     return TCL_OK;
 }
 
-void VexaTextDraw(PathContext ctx, PathStyle *style, VexaTextStyle *,
-                  double x, double y, const char *, void *custom)
+void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
+                                double x, double y, const char *, void *custom)
 {
-    VexaCairoContext *c = (VexaCairoContext *) ctx;
+    VexaCairoContext *c = this;
     TextHandle *h = (TextHandle *) custom;
     if (h == nullptr) {
         return;
@@ -248,7 +248,7 @@ void VexaTextDraw(PathContext ctx, PathStyle *style, VexaTextStyle *,
                             (ink.y + ink.height) / (double) PANGO_SCALE};
             cairo_save(cr);
             cairo_clip_preserve(cr);
-            PathGradientPaint(ctx, &box, gradient, style->fillRule);
+            PathGradientPaint(this, &box, gradient, style->fillRule);
             cairo_restore(cr);
         }
         if (c->hasStroke) {

@@ -288,7 +288,6 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
             EXPECT_EQ(partial, 0);
         }
     }
-    VexaDrawableRelease(pm);
     Tk_FreePixmap(dpy, pm);
     XFreeGC(dpy, gc);
     Eval("vx::style delete " + st + "; destroy .vxwin");

@@ -1,0 +1,75 @@
+// The drawing context as its implementations see it: one abstract class
+// behind the C entry points of vxDraw.h. A backend derives from it (the
+// Cairo context in src/x11 on any cairo_surface_t, the PostScript text
+// context in vxPsContext.cpp); generic code only ever calls the entry
+// points, so it cannot tell which implementation it draws into.
+#ifndef VX_CONTEXT_H
+#define VX_CONTEXT_H
+
+#include "vxDraw.h"
+#include "vxAlloc.h"
+
+struct VexaContext {
+    VexaContext() = default;
+    VexaContext(const VexaContext &) = delete;
+    VexaContext &operator=(const VexaContext &) = delete;
+    // Released by VexaFree; whatever a context made it frees here.
+    virtual ~VexaContext() = default;
+
+    // Contexts are records of the package: Tcl's allocator (vxAlloc).
+    static void *operator new(size_t size) { return vxAlloc(size); }
+    static void operator delete(void *p) { vxFree(p); }
+
+    // Transformations and state.
+    virtual void PushTMatrix(TMatrix *m) = 0;
+    virtual void SaveState() = 0;
+    virtual void RestoreState() = 0;
+
+    // Path construction. A path starts with BeginPath, which also installs
+    // the style's line attributes and colours for the painting that follows.
+    virtual void BeginPath(struct PathStyle *style) = 0;
+    virtual void MoveTo(double x, double y) = 0;
+    virtual void LineTo(double x, double y) = 0;
+    virtual void LinesTo(double *pts, int n);
+    virtual void QuadBezier(double ctrlX, double ctrlY, double x, double y) = 0;
+    virtual void CurveTo(double x1, double y1, double x2, double y2,
+                         double x, double y) = 0;
+    // Defaults to cubic segments (VexaArcToUsingBezier).
+    virtual int ArcTo(double rx, double ry, double phiDegrees,
+                      char largeArcFlag, char sweepFlag, double x, double y);
+    virtual void Rect(double x, double y, double width, double height) = 0;
+    virtual void Oval(double cx, double cy, double rx, double ry) = 0;
+    virtual void ClosePath() = 0;
+    virtual void EndPath() {}
+    virtual int GetCurrentPosition(PathPoint *ptPtr) = 0;
+    virtual int BoundingBox(PathRect *rPtr) = 0;
+
+    // Painting keeps the current path (VexaDrawingDestroysPath is 0), so
+    // clip, fill and stroke can follow one another on one path.
+    virtual void Fill(struct PathStyle *style) = 0;
+    virtual void Stroke(struct PathStyle *style) = 0;
+    virtual void FillAndStroke(struct PathStyle *style) {
+        Fill(style);
+        Stroke(style);
+    }
+    virtual void ClipToPath(int fillRule) = 0;
+    virtual void ReleaseClipToPath() { RestoreState(); }
+    virtual void PaintLinearGradient(PathRect *bbox, struct GradientFill *fill,
+                                     int fillRule, TMatrix *m) = 0;
+    virtual void PaintRadialGradient(PathRect *bbox, struct GradientFill *fill,
+                                     int fillRule, TMatrix *m) = 0;
+    virtual int Image(Tk_Image image, Tk_PhotoHandle photo, double x, double y,
+                      double width, double height, double opacity) = 0;
+    virtual void TextDraw(struct PathStyle *style, VexaTextStyle *textStylePtr,
+                          double x, double y, const char *utf8,
+                          void *custom) = 0;
+
+    // Offscreen pixels; contexts without pixels of their own keep these
+    // defaults (erase nothing, copy nothing, no memory).
+    virtual void Erase(double x, double y, double width, double height);
+    virtual int ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo);
+    virtual unsigned char *Pixels(int *widthPtr, int *heightPtr,
+                                  int *bytesPerRowPtr);
+};
+
+#endif
