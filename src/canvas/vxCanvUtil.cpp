@@ -53,6 +53,18 @@ PathItem *VexaCanvasCurrentItem(VexaCanvas canvas)
     return canvas->currentItem;
 }
 
+PathItem *VexaCanvasItemById(VexaCanvas canvas, int id)
+{
+    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvas->itemsById,
+            (char *) (intptr_t) id);
+    return entryPtr ? (PathItem *) Tcl_GetHashValue(entryPtr) : nullptr;
+}
+
+int VexaCanvasDestroyed(VexaCanvas canvas)
+{
+    return (canvas->flags & CANVAS_DESTROYED) != 0;
+}
+
 int VexaCanvasState(VexaCanvas canvas)
 {
     return canvas->state;

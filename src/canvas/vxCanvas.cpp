@@ -122,7 +122,8 @@ void InitCanvas(void)
         // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
             &tkRectangleType, &tkPolygonType, &tkImageType, &tkOvalType,
-            &tkBitmapType, &tkPathType, &tkPrectType, &tkPlineType,
+            &tkBitmapType, &tkWindowType, &tkPathType, &tkPrectType,
+            &tkPlineType,
             &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
             &tkPimageType, &tkPtextType, &tkGroupType
         };

@@ -175,6 +175,12 @@ Display *Vexa_CanvasDisplay(VexaCanvas canvas);
 Tcl_Interp *Vexa_CanvasInterp(VexaCanvas canvas);
 int VexaCanvasState(VexaCanvas canvas);
 PathItem *VexaCanvasCurrentItem(VexaCanvas canvas);
+// The item with this id, or null (for code that ran scripts and must learn
+// whether an item still exists).
+PathItem *VexaCanvasItemById(VexaCanvas canvas, int id);
+// The canvas's window is gone and the record only waits to be freed: it
+// must schedule nothing more.
+int VexaCanvasDestroyed(VexaCanvas canvas);
 // The state an item behaves with: "hidden" when it or any group above it is
 // hidden; else the nearest "disabled"/"active" of it and its groups; else
 // its own, its nearest group's, or the canvas's -state.

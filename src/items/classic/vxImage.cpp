@@ -272,15 +272,11 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
     PathItem *h = &imgPtr->header;
     VexaCanvas canvas = imgPtr->canvas;
     if (h->x2 - h->x1 != imageWidth || h->y2 - h->y1 != imageHeight) {
-        Vexa_CanvasEventuallyRedraw(canvas, h->x1, h->y1, h->x2, h->y2);
-        for (PathItem *p = h->parentPtr; p != nullptr; p = p->parentPtr) {
-            VexaCanvasSetGroupDirtyBbox(p);
-        }
-        x = y = 0;
-        width = imageWidth;
-        height = imageHeight;
+        EventuallyRedrawItem(canvas, h);
+        ComputeImageBbox(canvas, imgPtr);
+        EventuallyRedrawItem(canvas, h);
+        return;
     }
-    ComputeImageBbox(canvas, imgPtr);
     Vexa_CanvasEventuallyRedraw(canvas, h->x1 + x, h->y1 + y,
             h->x1 + x + width, h->y1 + y + height);
 }

@@ -17,7 +17,7 @@ typedef struct WindowItem {
     Tk_Window tkwin;              // null: no window
     int width, height;            // 0 or less: the window's requested size
     Tk_Anchor anchor;
-    Tk_PathCanvas canvas;         // for the geometry-manager procedures
+    VexaCanvas canvas;         // for the geometry-manager procedures
     // Where the next placement puts the window (window coordinates), and
     // whether it shows it at all; placements run when idle (see PlaceWindow).
     int placePending;
@@ -45,26 +45,26 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-static int CreateWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateWinItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static int ConfigureWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureWinItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
-static int WinItemCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int WinItemCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
-static void DeleteWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DeleteWinItem(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayWinItem(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
-static double WinItemToPoint(Tk_PathCanvas canvas, PathItem *itemPtr,
+static double WinItemToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
-static int WinItemToArea(Tk_PathCanvas canvas, PathItem *itemPtr,
+static int WinItemToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
-static void ScaleWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
-static void TranslateWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
-static void ComputeWindowBbox(Tk_PathCanvas canvas, WindowItem *winItemPtr);
+static void ComputeWindowBbox(VexaCanvas canvas, WindowItem *winItemPtr);
 static void WinItemStructureProc(ClientData clientData, XEvent *eventPtr);
 static void WinItemRequestProc(ClientData clientData, Tk_Window tkwin);
 static void WinItemLostSlaveProc(ClientData clientData, Tk_Window tkwin);
@@ -129,16 +129,11 @@ static void RequestPlacement(WindowItem *winItemPtr, int show, int x, int y,
 }
 
 // Whether the item still exists with this window after scripts ran.
-static bool StillPlaced(Tk_PathCanvas canvas, int id, WindowItem *winItemPtr,
+static bool StillPlaced(VexaCanvas canvas, int id, WindowItem *winItemPtr,
         Tk_Window window)
 {
-    if (canvas->flags & CANVAS_DESTROYED) {
-        return false;
-    }
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvas->itemsById,
-            (char *) (intptr_t) id);
-    return entryPtr != nullptr
-            && Tcl_GetHashValue(entryPtr) == (ClientData) winItemPtr
+    return !VexaCanvasDestroyed(canvas)
+            && VexaCanvasItemById(canvas, id) == &winItemPtr->header
             && winItemPtr->tkwin == window;
 }
 
@@ -147,9 +142,9 @@ static void PlaceWindow(ClientData clientData)
 {
     WindowItem *winItemPtr = (WindowItem *) clientData;
     winItemPtr->placePending = 0;
-    Tk_PathCanvas canvas = winItemPtr->canvas;
+    VexaCanvas canvas = winItemPtr->canvas;
     Tk_Window window = winItemPtr->tkwin;
-    if (window == nullptr || (canvas->flags & CANVAS_DESTROYED)) {
+    if (window == nullptr || VexaCanvasDestroyed(canvas)) {
         return;
     }
     Tk_Window canvasWin = Vexa_CanvasTkwin(canvas);
@@ -180,7 +175,7 @@ static void PlaceWindow(ClientData clientData)
 
 // Creates the item from its point and options; on failure nothing of it
 // remains allocated or registered.
-static int CreateWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int CreateWinItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -189,7 +184,7 @@ static int CreateWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
     }
     winItemPtr->anchor = TK_ANCHOR_CENTER;
     winItemPtr->canvas = canvas;
-    itemPtr->optionTable = VexaClassicOptionTable(canvas->interp, optionSpecs);
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) winItemPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK
@@ -223,7 +218,7 @@ static bool UsableWindow(Tk_Window window, Tk_Window canvasWin)
 // Applies options and takes over the new window; a failed call (a bad
 // option or a window that cannot be used) changes nothing, and the old
 // window stays managed.
-static int ConfigureWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int ConfigureWinItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -263,7 +258,7 @@ static int ConfigureWinItem(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Reports or replaces the anchor point; a bad value changes nothing.
-static int WinItemCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
+static int WinItemCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -278,7 +273,7 @@ static int WinItemCoords(Tcl_Interp *interp, Tk_PathCanvas canvas,
 }
 
 // Gives the window back (unmapped, not destroyed) and frees the options.
-static void DeleteWinItem(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
+static void DeleteWinItem(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
     if (winItemPtr->placePending) {
@@ -298,7 +293,7 @@ static void DeleteWinItem(Tk_PathCanvas canvas, PathItem *itemPtr, Display *)
 
 // Shows the window where the item lies when that is in view, and takes it
 // out of view otherwise; a null drawable means the canvas is unmapped.
-static void DisplayWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void DisplayWinItem(VexaCanvas canvas, PathItem *itemPtr,
         Display *, Drawable drawable, int, int, int, int)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -324,7 +319,7 @@ static void DisplayWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Distance to the covered pixels x1 .. x2 - 1 and y1 .. y2 - 1.
-static double WinItemToPoint(Tk_PathCanvas, PathItem *itemPtr,
+static double WinItemToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     double px = pointPtr[0], py = pointPtr[1];
@@ -343,14 +338,14 @@ static double WinItemToPoint(Tk_PathCanvas, PathItem *itemPtr,
 }
 
 // Overlap of the covered rectangle with an area.
-static int WinItemToArea(Tk_PathCanvas, PathItem *itemPtr, double *rectPtr)
+static int WinItemToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
 }
 
 // Moves the anchor point and scales a given size (0 keeps following the
 // window's request).
-static void ScaleWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void ScaleWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -366,7 +361,7 @@ static void ScaleWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
 }
 
 // Moves the anchor point.
-static void TranslateWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
+static void TranslateWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -378,7 +373,7 @@ static void TranslateWinItem(Tk_PathCanvas canvas, PathItem *itemPtr,
 // The header box is the window's rectangle at the anchor, from -width and
 // -height or else the window's requested size; without a window, or
 // hidden, it is one pixel at the point.
-static void ComputeWindowBbox(Tk_PathCanvas canvas, WindowItem *winItemPtr)
+static void ComputeWindowBbox(VexaCanvas canvas, WindowItem *winItemPtr)
 {
     Tk_Window window = winItemPtr->tkwin;
     if (window == nullptr || VexaItemEffectiveState(canvas,
@@ -411,7 +406,7 @@ static void WinItemStructureProc(ClientData clientData, XEvent *eventPtr)
 static void WinItemRequestProc(ClientData clientData, Tk_Window)
 {
     WindowItem *winItemPtr = (WindowItem *) clientData;
-    Tk_PathCanvas canvas = winItemPtr->canvas;
+    VexaCanvas canvas = winItemPtr->canvas;
     EventuallyRedrawItem(canvas, &winItemPtr->header);
     ComputeWindowBbox(canvas, winItemPtr);
     EventuallyRedrawItem(canvas, &winItemPtr->header);
