@@ -81,8 +81,8 @@ void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
 void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     // Ancestor boxes go stale whether or not the item is in view.
-    for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
-        VexaCanvasSetGroupDirtyBbox(p);
+    if (itemPtr->parentPtr != nullptr) {
+        VexaCanvasSetGroupDirtyBbox(itemPtr->parentPtr);
     }
     // A destroyed canvas is only waiting to be freed: nothing may be queued.
     if (canvasPtr->flags & CANVAS_DESTROYED) {

@@ -139,10 +139,10 @@ void VexaTreeOrderAppended(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
             || itemPtr->firstChildPtr != nullptr) {
         return;
     }
-    for (PathItem *p = itemPtr; p != rootPtr; p = p->parentPtr) {
-        if (p == nullptr || p->nextPtr != nullptr) {
-            return;   // not linked, or not the last item in tree order
-        }
+    // Linked right after the last item of a current array, the item is the
+    // last in tree order: no walk up a tree that may be very deep.
+    if (itemPtr->parentPtr == nullptr || itemPtr->nextPtr != nullptr) {
+        return;
     }
     VexaTreeOrder *orderPtr = canvasPtr->treeOrderPtr;
     if (orderPtr == nullptr) {

@@ -113,6 +113,10 @@ void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
     }
     parentPtr->lastChildPtr = itemPtr;
     itemPtr->parentPtr = parentPtr;
+    // A stale group's ancestors are stale too: its new ones must learn it.
+    if (itemPtr->redraw_flags & GROUP_BBOX_DIRTY) {
+        VexaCanvasSetGroupDirtyBbox(parentPtr);
+    }
     VexaTreeChanged(itemPtr);
 
     if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
@@ -342,17 +346,15 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
 // ---------------------------------------------------------------------------
 // Group boxes.
 
-// The union of the non-empty boxes of the children; (-1,-1,-1,-1) if none.
-void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
-        int *y1Ptr, int *x2Ptr, int *y2Ptr)
+// The union of the non-empty boxes of a group's children; (-1,-1,-1,-1) if
+// none. The children's own boxes must be up to date.
+static void UnionOfChildren(PathItem *groupPtr, int *x1Ptr, int *y1Ptr,
+        int *x2Ptr, int *y2Ptr)
 {
     int found = 0;
     int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
     for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
             childPtr = childPtr->nextPtr) {
-        if (childPtr->firstChildPtr != nullptr) {
-            VexaCanvasUpdateGroupBbox(canvas, childPtr);
-        }
         if (childPtr->x1 >= childPtr->x2 || childPtr->y1 >= childPtr->y2) {
             continue;
         }
@@ -370,9 +372,51 @@ void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
     *x1Ptr = x1; *y1Ptr = y1; *x2Ptr = x2; *y2Ptr = y2;
 }
 
+// Recomputes the stale boxes below a group, children before parents. The
+// walk is a loop over the parent links, not a recursion: groups may nest
+// deeper than the C stack reaches.
+static void UpdateDirtyBelow(PathItem *topPtr)
+{
+    PathItem *nodePtr = topPtr;
+    PathItem *childPtr = topPtr->firstChildPtr;
+    for (;;) {
+        while (childPtr != nullptr
+                && !(childPtr->redraw_flags & GROUP_BBOX_DIRTY)) {
+            childPtr = childPtr->nextPtr;
+        }
+        if (childPtr != nullptr) {
+            nodePtr = childPtr;
+            childPtr = nodePtr->firstChildPtr;
+            continue;
+        }
+        if (nodePtr == topPtr) {
+            return;
+        }
+        UnionOfChildren(nodePtr, &nodePtr->x1, &nodePtr->y1, &nodePtr->x2,
+                &nodePtr->y2);
+        nodePtr->redraw_flags &= ~GROUP_BBOX_DIRTY;
+        childPtr = nodePtr->nextPtr;
+        nodePtr = nodePtr->parentPtr;
+    }
+}
+
+void VexaCanvasGroupBbox(VexaCanvas, PathItem *groupPtr, int *x1Ptr,
+        int *y1Ptr, int *x2Ptr, int *y2Ptr)
+{
+    UpdateDirtyBelow(groupPtr);
+    UnionOfChildren(groupPtr, x1Ptr, y1Ptr, x2Ptr, y2Ptr);
+}
+
+// Marks the group and the groups above it stale. A stale group's ancestors
+// are stale as well (every update clears a whole subtree), so the walk stops
+// at the first one already marked: marking stays constant time per change
+// however deep the tree.
 void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr)
 {
-    itemPtr->redraw_flags |= GROUP_BBOX_DIRTY;
+    for (PathItem *p = itemPtr; p != nullptr
+            && !(p->redraw_flags & GROUP_BBOX_DIRTY); p = p->parentPtr) {
+        p->redraw_flags |= GROUP_BBOX_DIRTY;
+    }
 }
 
 void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)

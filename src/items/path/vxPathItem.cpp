@@ -132,7 +132,11 @@ int VexaPathItemSetParent(Tcl_Interp *interp, VexaCanvas canvas,
         if (groupPtr == nullptr) {
             groupPtr = Vexa_CanvasRootItem(canvas);
         }
-        for (PathItem *p = groupPtr; p != nullptr; p = p->parentPtr) {
+        // Only the item itself or a group below it can close a cycle; an
+        // item without children spares the walk up a deep tree.
+        PathItem *stopPtr = itemPtr->firstChildPtr != nullptr ? nullptr
+                : groupPtr->parentPtr;
+        for (PathItem *p = groupPtr; p != stopPtr; p = p->parentPtr) {
             if (p == itemPtr) {
                 Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                         "can't make item %d a child of itself or of one of "
