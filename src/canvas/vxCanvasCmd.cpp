@@ -4,6 +4,7 @@
 #include "vxGradient.h"
 #include "vxStyle.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -64,8 +65,8 @@ private:
 // Rounds a distance to whole pixels, half away from zero.
 double RoundPixels(double d)
 {
-    d = (d > 0) ? d + 0.5 : d - 0.5;
-    return (double) (long) d;
+    // In doubles: a cast would be undefined for distances beyond long.
+    return (d > 0) ? floor(d + 0.5) : ceil(d - 0.5);
 }
 
 // Collects every match of tagObj; ids, so that deletions in between are safe.

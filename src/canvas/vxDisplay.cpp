@@ -246,7 +246,10 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
                 continue;
             }
         }
-        if (VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN) {
+        // A group draws nothing: no need to walk up for its state.
+        if (itemPtr->typePtr == &tkGroupType
+                || VexaItemEffectiveState(canvasPtr, itemPtr)
+                    == TK_STATE_HIDDEN) {
             continue;
         }
         if (itemPtr->typePtr->displayProc != nullptr) {

@@ -377,9 +377,23 @@ static int ExprError(Tcl_Interp *interp, const char *message)
     return TCL_ERROR;
 }
 
-// Compiles one level of parentheses from searchPtr->stringIndex on.
+// Parsing and evaluating recurse once per level of parentheses; deeper
+// expressions are refused rather than left to overflow the C stack.
+#define TAG_EXPR_MAX_DEPTH 1000
+
+static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
+        TagExpression *exprPtr, int depth);
+
 int TagSearchScanExpr(Tcl_Interp *interp, TagSearchState *searchPtr,
         TagExpression *exprPtr)
+{
+    return ScanExprLevel(interp, searchPtr, exprPtr, 0);
+}
+
+// Compiles one level of parentheses from searchPtr->stringIndex on; depth
+// levels enclose it.
+static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
+        TagExpression *exprPtr, int depth)
 {
     StaticUids *uids = GetStaticUids();
     const char *string = searchPtr->string;
@@ -402,10 +416,15 @@ int TagSearchScanExpr(Tcl_Interp *interp, TagSearchState *searchPtr,
                 negate = 1;
                 break;
             case '(':
+                if (depth >= TAG_EXPR_MAX_DEPTH) {
+                    return ExprError(interp, "Too many nested parentheses "
+                            "in tag search expression");
+                }
                 ExprAppend(exprPtr,
                         negate ? uids->openNegParen : uids->openParen);
                 negate = 0;
-                if (TagSearchScanExpr(interp, searchPtr, exprPtr) != TCL_OK) {
+                if (ScanExprLevel(interp, searchPtr, exprPtr, depth + 1)
+                        != TCL_OK) {
                     return TCL_ERROR;
                 }
                 lookingForTag = 0;
@@ -1129,7 +1148,7 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     // The first candidate: the first visible item from the start on.
     CyclicWalk walk(canvasPtr, startPtr);
     PathItem *itemPtr = startPtr;
-    while (IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
+    while (IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
         itemPtr = walk.Next();
         if (itemPtr == startPtr) {
             return TCL_OK;
@@ -1150,7 +1169,7 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
                 return TCL_OK;
             }
             if (!BoxMeets(itemPtr, x1, y1, x2, y2)
-                    || IsHidden(canvasPtr, itemPtr) || IsGroup(itemPtr)) {
+                    || IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
                 continue;
             }
             break;
@@ -1166,8 +1185,10 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
 static void AreaVisit(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         double rect[4], const int box[4], ItemSink &sink, int enclosed)
 {
+    // Groups are never found themselves; skipping them before the state
+    // test spares a walk up the tree for each of them.
     if (!BoxMeets(itemPtr, box[0], box[1], box[2], box[3])
-            || IsHidden(canvasPtr, itemPtr)) {
+            || IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
         return;
     }
     if (itemPtr->typePtr->areaProc(canvasPtr, itemPtr, rect) >= enclosed) {

@@ -3,6 +3,7 @@
 // descendants and the widget subcommands that query and restack the tree.
 #include "vxTagSearch.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -245,12 +246,9 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
 // pointer the canvas holds to them. Unless single, the caller is clearing
 // the canvas: it has damaged everything these items could have covered and
 // drops the indexes at once.
-static void DeleteSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         bool single)
 {
-    while (itemPtr->firstChildPtr != nullptr) {
-        DeleteSubtree(canvasPtr, itemPtr->firstChildPtr, single);
-    }
     if (single) {
         EventuallyRedrawItem(canvasPtr, itemPtr);
         VexaTagIndexRemoveItem(canvasPtr, itemPtr);
@@ -289,6 +287,27 @@ static void DeleteSubtree(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         canvasPtr->lastFoundPrev = nullptr;
     }
     vxFree(itemPtr);
+}
+
+// Deletes the children before their group, by a loop rather than a
+// recursion (groups may nest deeper than the C stack reaches). Each step
+// reads the first child afresh.
+static void DeleteSubtree(PathCanvasRecord *canvasPtr, PathItem *topPtr,
+        bool single)
+{
+    PathItem *itemPtr = topPtr;
+    for (;;) {
+        while (itemPtr->firstChildPtr != nullptr) {
+            itemPtr = itemPtr->firstChildPtr;
+        }
+        if (itemPtr == topPtr) {
+            DeleteOne(canvasPtr, itemPtr, single);
+            return;
+        }
+        PathItem *parentPtr = itemPtr->parentPtr;
+        DeleteOne(canvasPtr, itemPtr, single);
+        itemPtr = parentPtr;
+    }
 }
 
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
@@ -431,28 +450,45 @@ void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)
 // ---------------------------------------------------------------------------
 // Operations on a group's descendants.
 
+// The item after itemPtr in tree order within topPtr's subtree; null at its
+// end. Loops over the subtree with this need no recursion, however deep.
+static PathItem *NextInSubtree(PathItem *itemPtr, PathItem *topPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    for (; itemPtr != topPtr; itemPtr = itemPtr->parentPtr) {
+        if (itemPtr->nextPtr != nullptr) {
+            return itemPtr->nextPtr;
+        }
+    }
+    return nullptr;
+}
+
 // Tells every descendant that something it inherits from the group changed.
 void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
 {
-    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
-            childPtr = childPtr->nextPtr) {
+    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
         if (childPtr->typePtr->bboxProc != nullptr) {
             childPtr->typePtr->bboxProc(canvas, childPtr, mask);
             EventuallyRedrawItem(canvas, childPtr);
         }
-        if (IsGroup(childPtr)) {
-            GroupItemConfigured(canvas, childPtr, mask);
-        }
     }
 }
 
+// Scales every item below the group. The groups inside only pass the call
+// on, so the loop visits them without calling them.
 void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
-    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
-            childPtr = childPtr->nextPtr) {
+    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
+        if (IsGroup(childPtr)) {
+            continue;
+        }
         childPtr->typePtr->scaleProc(canvas, childPtr, originX, originY,
                 scaleX, scaleY);
         EventuallyRedrawItem(canvas, childPtr);
@@ -460,18 +496,22 @@ void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
     }
 }
 
+// Half away from zero, in doubles: the distance may lie beyond any int.
 static double RoundToPixel(double d)
 {
-    return (double) (int) ((d > 0.0) ? d + 0.5 : d - 0.5);
+    return (d > 0.0) ? floor(d + 0.5) : ceil(d - 0.5);
 }
 
 void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY)
 {
     double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
-    for (PathItem *childPtr = groupPtr->firstChildPtr; childPtr != nullptr;
-            childPtr = childPtr->nextPtr) {
+    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
+        if (IsGroup(childPtr)) {
+            continue;
+        }
         childPtr->typePtr->translateProc(canvas, childPtr, dx, dy);
         EventuallyRedrawItem(canvas, childPtr);
         canvas->flags |= REPICK_PENDING;
