@@ -121,9 +121,9 @@ void InitCanvas(void)
         // The order that "types" reports: the classic types first, as
         // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
-            &tkRectangleType, &tkPolygonType, &tkImageType, &tkOvalType,
-            &tkBitmapType, &tkWindowType, &tkPathType, &tkPrectType,
-            &tkPlineType,
+            &tkRectangleType, &tkLineType, &tkPolygonType, &tkImageType,
+            &tkOvalType, &tkBitmapType, &tkWindowType, &tkPathType,
+            &tkPrectType, &tkPlineType,
             &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
             &tkPimageType, &tkPtextType, &tkGroupType
         };

@@ -703,6 +703,26 @@ int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
     return TCL_OK;
 }
 
+int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr)
+{
+    if (string[0] != '@') {
+        return 0;
+    }
+    char *end;
+    double x = strtod(string + 1, &end);
+    if (end == string + 1 || *end != ',') {
+        return 0;
+    }
+    const char *yStart = end + 1;
+    double y = strtod(yStart, &end);
+    if (end == yStart || *end != '\0') {
+        return 0;
+    }
+    *xPtr = x;
+    *yPtr = y;
+    return 1;
+}
+
 void VexaSetCoordsResult(Tcl_Interp *interp, const double *coords, int count)
 {
     Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);

@@ -147,7 +147,79 @@ static inline const char *VexaDashBytes(const Tk_Dash *dash)
     return n > (int) sizeof(char *) ? dash->pattern.pt : dash->pattern.array;
 }
 
+// A box corner from a canvas coordinate: truncated toward zero, kept in the
+// range where box arithmetic cannot overflow.
+static inline int VexaBoxTrunc(double d)
+{
+    int i = VexaSatInt(d);
+    return i > VEXA_COORD_LIMIT ? VEXA_COORD_LIMIT
+            : i < -VEXA_COORD_LIMIT ? -VEXA_COORD_LIMIT : i;
+}
+
+// Reads "@x,y" (two numbers, nothing after them); false for anything else.
+int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr);
+
 #ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+#include "tkInt.h"
+
+// Walks a thick line through points as Tk's canvas measures it, edge by
+// edge with its joins, and hands each piece to test: a round cap or join
+// (kind 'c', its centre) or a polygon of 5 closed points (kind 'p': an
+// edge, or the bevel between two edges). capStyle -1 walks the closed
+// outline of a polygon, where every vertex is a join. Stops when test
+// returns true; the final cap of an open line is the caller's.
+template <typename Test>
+void VexaWalkThickEdges(double *points, int numPoints, double width,
+        int capStyle, int joinStyle, Test test)
+{
+    double poly[10];
+    bool changedMiterToBevel = false;
+    int project = capStyle == CapProjecting;
+    double *coordPtr = points;
+    for (int count = numPoints; count >= 2; count--, coordPtr += 2) {
+        bool roundHere = count == numPoints && capStyle >= 0
+                ? capStyle == CapRound : joinStyle == JoinRound;
+        if (roundHere && test('c', coordPtr)) return;
+        if (count == numPoints) {
+            TkGetButtPoints(coordPtr + 2, coordPtr, width, project, poly,
+                    poly + 2);
+        } else if (joinStyle == JoinMiter && !changedMiterToBevel) {
+            poly[0] = poly[6];
+            poly[1] = poly[7];
+            poly[2] = poly[4];
+            poly[3] = poly[5];
+        } else {
+            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
+            if (joinStyle == JoinBevel || changedMiterToBevel) {
+                // The wedge between the last edge's end and this one's start.
+                poly[8] = poly[0];
+                poly[9] = poly[1];
+                if (test('p', poly)) return;
+                changedMiterToBevel = false;
+            }
+        }
+        if (count == 2) {
+            TkGetButtPoints(coordPtr, coordPtr + 2, width, project, poly + 4,
+                    poly + 6);
+        } else if (joinStyle == JoinMiter) {
+            if (TkGetMiterPoints(coordPtr, coordPtr + 2, coordPtr + 4, width,
+                    poly + 4, poly + 6) == 0) {
+                changedMiterToBevel = true;
+                TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
+                        poly + 6);
+            }
+        } else {
+            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
+                    poly + 6);
+        }
+        poly[8] = poly[0];
+        poly[9] = poly[1];
+        if (test('p', poly)) return;
+    }
 }
 #endif
 

@@ -3,7 +3,6 @@
 // coordinates are indexable; indices wrap around the polygon.
 #include "vxOutline.h"
 #include "vxSmooth.h"
-#include "tkInt.h"
 
 #include <cmath>
 #include <cstring>
@@ -347,59 +346,6 @@ static void DisplayPolygon(VexaCanvas canvas, PathItem *itemPtr,
 // and hands each piece to test: a round join's centre (kind 'c'), a bevel
 // or an edge quadrilateral (kind 'p', 5 closed points). Stops when test
 // returns true.
-} // extern "C"
-
-namespace {
-template <typename Test>
-void WalkThickEdges(double *points, int numPoints, double width,
-        int joinStyle, Test test)
-{
-    double poly[10];
-    bool changedMiterToBevel = false;
-    double *coordPtr = points;
-    for (int count = numPoints; count >= 2; count--, coordPtr += 2) {
-        if (joinStyle == JoinRound) {
-            if (test('c', coordPtr)) return;
-        }
-        if (count == numPoints) {
-            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
-        } else if (joinStyle == JoinMiter && !changedMiterToBevel) {
-            poly[0] = poly[6];
-            poly[1] = poly[7];
-            poly[2] = poly[4];
-            poly[3] = poly[5];
-        } else {
-            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
-            if (joinStyle == JoinBevel || changedMiterToBevel) {
-                // The gap between the last edge's end and this one's start.
-                poly[8] = poly[0];
-                poly[9] = poly[1];
-                if (test('p', poly)) return;
-                changedMiterToBevel = false;
-            }
-        }
-        if (count == 2) {
-            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
-                    poly + 6);
-        } else if (joinStyle == JoinMiter) {
-            if (TkGetMiterPoints(coordPtr, coordPtr + 2, coordPtr + 4, width,
-                    poly + 4, poly + 6) == 0) {
-                changedMiterToBevel = true;
-                TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
-                        poly + 6);
-            }
-        } else {
-            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
-                    poly + 6);
-        }
-        poly[8] = poly[0];
-        poly[9] = poly[1];
-        if (test('p', poly)) return;
-    }
-}
-} // namespace
-
-extern "C" {
 
 // Distance from a point to the polygon; 0 inside whether filled or not, and
 // a one-point polygon is found where its dot is drawn.
@@ -437,7 +383,7 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
             best = best - radius <= 0.0 ? 0.0 : best - radius;
         }
         if (best > 0.0 && width > 1.0) {
-            WalkThickEdges(points, numPoints, width, polyPtr->joinStyle,
+            VexaWalkThickEdges(points, numPoints, width, -1, polyPtr->joinStyle,
                     [&](char kind, const double *p) {
                 double dist = kind == 'c'
                         ? hypot(p[0] - pointPtr[0], p[1] - pointPtr[1]) - radius
@@ -490,7 +436,7 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     int inside = TkPolygonToArea(points, numPoints, rectPtr);
     if (inside != 0 && polyPtr->outline.gc != None) {
-        WalkThickEdges(points, numPoints, width, polyPtr->joinStyle,
+        VexaWalkThickEdges(points, numPoints, width, -1, polyPtr->joinStyle,
                 [&](char kind, const double *p) {
             int r;
             if (kind == 'c') {
@@ -552,37 +498,31 @@ static int GetPolygonIndex(Tcl_Interp *interp, VexaCanvas,
         *indexPtr = count;
         return TCL_OK;
     }
-    if (string[0] == '@') {
-        char *end;
-        double x = strtod(string + 1, &end);
-        if (end != string + 1 && *end == ',') {
-            const char *yStart = end + 1;
-            double y = strtod(yStart, &end);
-            if (end != yStart && *end == '\0') {
-                double best = 1.0e36;
-                int bestIndex = 0;
-                for (int i = 0; i < count / 2; i++) {
-                    double d = hypot(x - polyPtr->points[2 * i],
-                            y - polyPtr->points[2 * i + 1]);
-                    if (d < best) {
-                        best = d;
-                        bestIndex = 2 * i;
-                    }
-                }
-                *indexPtr = bestIndex;
-                return TCL_OK;
+    double x, y;
+    if (VexaParseAtPoint(string, &x, &y)) {
+        double best = 1.0e36;
+        int bestIndex = 0;
+        for (int i = 0; i < count / 2; i++) {
+            double d = hypot(x - polyPtr->points[2 * i],
+                    y - polyPtr->points[2 * i + 1]);
+            if (d < best) {
+                best = d;
+                bestIndex = 2 * i;
             }
         }
-    } else {
+        *indexPtr = bestIndex;
+        return TCL_OK;
+    }
+    if (string[0] != '@') {
         int i;
         if (Tcl_GetIntFromObj(nullptr, obj, &i) == TCL_OK) {
-            i &= -2;
+            long long v = i & -2;
             if (count == 0) {
                 i = 0;
-            } else if (i > 0) {
-                i = (i - 2) % count + 2;
+            } else if (v > 0) {
+                i = (int) ((v - 2) % count + 2);
             } else {
-                i = -((-i) % count);
+                i = (int) -((-v) % count);
             }
             *indexPtr = i;
             return TCL_OK;
@@ -608,18 +548,16 @@ static void DamagePoints(VexaCanvas canvas, PolygonItem *polyPtr,
         return;
     }
     auto at = [&](int i) { return p + 2 * (((i % distinct) + distinct) % distinct); };
-    int x1 = (int) at(firstPoint)[0], y1 = (int) at(firstPoint)[1];
-    int x2 = x1, y2 = y1;
+    PathItem box;
+    box.x1 = box.x2 = VexaBoxTrunc(at(firstPoint)[0]);
+    box.y1 = box.y2 = VexaBoxTrunc(at(firstPoint)[1]);
     for (int i = firstPoint; i <= lastPoint; i++) {
-        int x = (int) (at(i)[0] + 0.5), y = (int) (at(i)[1] + 0.5);
-        if (x < x1) x1 = x;
-        if (x > x2) x2 = x;
-        if (y < y1) y1 = y;
-        if (y > y2) y2 = y;
+        VexaIncludePoint(&box, (double *) at(i));
     }
-    int m = (int) VexaOutlineWidth(canvas, h, &polyPtr->outline) + 2;
+    int m = VexaOutlineXWidth(VexaOutlineWidth(canvas, h, &polyPtr->outline)) + 2;
     h->redraw_flags |= TK_ITEM_DONT_REDRAW;
-    Vexa_CanvasEventuallyRedraw(canvas, x1 - m, y1 - m, x2 + m, y2 + m);
+    Vexa_CanvasEventuallyRedraw(canvas, box.x1 - m, box.y1 - m, box.x2 + m,
+            box.y2 + m);
 }
 
 // Inserts coordinates before a coordinate index; values that are not an
@@ -728,8 +666,8 @@ static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
             index &= -2;
         }
         if (index + 1 < 2 * polyPtr->pointCount) {
-            offset->xoffset = (int) (polyPtr->points[index] + 0.5);
-            offset->yoffset = (int) (polyPtr->points[index + 1] + 0.5);
+            offset->xoffset = VexaBoxTrunc(polyPtr->points[index] + 0.5);
+            offset->yoffset = VexaBoxTrunc(polyPtr->points[index + 1] + 0.5);
         }
         return;
     }
@@ -761,8 +699,8 @@ static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr)
     }
     double *p = polyPtr->points;
     int n = polyPtr->pointCount;
-    h->x1 = h->x2 = (int) p[0];
-    h->y1 = h->y2 = (int) p[1];
+    h->x1 = h->x2 = VexaBoxTrunc(p[0]);
+    h->y1 = h->y2 = VexaBoxTrunc(p[1]);
     for (int i = 1; i < n - 1; i++) {
         VexaIncludePoint(h, p + 2 * i);
     }
@@ -771,7 +709,7 @@ static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr)
     if (polyPtr->outline.gc != None) {
         PlaceOffset(polyPtr->outline.tsoffset, polyPtr, 2 * n - 2);
         double w = VexaOutlineWidth(canvas, h, &polyPtr->outline);
-        int m = (int) ((w + 1.5) * 0.5);
+        int m = VexaBoxTrunc((w + 1.5) * 0.5);
         h->x1 -= m;
         h->y1 -= m;
         h->x2 += m;

@@ -2,6 +2,7 @@
 // keeps, the -smooth option kind, the "true" and "raw" curves on screen and
 // in PostScript, and VexaIncludePoint.
 #include "vxSmooth.h"
+#include "vxOutline.h"
 
 #include <climits>
 #include <cstdio>
@@ -542,8 +543,8 @@ size_t VexaSmoothedPointCount(Tcl_Interp *interp, VexaCanvas canvas,
 
 void VexaIncludePoint(PathItem *item, double *pointPtr)
 {
-    int x = (int) (pointPtr[0] + 0.5);
-    int y = (int) (pointPtr[1] + 0.5);
+    int x = VexaBoxTrunc(pointPtr[0] + 0.5);
+    int y = VexaBoxTrunc(pointPtr[1] + 0.5);
     if (x < item->x1) item->x1 = x;
     if (x > item->x2) item->x2 = x;
     if (y < item->y1) item->y1 = y;
