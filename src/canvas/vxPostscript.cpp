@@ -181,6 +181,25 @@ void Vexa_CanvasPsPath(Tcl_Interp *interp, VexaCanvas canvas,
             coords, numPoints);
 }
 
+void VexaPsAnchorCorner(VexaCanvas canvas, double x, double y,
+        Tk_Anchor anchor, double w, double h, double *pxPtr, double *pyPtr)
+{
+    double px = x, py = Vexa_CanvasPsY(canvas, y);
+    switch (anchor) {
+    case TK_ANCHOR_N: px -= w / 2; py -= h; break;
+    case TK_ANCHOR_NE: px -= w; py -= h; break;
+    case TK_ANCHOR_E: px -= w; py -= h / 2; break;
+    case TK_ANCHOR_SE: px -= w; break;
+    case TK_ANCHOR_S: px -= w / 2; break;
+    case TK_ANCHOR_SW: break;
+    case TK_ANCHOR_W: py -= h / 2; break;
+    case TK_ANCHOR_NW: py -= h; break;
+    default: px -= w / 2; py -= h / 2; break;
+    }
+    *pxPtr = px;
+    *pyPtr = py;
+}
+
 // ---------------------------------------------------------------------------
 // Page distances: a number with an optional unit letter c, i, m or p.
 

@@ -65,6 +65,10 @@ int Vexa_CanvasPsStipple(Tcl_Interp *interp, VexaCanvas canvas,
 double Vexa_CanvasPsY(VexaCanvas canvas, double y);
 void Vexa_CanvasPsPath(Tcl_Interp *interp, VexaCanvas canvas,
         double *coords, int numPoints);
+// The lower-left corner, in PostScript coordinates, of a w x h rectangle
+// whose anchor point is the canvas point (x, y).
+void VexaPsAnchorCorner(VexaCanvas canvas, double x, double y,
+        Tk_Anchor anchor, double w, double h, double *pxPtr, double *pyPtr);
 // The state of the call under way, or null.
 PostscriptState *VexaCanvasPsState(VexaCanvas canvas);
 

@@ -1,6 +1,7 @@
 // The classic bitmap item: a two-colour bitmap at an anchor point, drawn
 // with XCopyPlane; without a background colour only its set bits paint.
 #include "vxClassicItem.h"
+#include "vxPostscript.h"
 
 #include <cstddef>
 
@@ -69,18 +70,19 @@ static double BitmapToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int BitmapToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int BitmapToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr);
 
-// The PostScript procedure is the PostScript writer's (it reads the record
-// above); the slot stays empty until then.
 PathItemType tkBitmapType = {
     "bitmap", sizeof(BitmapItem), TkcCreateBitmap, optionSpecs,
     ConfigureBitmap, BitmapCoords, DeleteBitmap, DisplayBitmap, 0, nullptr,
-    BitmapToPoint, BitmapToArea, nullptr, ScaleBitmap, TranslateBitmap,
+    BitmapToPoint, BitmapToArea, BitmapToPostscript, ScaleBitmap,
+    TranslateBitmap,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
     nullptr
 };
@@ -263,6 +265,53 @@ static double BitmapToPoint(VexaCanvas, PathItem *itemPtr,
 static int BitmapToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
+}
+
+// Appends the bitmap as an image mask in the foreground colour, over its
+// rectangle in the background colour when there is one; rows go in chunks
+// so that no hexadecimal string passes 60000 bytes.
+static int BitmapToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    BitmapChoice c = ChooseBitmap(canvas, bmapPtr);
+    if (c.bitmap == None) return TCL_OK;
+    int w, h;
+    Tk_SizeOfBitmap(Vexa_CanvasDisplay(canvas), c.bitmap, &w, &h);
+    // An empty bitmap paints nothing (and would leave no row per chunk).
+    if (w <= 0 || h <= 0) return TCL_OK;
+    double px, py;
+    VexaPsAnchorCorner(canvas, bmapPtr->x, bmapPtr->y, bmapPtr->anchor, w, h,
+            &px, &py);
+    if (c.bg != nullptr) {
+        VexaPsPrintf(interp, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto "
+                "%d %s\n", px, py, w, h, -w, "0 rlineto closepath");
+        if (Vexa_CanvasPsColor(interp, canvas, c.bg) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        VexaPsAppend(interp, "fill\n", 5);
+    }
+    if (Vexa_CanvasPsColor(interp, canvas, c.fg) != TCL_OK) return TCL_ERROR;
+    if (w > 60000) {
+        Tcl_ResetResult(interp);
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("can't generate Postscript"
+                " for bitmaps more than 60000 pixels wide", -1));
+        return TCL_ERROR;
+    }
+    int rowsPerChunk = 60000 / w;
+    if (rowsPerChunk < 1) rowsPerChunk = 1;
+    VexaPsPrintf(interp, "%.15g %.15g translate\n", px, py + h);
+    for (int row = 0; row < h; row += rowsPerChunk) {
+        int n = rowsPerChunk < h - row ? rowsPerChunk : h - row;
+        VexaPsPrintf(interp, "0 -%.15g translate\n%d %d true matrix {\n",
+                (double) n, w, n);
+        if (Vexa_CanvasPsBitmap(interp, canvas, c.bitmap, 0, row, w, n)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        VexaPsAppend(interp, "\n} imagemask\n", -1);
+    }
+    return TCL_OK;
 }
 
 // Moves the anchor point; the bitmap keeps its size.

@@ -1,6 +1,7 @@
 // The classic image item: a Tk image at an anchor point, with active and
 // disabled images; it follows changes of its images on its own.
 #include "vxClassicItem.h"
+#include "vxPostscript.h"
 
 #include <cstddef>
 
@@ -54,6 +55,8 @@ static double ImageToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int ImageToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int ImageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleImage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateImage(VexaCanvas canvas, PathItem *itemPtr,
@@ -62,12 +65,10 @@ static void ComputeImageBbox(VexaCanvas canvas, ImageItem *imgPtr);
 static void ImageChangedProc(ClientData clientData, int x, int y, int width,
         int height, int imageWidth, int imageHeight);
 
-// The PostScript procedure is the PostScript writer's (it reads the record
-// above); the slot stays empty until then.
 PathItemType tkImageType = {
     "image", sizeof(ImageItem), CreateImage, optionSpecs, ConfigureImage,
     ImageCoords, DeleteImage, DisplayImage, 0, nullptr, ImageToPoint,
-    ImageToArea, nullptr, ScaleImage, TranslateImage, nullptr, nullptr,
+    ImageToArea, ImageToPostscript, ScaleImage, TranslateImage, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr
 };
 
@@ -228,6 +229,25 @@ static double ImageToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 static int ImageToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
+}
+
+// Appends the image as its type writes it (photos as their pixels), its
+// lower-left corner moved to where the window shows it.
+static int ImageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    Tk_Image image = ChooseImage(canvas, imgPtr);
+    if (image == nullptr) return TCL_OK;
+    int w, h;
+    Tk_SizeOfImage(image, &w, &h);
+    double px, py;
+    VexaPsAnchorCorner(canvas, imgPtr->x, imgPtr->y, imgPtr->anchor, w, h,
+            &px, &py);
+    if (!prepass) VexaPsPrintf(interp, "%.15g %.15g translate\n", px, py);
+    return Tk_PostscriptImage(image, interp, Vexa_CanvasTkwin(canvas),
+            (Tk_PostscriptInfo) VexaCanvasPsState(canvas), 0, 0, w, h,
+            prepass);
 }
 
 // Moves the anchor point; the image keeps its size.
