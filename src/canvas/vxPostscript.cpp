@@ -200,6 +200,33 @@ void VexaPsAnchorCorner(VexaCanvas canvas, double x, double y,
     *pyPtr = py;
 }
 
+PathContext VexaCanvasPsContext(Tcl_Interp *interp, VexaCanvas canvas,
+        TMatrix *pageMatrix)
+{
+    PostscriptState *psPtr = VexaCanvasPsState(canvas);
+    if (psPtr == nullptr) return nullptr;
+    VexaPsSettings settings = {interp, (Tk_PostscriptInfo) psPtr,
+        psPtr->colorLevel, psPtr->fontMapVar};
+    // What Tk_PostscriptY does to y, as a matrix.
+    *pageMatrix = {1.0, 0.0, 0.0, -1.0, 0.0, (double) psPtr->y2};
+    return VexaPsContextNewWith(VexaPsBuffer(interp), &settings);
+}
+
+void VexaCanvasPsNoteFont(Tcl_Interp *interp, VexaCanvas canvas,
+        const VexaTextStyle *textStylePtr)
+{
+    PostscriptState *psPtr = VexaCanvasPsState(canvas);
+    if (psPtr == nullptr || !psPtr->prepass) return;
+    VexaPsSettings settings = {interp, (Tk_PostscriptInfo) psPtr,
+        psPtr->colorLevel, psPtr->fontMapVar};
+    Tcl_DString name;
+    double size;
+    VexaPsTextFont(&settings, textStylePtr, &name, &size);
+    int isNew;
+    Tcl_CreateHashEntry(&psPtr->fontTable, Tcl_DStringValue(&name), &isNew);
+    Tcl_DStringFree(&name);
+}
+
 // ---------------------------------------------------------------------------
 // Page distances: a number with an optional unit letter c, i, m or p.
 

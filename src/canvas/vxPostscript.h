@@ -4,6 +4,7 @@
 #define VX_POSTSCRIPT_H
 
 #include "vxItem.h"
+#include "vxDraw.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -69,6 +70,17 @@ void Vexa_CanvasPsPath(Tcl_Interp *interp, VexaCanvas canvas,
 // whose anchor point is the canvas point (x, y).
 void VexaPsAnchorCorner(VexaCanvas canvas, double x, double y,
         Tk_Anchor anchor, double w, double h, double *pxPtr, double *pyPtr);
+// A PostScript text context on the running call's document (the result of
+// interp): colours through Tk's service, so -colormode and -colormap apply;
+// gradients and images in the call's colour level; fonts by -fontmap.
+// *pageMatrix gets the map from canvas coordinates to the page's, where y
+// grows upward. Null when no call runs.
+PathContext VexaCanvasPsContext(Tcl_Interp *interp, VexaCanvas canvas,
+        TMatrix *pageMatrix);
+// During the prepass: enters the PostScript font of a text style into the
+// fonts the document lists.
+void VexaCanvasPsNoteFont(Tcl_Interp *interp, VexaCanvas canvas,
+        const VexaTextStyle *textStylePtr);
 // The state of the call under way, or null.
 PostscriptState *VexaCanvasPsState(VexaCanvas canvas);
 

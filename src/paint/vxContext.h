@@ -8,6 +8,29 @@
 
 #include "vxDraw.h"
 #include "vxAlloc.h"
+#include "vxSwitches.h"
+
+#include <cmath>
+
+// Under ::vx::depixelize a stroke of a whole width lands on whole pixels:
+// its points are snapped to pixel centres (odd widths) or pixel corners
+// (even widths) of user space. Every context snaps the same way, so that a
+// printed canvas shows what the window shows. VexaSnapMode gives 0 (no
+// snapping), 1 (centres) or 2 (corners) for a stroke of a style.
+inline int VexaSnapMode(bool stroked, double width)
+{
+    if (!stroked) return 0;
+    int n = (width >= 0.0 && width < 1e6) ? (int) (width + 0.5) : -1;
+    if (n < 0 || std::fabs(width - n) > 0.01) return 0;
+    return (n % 2 == 1) ? 1 : 2;
+}
+
+inline double VexaSnap(int snapMode, double v)
+{
+    if (snapMode == 0 || !gDepixelize) return v;
+    double f = std::floor(v + 0.001);
+    return (snapMode == 1) ? f + 0.5 : f;
+}
 
 struct VexaContext {
     VexaContext() = default;

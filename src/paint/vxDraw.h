@@ -47,6 +47,24 @@ PathContext VexaInitSurface(int width, int height);
 // clips) to outObj, which the caller keeps alive and unshared while the
 // context lives; null for a shared object. See vxPsContext.cpp.
 PathContext VexaPsContextNew(Tcl_Obj *outObj);
+// What a canvas document adds: colours through Tk's colour service (so that
+// -colormode and -colormap apply; outObj must then be interp's result),
+// gradients and images in the colour level, fonts through -fontmap.
+typedef struct VexaPsSettings {
+    Tcl_Interp *interp;
+    Tk_PostscriptInfo psInfo;   // null: colours as plain setrgbcolor
+    int colorLevel;             // 0 monochrome, 1 grey, 2 colour
+    const char *fontMapVar;     // null: none
+} VexaPsSettings;
+PathContext VexaPsContextNewWith(Tcl_Obj *outObj,
+        const VexaPsSettings *settings);
+// The PostScript font name and size for a text style: the -fontmap entry
+// of its family when there is one (a list of name and size, as for Tk's
+// fonts), else Helvetica, Times or Courier in the style's weight and slant
+// for the generic families, else the family without blanks.
+void VexaPsTextFont(const VexaPsSettings *settings,
+        const VexaTextStyle *textStylePtr, Tcl_DString *nameOut,
+        double *sizeOut);
 void VexaFree(PathContext ctx);
 
 // The backend surface of a drawable, owned by the code that made the
@@ -141,6 +159,10 @@ int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
 // Generic painting (vxPaint.cpp).
 void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
                   struct PathStyle *stylePtr, TMatrix *mPtr, PathRect *bboxPtr);
+// The same into a context the caller made and frees.
+void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr,
+                    struct PathStyle *stylePtr, TMatrix *mPtr,
+                    PathRect *bboxPtr);
 void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, struct PathStyle *stylePtr,
                    PathRect *bboxPtr);
 

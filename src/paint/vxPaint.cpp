@@ -17,6 +17,13 @@ void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
     if (ctx == nullptr) {
         return;
     }
+    VexaDrawPathIn(ctx, atomPtr, stylePtr, mPtr, bboxPtr);
+    VexaFree(ctx);
+}
+
+void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+                    TMatrix *mPtr, PathRect *bboxPtr)
+{
     if (mPtr != nullptr) {
         VexaPushTMatrix(ctx, mPtr);
     }
@@ -25,7 +32,6 @@ void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
     }
     VexaMakePath(ctx, atomPtr, stylePtr);
     VexaPaintPath(ctx, atomPtr, stylePtr, bboxPtr);
-    VexaFree(ctx);
 }
 
 // A gradient fill shows only inside the path; the stroke goes on top.

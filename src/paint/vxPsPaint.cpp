@@ -119,7 +119,8 @@ void VexaPsShading(Tcl_Obj *out, int colorLevel, bool radial,
             return;
         }
         TMatrix box = {w, 0, 0, h, bbox->x1, bbox->y1};
-        MMulTMatrix(&toUser, &box);
+        MMulTMatrix(&toUser, &box);   // box = the gradient's matrix, then box
+        toUser = box;
     }
     double det = toUser.a * toUser.d - toUser.b * toUser.c;
     if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
@@ -290,17 +291,16 @@ void VexaPsPhoto(Tcl_Obj *out, int colorLevel, Tk_PhotoHandle photo,
         Append(out, head + imageDict + " image\ngrestore\n");
         return;
     }
+    // Mask bits are 1 where the photo is opaque; Decode [1 0] paints them.
     std::string maskDict = "<< /ImageType 1" + geometry
-            + " /BitsPerComponent 1 /Decode [0 1] /DataSource <\n" + mask
+            + " /BitsPerComponent 1 /Decode [1 0] /DataSource <\n" + mask
             + ">\n>>";
     Append(out, head + "<< /ImageType 3 /InterleaveType 3\n/DataDict "
             + imageDict + "\n/MaskDict " + maskDict + "\n>> image\ngrestore\n");
 }
 
-void VexaPsShowText(Tcl_Obj *out, double x, double y, const char *utf8)
+std::string VexaPsString(const char *utf8)
 {
-    // The string in the font's ISO Latin-1 encoding (Tk's prolog re-encodes
-    // the font so): other characters print as "?".
     std::string s = "(";
     Tcl_UniChar ch;
     for (const char *p = utf8; *p != '\0';) {
@@ -319,7 +319,5 @@ void VexaPsShowText(Tcl_Obj *out, double x, double y, const char *utf8)
             s += '?';
         }
     }
-    s += ")";
-    Append(out, "gsave\n" + Num(x) + " " + Num(y) + " translate 1 -1 scale\n"
-            "0 0 moveto " + s + " show\ngrestore\n");
+    return s + ")";
 }

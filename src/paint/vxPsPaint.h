@@ -8,6 +8,8 @@
 #include <tk.h>
 #include "vxPath.h"
 
+#include <string>
+
 struct GradientFill;
 
 // The PostScript font for a font family: sans-serif, serif and monospace
@@ -27,8 +29,8 @@ void VexaPsShading(Tcl_Obj *out, int colorLevel, bool radial,
 void VexaPsPhoto(Tcl_Obj *out, int colorLevel, Tk_PhotoHandle photo,
         double x, double y, double width, double height);
 
-// Text shown with its baseline start at (x, y) of user space, upright when
-// user space has y growing downward; the current font must be set.
-void VexaPsShowText(Tcl_Obj *out, double x, double y, const char *utf8);
+// Text as a PostScript string in the ISO Latin-1 encoding that Tk's prolog
+// gives fonts (ISOEncode); other characters become "?".
+std::string VexaPsString(const char *utf8);
 
 #endif

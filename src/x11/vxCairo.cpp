@@ -71,11 +71,7 @@ cairo_surface_t *LiveSurface(Display *display, Drawable drawable)
 
 inline double Snap(VexaCairoContext *c, double v)
 {
-    if (c->snapMode == 0 || !gDepixelize) {
-        return v;
-    }
-    double f = std::floor(v + 0.001);
-    return (c->snapMode == 1) ? f + 0.5 : f;
+    return VexaSnap(c->snapMode, v);
 }
 
 void ColorToRGBA(XColor *color, double opacity, double out[4])
@@ -424,14 +420,7 @@ void VexaCairoContext::BeginPath(PathStyle *style)
     if (c->hasStroke) {
         ColorToRGBA(style->strokeColor, style->strokeOpacity, c->stroke);
     }
-    c->snapMode = 0;
-    if (c->hasStroke) {
-        double w = style->strokeWidth;
-        int n = (w >= 0.0 && w < 1e6) ? (int) (w + 0.5) : -1;
-        if (n >= 0 && std::fabs(w - n) <= 0.01) {
-            c->snapMode = (n % 2 == 1) ? 1 : 2;
-        }
-    }
+    c->snapMode = VexaSnapMode(c->hasStroke, style->strokeWidth);
 }
 
 void VexaCairoContext::MoveTo(double x, double y)

@@ -8,10 +8,12 @@
 //   vxtest::region window x y width height
 //                             -> {r g b} of each pixel, row by row
 //   vxtest::grab window photo -> the window's pixels into the photo
-//   vxtest::compare photoA photoB ?tolerance? ?radius? ?dx? ?dy?
+//   vxtest::compare photoA photoB ?tolerance? ?radius? ?dx? ?dy? ?scale?
 //       -> the number of pixels of either photo (B shifted by dx, dy) with no
 //          pixel of the other within radius whose channels all lie within
-//          tolerance; radius absorbs edges that land a pixel apart
+//          tolerance; radius absorbs edges that land a pixel apart. With a
+//          scale, B has scale x scale pixels for each of A's and is averaged
+//          down first (a picture rendered finely, anti-aliased by the box)
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
@@ -287,12 +289,12 @@ int Unmatched(const Pixels &a, const Pixels &b, int dx, int dy, int tol,
 
 int CompareCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (objc < 3 || objc > 7) {
+    if (objc < 3 || objc > 8) {
         Tcl_WrongNumArgs(interp, 1, objv,
-                "photoA photoB ?tolerance? ?radius? ?dx? ?dy?");
+                "photoA photoB ?tolerance? ?radius? ?dx? ?dy? ?scale?");
         return TCL_ERROR;
     }
-    int values[4] = {0, 0, 0, 0};
+    int values[5] = {0, 0, 0, 0, 1};
     for (int i = 3; i < objc; i++) {
         if (Tcl_GetIntFromObj(interp, objv[i], &values[i - 3]) != TCL_OK)
             return TCL_ERROR;
@@ -307,6 +309,27 @@ int CompareCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     Tk_PhotoGetImage(pa, &a.b);
     Tk_PhotoGetImage(pb, &b.b);
     int tol = values[0], radius = values[1], dx = values[2], dy = values[3];
+    int scale = values[4];
+    std::vector<unsigned char> reduced;
+    if (scale > 1) {
+        int w = b.b.width / scale, h = b.b.height / scale;
+        reduced.assign((size_t) 4 * w * h, 255);
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                for (int c = 0; c < 3; c++) {
+                    int sum = 0;
+                    for (int j = 0; j < scale; j++) {
+                        for (int i = 0; i < scale; i++) {
+                            sum += b.At(x * scale + i, y * scale + j)[b.b.offset[c]];
+                        }
+                    }
+                    reduced[4 * (y * w + x) + c] =
+                            (unsigned char) ((sum + scale * scale / 2) / (scale * scale));
+                }
+            }
+        }
+        b.b = {reduced.data(), w, h, 4 * w, 4, {0, 1, 2, 3}};
+    }
     // Both ways: a shape missing from either picture counts. Only the part
     // the two pictures share is compared.
     int n = Unmatched(a, b, dx, dy, tol, radius)

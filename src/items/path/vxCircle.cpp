@@ -61,6 +61,8 @@ static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int EllipseToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
@@ -69,7 +71,7 @@ static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkCircleType = {
     "circle", sizeof(EllipseItem), CreateCircle, optionSpecsCircle,
     ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemToPostscript,
+    EllipseBbox, EllipseToPoint, EllipseToArea, EllipseToPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, 0, nullptr, nullptr
 };
@@ -77,7 +79,7 @@ PathItemType tkCircleType = {
 PathItemType tkEllipseType = {
     "ellipse", sizeof(EllipseItem), CreateEllipse, optionSpecsEllipse,
     ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemToPostscript,
+    EllipseBbox, EllipseToPoint, EllipseToArea, EllipseToPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, 0, nullptr, nullptr
 };
@@ -192,13 +194,20 @@ static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws one ellipse atom with the inherited style.
-static void DisplayEllipse(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintEllipse(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     EllipseAtom atom = EllipseAtomOf(ellPtr);
     PathRect bare = EllipseBare(ellPtr);
-    VexaPathItemDraw(&ellPtr->headerEx, drawable, &atom.atom, &bare);
+    VexaPathItemDraw(&ellPtr->headerEx, target, &atom.atom, &bare);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayEllipse(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintEllipse(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -311,6 +320,14 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     VexaCanvasFreeInheritedStyle(&style);
     return result;
+}
+
+// Writes what the display draws, through the PostScript text context.
+static int EllipseToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintEllipse);
 }
 
 // Scales centre and radii; a circle stays elliptic until its next configure.

@@ -3,6 +3,7 @@
 // resolution, notices from named styles and gradients, and the box,
 // display and hit-test helpers of the item types.
 #include "vxPathItem.h"
+#include "vxPostscript.h"
 
 #include <cmath>
 #include <cstring>
@@ -466,15 +467,38 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
     }
 }
 
-void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,
+PathContext VexaPaintTargetContext(VexaCanvas canvas,
+        const VexaPaintTarget *target, TMatrix *mPtr)
+{
+    if (target->drawable == None) {
+        return VexaCanvasPsContext(target->interp, canvas, mPtr);
+    }
+    *mPtr = GetCanvasTMatrix(canvas);
+    return VexaInit(Vexa_CanvasTkwin(canvas), target->drawable);
+}
+
+void VexaPathItemDraw(PathItemEx *itemExPtr, const VexaPaintTarget *target,
         PathAtom *atomPtr, PathRect *barePtr)
 {
-    VexaCanvas canvas = itemExPtr->canvas;
-    TMatrix m = GetCanvasTMatrix(canvas);
+    TMatrix m;
+    PathContext ctx = VexaPaintTargetContext(itemExPtr->canvas, target, &m);
+    if (ctx == nullptr) {
+        return;
+    }
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
-    VexaDrawPath(Vexa_CanvasTkwin(canvas), drawable, atomPtr, &style, &m,
-            barePtr);
+    VexaDrawPathIn(ctx, atomPtr, &style, &m, barePtr);
     VexaCanvasFreeInheritedStyle(&style);
+    VexaFree(ctx);
+}
+
+int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
+        int prepass, VexaPaintProc *paintProc)
+{
+    if (!prepass) {
+        VexaPaintTarget target = {None, interp};
+        paintProc(itemPtr, &target);
+    }
+    return TCL_OK;
 }
 
 double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
@@ -604,11 +628,6 @@ int VexaPathAtomsSegmentBudget(PathAtom *atomPtr)
         }
     }
     return maxCount;
-}
-
-int VexaPathItemToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
-{
-    return TCL_ERROR;
 }
 
 } // extern "C"

@@ -245,10 +245,30 @@ void VexaPathItemEmptyBbox(PathItemEx *itemExPtr);
 void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
         PathRect *barePtr, PathRect *totalPtr);
 
-// The usual display: drawable translation, inherited style, VexaDrawPath
-// with the bare rectangle as the gradients' reference box.
-void VexaPathItemDraw(PathItemEx *itemExPtr, Drawable drawable,
+// Where a path item paints: the drawable of a redisplay, or (drawable None)
+// the document of the canvas's running postscript call, which is interp's
+// result. Display and PostScript run the same painting procedure.
+typedef struct VexaPaintTarget {
+    Drawable drawable;
+    Tcl_Interp *interp;
+} VexaPaintTarget;
+typedef void VexaPaintProc(PathItem *itemPtr, const VexaPaintTarget *target);
+
+// A context on the target and the map from canvas coordinates to it; null
+// when there is nothing to draw on.
+PathContext VexaPaintTargetContext(VexaCanvas canvas,
+        const VexaPaintTarget *target, TMatrix *mPtr);
+
+// The usual painting: inherited style, VexaDrawPathIn with the bare
+// rectangle as the gradients' reference box.
+void VexaPathItemDraw(PathItemEx *itemExPtr, const VexaPaintTarget *target,
         PathAtom *atomPtr, PathRect *barePtr);
+
+// The PostScript procedure of a type that paints with paintProc: nothing in
+// the prepass, otherwise what the display draws, through the PostScript
+// text context.
+int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass, VexaPaintProc *paintProc);
 
 // Distance and area tests through the inherited style (styleFlags: 0, or
 // STYLE_MERGE_NO_STROKE for ptext).
@@ -270,9 +290,6 @@ double VexaStyleHitWidth(PathStyle *stylePtr);   // 0 when not stroked
 // flattened points any one subpath gives.
 int VexaPathAtomsSegmentBudget(PathAtom *atomPtr);
 
-// PostScript slot of every path item: none; TCL_ERROR without a message.
-int VexaPathItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 
 // ---- Inheritance and canvas accessors -----------------------------------
 

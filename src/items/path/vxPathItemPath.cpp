@@ -42,6 +42,8 @@ static double PathToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PathToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PathToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePath(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
@@ -50,7 +52,7 @@ static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkPathType = {
     "path", sizeof(PathPathItem), CreatePath, pathOptionSpecs, ConfigurePath,
     PathCoords, DeletePath, DisplayPath, 0, PathBbox, PathToPoint,
-    PathToArea, VexaPathItemToPostscript, ScalePath, TranslatePath,
+    PathToArea, PathToPostscript, ScalePath, TranslatePath,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
     nullptr, nullptr
 };
@@ -189,15 +191,22 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the atoms with the inherited style; a lone moveto draws nothing.
-static void DisplayPath(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPath(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     if (pathPtr->pathLen <= 2 || pathPtr->atomPtr == nullptr) {
         return;
     }
-    VexaPathItemDraw(&pathPtr->headerEx, drawable, pathPtr->atomPtr,
+    VexaPathItemDraw(&pathPtr->headerEx, target, pathPtr->atomPtr,
             &pathPtr->bareBbox);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPath(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPath(itemPtr, &target);
 }
 
 // Recomputes the box only when something the box depends on changed.
@@ -224,6 +233,14 @@ static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToArea(&pathPtr->headerEx, pathPtr->atomPtr,
             pathPtr->maxNumSegments, areaPtr, 0);
+}
+
+// Writes what the display draws, through the PostScript text context.
+static int PathToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPath);
 }
 
 // Scales every atom about the origin; the boxes follow (recomputed under

@@ -73,6 +73,8 @@ static double PimageToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PimageToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PimageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePimage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
@@ -81,7 +83,7 @@ static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkPimageType = {
     "pimage", sizeof(PimageItem), CreatePimage, pimageOptionSpecs,
     ConfigurePimage, PimageCoords, DeletePimage, DisplayPimage, 0,
-    PimageBbox, PimageToPoint, PimageToArea, VexaPathItemToPostscript,
+    PimageBbox, PimageToPoint, PimageToArea, PimageToPostscript,
     ScalePimage, TranslatePimage, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, 0, nullptr, nullptr
 };
@@ -371,16 +373,15 @@ static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the photo's pixels with the effective matrix at -fillopacity.
-static void DisplayPimage(VexaCanvas canvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPimage(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
-    TMatrix t = GetCanvasTMatrix(canvas);
     Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
     if (photo == nullptr) {
         return;
     }
-    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
+    TMatrix t;
+    PathContext ctx = VexaPaintTargetContext(itemPtr->canvas, target, &t);
     if (ctx == nullptr) {
         return;
     }
@@ -390,6 +391,14 @@ static void DisplayPimage(VexaCanvas canvas, PathItem *itemPtr, Display *,
     VexaImage(ctx, pimagePtr->image, photo, pimagePtr->x, pimagePtr->y,
             pimagePtr->width, pimagePtr->height, pimagePtr->fillOpacity);
     VexaFree(ctx);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPimage(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPimage(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -422,6 +431,15 @@ static int PimageToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     TMatrix m = GetTMatrix(pimagePtr);
     PathRect *r = &pimagePtr->totalBbox;
     return PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2, &m, areaPtr);
+}
+
+// Writes the photo's pixels under the item's matrix, as the display draws
+// them (opacity aside: PostScript has none).
+static int PimageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPimage);
 }
 
 // The canvas's scale command leaves a pimage as it is.

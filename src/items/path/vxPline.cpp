@@ -63,6 +63,8 @@ static double PlineToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PlineToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PlineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePline(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePline(VexaCanvas canvas, PathItem *itemPtr,
@@ -86,6 +88,8 @@ static double PpolyToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PpolyToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PpolyToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePpoly(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
@@ -94,7 +98,7 @@ static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkPlineType = {
     "pline", sizeof(PlineItem), CreatePline, plineOptionSpecs,
     ConfigurePline, PlineCoords, DeletePline, DisplayPline, 0, PlineBbox,
-    PlineToPoint, PlineToArea, VexaPathItemToPostscript, ScalePline,
+    PlineToPoint, PlineToArea, PlineToPostscript, ScalePline,
     TranslatePline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -102,7 +106,7 @@ PathItemType tkPlineType = {
 PathItemType tkPolylineType = {
     "polyline", sizeof(PpolyItem), CreatePolyline, optionSpecsPolyline,
     ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, VexaPathItemToPostscript, ScalePpoly,
+    PpolyToPoint, PpolyToArea, PpolyToPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -110,7 +114,7 @@ PathItemType tkPolylineType = {
 PathItemType tkPpolygonType = {
     "ppolygon", sizeof(PpolyItem), CreatePpolygon, optionSpecsPpolygon,
     ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, VexaPathItemToPostscript, ScalePpoly,
+    PpolyToPoint, PpolyToArea, PpolyToPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -340,14 +344,21 @@ static void DeletePline(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Strokes the segment built for the occasion with the inherited style.
-static void DisplayPline(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPline(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
     PathRect bare = PlineBareBbox(plinePtr);
-    VexaPathItemDraw(&plinePtr->headerEx, drawable, atomPtr, &bare);
+    VexaPathItemDraw(&plinePtr->headerEx, target, atomPtr, &bare);
     VexaFreeAtoms(atomPtr);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPline(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPline(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -376,6 +387,14 @@ static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, areaPtr, 0);
     VexaFreeAtoms(atomPtr);
     return r;
+}
+
+// Writes what the display draws, through the PostScript text context.
+static int PlineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPline);
 }
 
 // Scales the end points (kept in their order) and the box about the origin.
@@ -509,15 +528,22 @@ static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Fills (an open chain too) and strokes the chain with the inherited style.
-static void DisplayPpoly(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPpoly(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     if (ppolyPtr->atomPtr == nullptr) {
         return;
     }
-    VexaPathItemDraw(&ppolyPtr->headerEx, drawable, ppolyPtr->atomPtr,
+    VexaPathItemDraw(&ppolyPtr->headerEx, target, ppolyPtr->atomPtr,
             &ppolyPtr->bareBbox);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPpoly(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPpoly(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -541,6 +567,14 @@ static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     return VexaPathItemToArea(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
             ppolyPtr->maxNumSegments, areaPtr, 0);
+}
+
+// Writes what the display draws, through the PostScript text context.
+static int PpolyToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPpoly);
 }
 
 // Scales the points and both boxes about the origin.

@@ -46,6 +46,8 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PrectToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePrect(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
@@ -54,7 +56,7 @@ static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkPrectType = {
     "prect", sizeof(PrectItem), CreatePrect, prectOptionSpecs,
     ConfigurePrect, PrectCoords, DeletePrect, DisplayPrect, 0, PrectBbox,
-    PrectToPoint, PrectToArea, VexaPathItemToPostscript, ScalePrect,
+    PrectToPoint, PrectToArea, PrectToPostscript, ScalePrect,
     TranslatePrect, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -170,14 +172,21 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the outline built for the occasion with the inherited style.
-static void DisplayPrect(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPrect(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathAtom *atomPtr = nullptr;
     VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry, &atomPtr);
-    VexaPathItemDraw(&prectPtr->headerEx, drawable, atomPtr, &prectPtr->rect);
+    VexaPathItemDraw(&prectPtr->headerEx, target, atomPtr, &prectPtr->rect);
     VexaFreeAtoms(atomPtr);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPrect(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPrect(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -255,6 +264,14 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     VexaCanvasFreeInheritedStyle(&style);
     return r;
+}
+
+// Writes what the display draws, through the PostScript text context.
+static int PrectToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPrect);
 }
 
 // Scales the rectangle (not the corner radii) about the origin; a negative

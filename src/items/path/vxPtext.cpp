@@ -4,6 +4,7 @@
 // measuring belong to the drawing context; the item keeps the prepared
 // layout and derives its box from the measured ink.
 #include "vxPathItem.h"
+#include "vxPostscript.h"
 
 typedef struct PtextItem {
     PathItemEx headerEx;
@@ -63,6 +64,8 @@ static double PtextToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PtextToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
+static int PtextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePtext(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
@@ -71,7 +74,7 @@ static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
 PathItemType tkPtextType = {
     "ptext", sizeof(PtextItem), CreatePtext, ptextOptionSpecs,
     ConfigurePtext, PtextCoords, DeletePtext, DisplayPtext, 0, PtextBbox,
-    PtextToPoint, PtextToArea, VexaPathItemToPostscript, ScalePtext,
+    PtextToPoint, PtextToArea, PtextToPostscript, ScalePtext,
     TranslatePtext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -233,11 +236,9 @@ static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
 // Draws the text with the inherited style, except that a chain without a
 // fill fills with the item's own (black) and one without a stroke uses
 // the item's own (none): so the root's default stroke never outlines text.
-static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
+static void PaintPtext(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
-    TMatrix m = GetCanvasTMatrix(canvas);
     if (!HasText(ptextPtr)) {
         return;
     }
@@ -252,7 +253,8 @@ static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr, Display *,
     // anchored start, whatever the first glyph's side bearing.
     PathRect ink;
     double start = AnchoredStart(ptextPtr, &ink);
-    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
+    TMatrix m;
+    PathContext ctx = VexaPaintTargetContext(itemPtr->canvas, target, &m);
     if (ctx != nullptr) {
         VexaPushTMatrix(ctx, &m);
         if (style.matrix != nullptr) {
@@ -266,6 +268,14 @@ static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr, Display *,
         VexaFree(ctx);
     }
     VexaCanvasFreeInheritedStyle(&style);
+}
+
+// Draws the item into the redisplay's drawable.
+static void DisplayPtext(VexaCanvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
+{
+    VexaPaintTarget target = {drawable, nullptr};
+    PaintPtext(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -303,6 +313,19 @@ static int PtextToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
             style.matrix, areaPtr);
     VexaCanvasFreeInheritedStyle(&style);
     return result;
+}
+
+// The prepass lists the text's PostScript font for the document's header;
+// the main pass writes what the display draws.
+static int PtextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    if (prepass && HasText(ptextPtr)) {
+        VexaCanvasPsNoteFont(interp, canvas, &ptextPtr->textStyle);
+    }
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
+            PaintPtext);
 }
 
 // Moves the anchor point and scales the stored box; the font size stays,
