@@ -122,10 +122,10 @@ void InitCanvas(void)
         // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
             &tkRectangleType, &tkLineType, &tkPolygonType, &tkImageType,
-            &tkOvalType, &tkBitmapType, &tkWindowType, &tkPathType,
-            &tkPrectType, &tkPlineType,
-            &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
-            &tkPimageType, &tkPtextType, &tkGroupType
+            &tkOvalType, &tkBitmapType, &tkArcType, &tkWindowType,
+            &tkPathType, &tkPrectType, &tkPlineType, &tkPolylineType,
+            &tkPpolygonType, &tkCircleType, &tkEllipseType, &tkPimageType,
+            &tkPtextType, &tkGroupType
         };
         PathItemType **tailPtr = &typeList;
         for (PathItemType *typePtr : builtins) {

@@ -703,6 +703,29 @@ int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
     return TCL_OK;
 }
 
+// Ties an anchored stipple offset (n, sw, center, ...) to the box as it is
+// now; explicit x,y offsets are left alone.
+void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox)
+{
+    if (offset == nullptr || (offset->flags & TK_OFFSET_INDEX)) {
+        return;
+    }
+    if (offset->flags & TK_OFFSET_LEFT) {
+        offset->xoffset = VexaSatInt(bbox[0] + 0.5);
+    } else if (offset->flags & TK_OFFSET_CENTER) {
+        offset->xoffset = VexaSatInt((bbox[0] + bbox[2] + 1) * 0.5);
+    } else if (offset->flags & TK_OFFSET_RIGHT) {
+        offset->xoffset = VexaSatInt(bbox[2] + 0.5);
+    }
+    if (offset->flags & TK_OFFSET_TOP) {
+        offset->yoffset = VexaSatInt(bbox[1] + 0.5);
+    } else if (offset->flags & TK_OFFSET_MIDDLE) {
+        offset->yoffset = VexaSatInt((bbox[1] + bbox[3] + 1) * 0.5);
+    } else if (offset->flags & TK_OFFSET_BOTTOM) {
+        offset->yoffset = VexaSatInt(bbox[3] + 0.5);
+    }
+}
+
 int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr)
 {
     if (string[0] != '@') {

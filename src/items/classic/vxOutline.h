@@ -156,6 +156,10 @@ static inline int VexaBoxTrunc(double d)
             : i < -VEXA_COORD_LIMIT ? -VEXA_COORD_LIMIT : i;
 }
 
+// Ties an anchored stipple offset (n, sw, center, ...) to a box x1 y1 x2 y2
+// as it is now; x,y and index offsets are left alone.
+void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox);
+
 // Reads "@x,y" (two numbers, nothing after them); false for anything else.
 int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr);
 

@@ -164,29 +164,6 @@ static void FillVariant(VexaCanvas canvas, RectOvalItem *roPtr,
     *stipplePtr = stipple;
 }
 
-// Ties an anchored stipple offset (n, sw, center, ...) to the box as it is
-// now; explicit x,y offsets are left alone.
-static void AnchorOffset(Tk_TSOffset *offset, const double *bbox)
-{
-    if (offset == nullptr || (offset->flags & TK_OFFSET_INDEX)) {
-        return;
-    }
-    if (offset->flags & TK_OFFSET_LEFT) {
-        offset->xoffset = VexaSatInt(bbox[0] + 0.5);
-    } else if (offset->flags & TK_OFFSET_CENTER) {
-        offset->xoffset = VexaSatInt((bbox[0] + bbox[2] + 1) * 0.5);
-    } else if (offset->flags & TK_OFFSET_RIGHT) {
-        offset->xoffset = VexaSatInt(bbox[2] + 0.5);
-    }
-    if (offset->flags & TK_OFFSET_TOP) {
-        offset->yoffset = VexaSatInt(bbox[1] + 0.5);
-    } else if (offset->flags & TK_OFFSET_MIDDLE) {
-        offset->yoffset = VexaSatInt((bbox[1] + bbox[3] + 1) * 0.5);
-    } else if (offset->flags & TK_OFFSET_BOTTOM) {
-        offset->yoffset = VexaSatInt(bbox[3] + 0.5);
-    }
-}
-
 // Every new item first takes the default outline colour and then, usually,
 // gives it up for the one its options name. When nothing else holds that
 // colour Tk frees it and the next item allocates it again, a server round
@@ -321,7 +298,7 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     } else {
         itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
     }
-    AnchorOffset(o->tsoffset, roPtr->bbox);
+    VexaAnchorOffset(o->tsoffset, roPtr->bbox);
 
     XGCValues values;
     int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
@@ -350,7 +327,7 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
             }
         }
         VexaReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
-        AnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
+        VexaAnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
     }
     ComputeRectOvalBbox(canvas, roPtr);
     return TCL_OK;

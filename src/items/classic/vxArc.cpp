@@ -1,0 +1,796 @@
+// The classic arc item: a section of the oval inscribed in a rectangle, as
+// a pie slice, a chord or an open arc, with an optional fill and an
+// outline, drawn with Xlib calls.
+#include "vxOutline.h"
+#include "vxSmooth.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+
+enum { PIESLICE_STYLE, CHORD_STYLE, ARC_STYLE };
+#define PIE_OUTLINE1_PTS 6
+#define PIE_OUTLINE2_PTS 7
+#define CHORD_OUTLINE_PTS 7
+
+typedef struct ArcItem {
+    PathItem header;
+    ItemOutline outline;
+    double bbox[4];          // the oval's rectangle, x1 <= x2, y1 <= y2
+    double start;            // degrees, in [0, 360)
+    double extent;           // degrees, in (-360, 360)
+    // The thick closing lines as polygons: a chord's 7 points, or a pie
+    // slice's 6 and 7; kept in the record so no test ever reads nothing.
+    double outlinePts[26];
+    ItemFill fill;
+    int style;
+    double center1[2];       // the oval's points at start and start + extent
+    double center2[2];
+    VexaGCKey outlineKey;    // values of outline.gc
+} ArcItem;
+
+static const char *const styleStrings[] = {"pieslice", "chord", "arc", nullptr};
+
+// -style: pieslice, chord or arc, where the empty value means pieslice, as
+// in Tk, with Tk's message for anything else.
+static int StyleSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
+        char *recordPtr, int internalOffset, char *oldInternalPtr, int)
+{
+    int length;
+    const char *s = Tcl_GetStringFromObj(*value, &length);
+    int style = -1;
+    if (length == 0) {
+        style = PIESLICE_STYLE;
+    } else {
+        for (int i = 0; styleStrings[i] != nullptr; i++) {
+            if (strncmp(styleStrings[i], s, (size_t) length) == 0) {
+                style = i;
+                break;
+            }
+        }
+    }
+    if (style < 0) {
+        Tcl_ResetResult(interp);
+        Tcl_AppendResult(interp, "bad -style option \"", s,
+                "\": must be arc, chord, or pieslice", (char *) nullptr);
+        return TCL_ERROR;
+    }
+    int *slot = (int *) (recordPtr + internalOffset);
+    *(int *) oldInternalPtr = *slot;
+    *slot = style;
+    return TCL_OK;
+}
+
+static Tcl_Obj *StyleGet(ClientData, Tk_Window, char *recordPtr,
+        int internalOffset)
+{
+    return Tcl_NewStringObj(styleStrings[*(int *) (recordPtr + internalOffset)],
+            -1);
+}
+
+static void StyleRestore(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(int *) internalPtr = *(int *) oldInternalPtr;
+}
+
+static const Tk_ObjCustomOption styleCO = {
+    "style", StyleSet, StyleGet, StyleRestore, nullptr, nullptr
+};
+
+#define ARC_OFF(field) offsetof(ArcItem, field)
+#define ARC_OUT(field) (offsetof(ArcItem, outline) + offsetof(ItemOutline, field))
+#define ARC_FILL(field) (offsetof(ArcItem, fill) + offsetof(ItemFill, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1,
+        (int) ARC_OUT(activeWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
+        (int) ARC_OUT(offset), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
+    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
+        (int) ARC_OUT(disabledWidth), 0, &vexaPixelCO, 0},
+    {TK_OPTION_DOUBLE, "-extent", nullptr, nullptr, "90", -1,
+        (int) ARC_OFF(extent), TK_OPTION_NULL_OK, nullptr, 0},
+    // No fill by default, as in Tk: a ported arc is an outline.
+    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
+        (int) ARC_FILL(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, "black", -1,
+        (int) ARC_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1,
+        (int) ARC_OUT(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-start", nullptr, nullptr, "0", -1,
+        (int) ARC_OFF(start), TK_OPTION_NULL_OK, nullptr, 0},
+    VEXA_CLASSIC_STATE_OPTION,
+    {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
+        (int) ARC_FILL(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-style", nullptr, nullptr, "", -1,
+        (int) ARC_OFF(style), 0, &styleCO, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
+        (int) ARC_OUT(width), 0, &vexaPixelCO, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int CreateArc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureArc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore);
+static int ArcCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteArc(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double ArcToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int ArcToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr);
+static void ScaleArc(VexaCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateArc(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr);
+
+PathItemType tkArcType = {
+    "arc", sizeof(ArcItem), CreateArc, optionSpecs, ConfigureArc, ArcCoords,
+    DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, nullptr,
+    ScaleArc, TranslateArc, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, 0, nullptr, nullptr
+};
+
+// Creates the item from four coordinates and options; on failure nothing
+// of it remains allocated.
+static int CreateArc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    Vexa_CreateOutline(&arcPtr->outline);
+    memset(arcPtr->bbox, 0, sizeof(arcPtr->bbox));
+    arcPtr->start = 0.0;
+    arcPtr->extent = 90.0;
+    memset(arcPtr->outlinePts, 0, sizeof(arcPtr->outlinePts));
+    memset(&arcPtr->fill, 0, sizeof(ItemFill));
+    arcPtr->fill.gc = None;
+    arcPtr->style = PIESLICE_STYLE;
+    arcPtr->center1[0] = arcPtr->center1[1] = 0.0;
+    arcPtr->center2[0] = arcPtr->center2[1] = 0.0;
+    memset(&arcPtr->outlineKey, 0, sizeof(VexaGCKey));
+
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas),
+            optionSpecs);
+    if (Tk_InitOptions(interp, (char *) arcPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
+        goto error;
+    }
+    {
+        int i = VexaFirstOptionWord(1, objc, objv);
+        if (ArcCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
+                || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i,
+                    false) != TCL_OK) {
+            goto error;
+        }
+    }
+    return TCL_OK;
+
+error:
+    DeleteArc(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
+    return TCL_ERROR;
+}
+
+// Applies options and rebuilds both GCs; a failed call restores every
+// option and changes nothing.
+static int ConfigureArc(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+}
+
+// An angle brought into one turn: what is left after whole turns (toward
+// zero); not-a-number and infinities become 0.
+static inline double WithinTurn(double angle)
+{
+    return std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+}
+
+// The body of configure. A new item needs no saved values: a failure
+// deletes it.
+static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    ItemOutline *o = &arcPtr->outline;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    Tk_SavedOptions saved;
+    if (Tk_SetOptions(interp, (char *) arcPtr, itemPtr->optionTable, objc,
+                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK) {
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
+        return TCL_ERROR;
+    }
+    if (restore) {
+        Tk_FreeSavedOptions(&saved);
+    }
+    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
+            || o->activeColor != nullptr || o->activeStipple != None
+            || arcPtr->fill.activeColor != nullptr
+            || arcPtr->fill.activeStipple != None) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    VexaAnchorOffset(o->tsoffset, arcPtr->bbox);
+    arcPtr->start = WithinTurn(arcPtr->start);
+    if (arcPtr->start < 0.0) {
+        arcPtr->start += 360.0;
+    }
+    arcPtr->extent = WithinTurn(arcPtr->extent);
+
+    XGCValues values;
+    int mask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);
+    if (mask != 0) {
+        values.cap_style = CapButt;
+        mask |= GCCapStyle;
+    }
+    VexaReplaceGC(tkwin, &o->gc, &arcPtr->outlineKey, mask, &values);
+
+    if (VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
+        if (arcPtr->style == ARC_STYLE) {
+            VexaReplaceGC(tkwin, &arcPtr->fill.gc, &arcPtr->fill.key, 0,
+                    &values);
+        } else {
+            values.arc_mode = arcPtr->style == CHORD_STYLE ? ArcChord
+                    : ArcPieSlice;
+            VexaConfigFillGC(canvas, itemPtr, &arcPtr->fill, GCArcMode,
+                    &values);
+        }
+        VexaAnchorOffset(arcPtr->fill.tsoffset, arcPtr->bbox);
+    }
+    ComputeArcBbox(canvas, arcPtr);
+    return TCL_OK;
+}
+
+// Reports the four coordinates, or reads four new ones (separately or as
+// one list); a bad value changes nothing.
+static int ArcCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    if (objc == 0) {
+        VexaSetCoordsResult(interp, arcPtr->bbox, 4);
+        return TCL_OK;
+    }
+    if (objc == 1) {
+        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
+                    (Tcl_Obj ***) &objv) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (objc != 4) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "wrong # coordinates: expected 4, got %d", objc));
+            return TCL_ERROR;
+        }
+    } else if (objc != 4) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "wrong # coordinates: expected 0 or 4, got %d", objc));
+        return TCL_ERROR;
+    }
+    double coords[4];
+    for (int i = 0; i < 4; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    memcpy(arcPtr->bbox, coords, sizeof(coords));
+    ComputeArcBbox(canvas, arcPtr);
+    return TCL_OK;
+}
+
+// Releases both GCs and every option value.
+static void DeleteArc(VexaCanvas canvas, PathItem *itemPtr, Display *display)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    VexaReleaseGC(display, &arcPtr->outline.gc);
+    VexaReleaseGC(display, &arcPtr->fill.gc);
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// The outline width of the current variant where neither variant draws
+// thinner than -width.
+static double WidestVariantWidth(VexaCanvas canvas, ArcItem *arcPtr)
+{
+    const ItemOutline *o = &arcPtr->outline;
+    double w = o->width;
+    if (VexaCanvasCurrentItem(canvas) == &arcPtr->header) {
+        if (o->activeWidth > w) w = o->activeWidth;
+    } else if (VexaItemEffectiveState(canvas, &arcPtr->header)
+            == TK_STATE_DISABLED) {
+        if (o->disabledWidth > w) w = o->disabledWidth;
+    }
+    return w;
+}
+
+// Whether the oval's point at angle (degrees) lies on the arc.
+static inline bool AxisInArc(const ArcItem *arcPtr, double angle)
+{
+    double t = angle - arcPtr->start;
+    if (t < 0) {
+        t += 360.0;
+    }
+    return t < arcPtr->extent || t - 360 > arcPtr->extent;
+}
+
+// Computes the end points, the thick closing lines and the header box; a
+// hidden arc gets the empty box (-1, -1, -1, -1).
+static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr)
+{
+    PathItem *h = &arcPtr->header;
+    if (VexaItemEffectiveState(canvas, h) == TK_STATE_HIDDEN) {
+        h->x1 = h->y1 = h->x2 = h->y2 = -1;
+        return;
+    }
+    double *b = arcPtr->bbox;
+    if (b[1] > b[3]) { double t = b[1]; b[1] = b[3]; b[3] = t; }
+    if (b[0] > b[2]) { double t = b[0]; b[0] = b[2]; b[2] = t; }
+
+    double boxWidth = b[2] - b[0], boxHeight = b[3] - b[1];
+    double angle = -arcPtr->start * M_PI / 180.0;
+    double sin1 = sin(angle), cos1 = cos(angle);
+    angle -= arcPtr->extent * M_PI / 180.0;
+    double sin2 = sin(angle), cos2 = cos(angle);
+    double vertex[2] = {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0};
+    arcPtr->center1[0] = vertex[0] + cos1 * boxWidth / 2.0;
+    arcPtr->center1[1] = vertex[1] + sin1 * boxHeight / 2.0;
+    arcPtr->center2[0] = vertex[0] + cos2 * boxWidth / 2.0;
+    arcPtr->center2[1] = vertex[1] + sin2 * boxHeight / 2.0;
+
+    // The outermost corners of the arc's ends, half the width out.
+    double width = WidestVariantWidth(canvas, arcPtr);
+    double halfWidth = width / 2.0;
+    double corner1[2], corner2[2];
+    angle = (boxWidth * sin1 == 0.0 && boxHeight * cos1 == 0.0) ? 0.0
+            : atan2(boxWidth * sin1, boxHeight * cos1);
+    corner1[0] = arcPtr->center1[0] + cos(angle) * halfWidth;
+    corner1[1] = arcPtr->center1[1] + sin(angle) * halfWidth;
+    angle = (boxWidth * sin2 == 0.0 && boxHeight * cos2 == 0.0) ? 0.0
+            : atan2(boxWidth * sin2, boxHeight * cos2);
+    corner2[0] = arcPtr->center2[0] + cos(angle) * halfWidth;
+    corner2[1] = arcPtr->center2[1] + sin(angle) * halfWidth;
+
+    double *out = arcPtr->outlinePts;
+    double *c1 = arcPtr->center1, *c2 = arcPtr->center2;
+    if (arcPtr->style == CHORD_STYLE) {
+        out[0] = out[12] = corner1[0];
+        out[1] = out[13] = corner1[1];
+        TkGetButtPoints(c2, c1, width, 0, out + 10, out + 2);
+        out[4] = c2[0] + out[2] - c1[0];
+        out[5] = c2[1] + out[3] - c1[1];
+        out[6] = corner2[0];
+        out[7] = corner2[1];
+        out[8] = c2[0] + out[10] - c1[0];
+        out[9] = c2[1] + out[11] - c1[1];
+    } else if (arcPtr->style == PIESLICE_STYLE) {
+        TkGetButtPoints(c1, vertex, width, 0, out, out + 2);
+        out[4] = c1[0] + out[2] - vertex[0];
+        out[5] = c1[1] + out[3] - vertex[1];
+        out[6] = corner1[0];
+        out[7] = corner1[1];
+        out[8] = c1[0] + out[0] - vertex[0];
+        out[9] = c1[1] + out[1] - vertex[1];
+        out[10] = out[0];
+        out[11] = out[1];
+        TkGetButtPoints(c2, vertex, width, 0, out + 12, out + 16);
+        if (arcPtr->extent > 180
+                || (arcPtr->extent < 0 && arcPtr->extent > -180)) {
+            out[14] = out[0];
+            out[15] = out[1];
+        } else {
+            out[14] = out[2];
+            out[15] = out[3];
+        }
+        out[18] = c2[0] + out[16] - vertex[0];
+        out[19] = c2[1] + out[17] - vertex[1];
+        out[20] = corner2[0];
+        out[21] = corner2[1];
+        out[22] = c2[0] + out[12] - vertex[0];
+        out[23] = c2[1] + out[13] - vertex[1];
+        out[24] = out[12];
+        out[25] = out[13];
+    }
+
+    // The box: both ends, the centre of a pie slice and every axis extreme
+    // the arc passes.
+    h->x1 = h->x2 = VexaBoxTrunc(c1[0]);
+    h->y1 = h->y2 = VexaBoxTrunc(c1[1]);
+    VexaIncludePoint(h, c2);
+    if (arcPtr->style == PIESLICE_STYLE) {
+        VexaIncludePoint(h, vertex);
+    }
+    double extremes[4][2] = {{b[2], vertex[1]}, {vertex[0], b[1]},
+        {b[0], vertex[1]}, {vertex[0], b[3]}};
+    for (int i = 0; i < 4; i++) {
+        if (AxisInArc(arcPtr, 90.0 * i)) {
+            VexaIncludePoint(h, extremes[i]);
+        }
+    }
+    int m = 1;
+    if (arcPtr->outline.gc != None) {
+        const ItemOutline *o = &arcPtr->outline;
+        double lw = o->width < 1.0 ? 1.0 : o->width;
+        if (VexaCanvasCurrentItem(canvas) == h) {
+            if (o->activeWidth > lw) lw = o->activeWidth;
+        } else if (VexaItemEffectiveState(canvas, h) == TK_STATE_DISABLED
+                && o->disabledWidth > 0.0) {
+            lw = o->disabledWidth;
+        }
+        m = VexaBoxTrunc(1 + (lw + 1.0) / 2.0);
+    }
+    h->x1 -= m;
+    h->y1 -= m;
+    h->x2 += m;
+    h->y2 += m;
+}
+
+// Draws fill, then the outline and its closing lines, into the drawable of
+// the current repaint.
+static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr, Display *display,
+        Drawable drawable, int, int, int, int)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    const ItemOutline *o = &arcPtr->outline;
+    double lineWidth = o->width < 1.0 ? 1.0 : o->width;
+    const Tk_Dash *dash = o->dash;
+    if (VexaCanvasCurrentItem(canvas) == itemPtr) {
+        if (o->activeWidth > lineWidth) lineWidth = o->activeWidth;
+        if (o->activeDash != nullptr && o->activeDash->number != 0) {
+            dash = o->activeDash;
+        }
+    } else if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_DISABLED) {
+        if (o->disabledWidth > 0.0) lineWidth = o->disabledWidth;
+        if (o->disabledDash != nullptr && o->disabledDash->number != 0) {
+            dash = o->disabledDash;
+        }
+    }
+    int dashCount = dash != nullptr ? dash->number : 0;
+
+    short sx1, sy1, sx2, sy2;
+    Vexa_CanvasDrawableCoords(canvas, arcPtr->bbox[0], arcPtr->bbox[1], &sx1,
+            &sy1);
+    Vexa_CanvasDrawableCoords(canvas, arcPtr->bbox[2], arcPtr->bbox[3], &sx2,
+            &sy2);
+    int x1 = sx1, y1 = sy1, x2 = sx2, y2 = sy2;
+    if (x2 <= x1) x2 = x1 + 1;
+    if (y2 <= y1) y2 = y1 + 1;
+    int start = (int) ((64 * arcPtr->start) + 0.5);
+    int extent = (int) ((64 * arcPtr->extent) + 0.5);
+    unsigned w = (unsigned) (x2 - x1), hgt = (unsigned) (y2 - y1);
+
+    if (arcPtr->fill.gc != None && extent != 0) {
+        int stippled = VexaChangeFillGC(canvas, itemPtr, &arcPtr->fill);
+        XFillArc(display, drawable, arcPtr->fill.gc, x1, y1, w, hgt, start,
+                extent);
+        if (stippled) {
+            VexaResetFillGC(canvas, &arcPtr->fill);
+        }
+    }
+    if (o->gc == None) {
+        return;
+    }
+    Vexa_ChangeOutlineGC(canvas, itemPtr, &arcPtr->outline);
+    if (extent != 0) {
+        XDrawArc(display, drawable, o->gc, x1, y1, w, hgt, start, extent);
+    }
+    // Thin or dashed closing lines are drawn as lines: polygons of them
+    // would show nothing, or no dashes.
+    if (lineWidth < 1.5 || dashCount != 0) {
+        short ax, ay, bx, by;
+        Vexa_CanvasDrawableCoords(canvas, arcPtr->center1[0],
+                arcPtr->center1[1], &ax, &ay);
+        Vexa_CanvasDrawableCoords(canvas, arcPtr->center2[0],
+                arcPtr->center2[1], &bx, &by);
+        if (arcPtr->style == CHORD_STYLE) {
+            XDrawLine(display, drawable, o->gc, ax, ay, bx, by);
+        } else if (arcPtr->style == PIESLICE_STYLE) {
+            short cx, cy;
+            Vexa_CanvasDrawableCoords(canvas,
+                    (arcPtr->bbox[0] + arcPtr->bbox[2]) / 2.0,
+                    (arcPtr->bbox[1] + arcPtr->bbox[3]) / 2.0, &cx, &cy);
+            XDrawLine(display, drawable, o->gc, cx, cy, ax, ay);
+            XDrawLine(display, drawable, o->gc, cx, cy, bx, by);
+        }
+    } else if (arcPtr->style == CHORD_STYLE) {
+        VexaFillPolygon(canvas, arcPtr->outlinePts, CHORD_OUTLINE_PTS,
+                display, drawable, o->gc, None);
+    } else if (arcPtr->style == PIESLICE_STYLE) {
+        VexaFillPolygon(canvas, arcPtr->outlinePts, PIE_OUTLINE1_PTS, display,
+                drawable, o->gc, None);
+        VexaFillPolygon(canvas, arcPtr->outlinePts + 2 * PIE_OUTLINE1_PTS,
+                PIE_OUTLINE2_PTS, display, drawable, o->gc, None);
+    }
+    Vexa_ResetOutlineGC(canvas, itemPtr, &arcPtr->outline);
+}
+
+// Distance from a point to the arc as drawn.
+static double ArcToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    double width = VexaOutlineWidth(canvas, itemPtr, &arcPtr->outline);
+    const double *b = arcPtr->bbox;
+    double vertex[2] = {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0};
+    double t1 = b[3] - b[1];
+    if (t1 != 0.0) t1 = (pointPtr[1] - vertex[1]) / t1;
+    double t2 = b[2] - b[0];
+    if (t2 != 0.0) t2 = (pointPtr[0] - vertex[0]) / t2;
+    double pointAngle = (t1 == 0.0 && t2 == 0.0) ? 0.0
+            : -atan2(t1, t2) * 180 / M_PI;
+    double diff = WithinTurn(pointAngle - arcPtr->start);
+    if (diff < 0) diff += 360.0;
+    bool angleInRange = diff <= arcPtr->extent
+            || (arcPtr->extent < 0 && diff - 360.0 >= arcPtr->extent);
+
+    if (arcPtr->style == ARC_STYLE) {
+        if (angleInRange) {
+            return TkOvalToPoint(arcPtr->bbox, width, 0, pointPtr);
+        }
+        double d1 = hypot(pointPtr[0] - arcPtr->center1[0],
+                pointPtr[1] - arcPtr->center1[1]);
+        double d2 = hypot(pointPtr[0] - arcPtr->center2[0],
+                pointPtr[1] - arcPtr->center2[1]);
+        return d2 < d1 ? d2 : d1;
+    }
+    int filled = arcPtr->fill.gc != None || arcPtr->outline.gc == None;
+    if (arcPtr->outline.gc == None) {
+        width = 0.0;
+    }
+    double dist, newDist;
+    if (arcPtr->style == PIESLICE_STYLE) {
+        if (width > 1.0) {
+            dist = TkPolygonToPoint(arcPtr->outlinePts, PIE_OUTLINE1_PTS,
+                    pointPtr);
+            newDist = TkPolygonToPoint(arcPtr->outlinePts + 2 * PIE_OUTLINE1_PTS,
+                    PIE_OUTLINE2_PTS, pointPtr);
+        } else {
+            dist = TkLineToPoint(vertex, arcPtr->center1, pointPtr);
+            newDist = TkLineToPoint(vertex, arcPtr->center2, pointPtr);
+        }
+        if (newDist < dist) dist = newDist;
+        if (angleInRange) {
+            newDist = TkOvalToPoint(arcPtr->bbox, width, filled, pointPtr);
+            if (newDist < dist) dist = newDist;
+        }
+        return dist;
+    }
+    // A chord: the triangle between the centre and the ends is what the
+    // chord leaves out of a small pie slice and adds to a large one.
+    if (width > 1.0) {
+        dist = TkPolygonToPoint(arcPtr->outlinePts, CHORD_OUTLINE_PTS,
+                pointPtr);
+    } else {
+        dist = TkLineToPoint(arcPtr->center1, arcPtr->center2, pointPtr);
+    }
+    double poly[8] = {vertex[0], vertex[1], arcPtr->center1[0],
+        arcPtr->center1[1], arcPtr->center2[0], arcPtr->center2[1],
+        vertex[0], vertex[1]};
+    double polyDist = TkPolygonToPoint(poly, 4, pointPtr);
+    bool large = arcPtr->extent < -180.0 || arcPtr->extent > 180.0;
+    if (angleInRange) {
+        if (large || polyDist > 0.0) {
+            newDist = TkOvalToPoint(arcPtr->bbox, width, filled, pointPtr);
+            if (newDist < dist) dist = newDist;
+        }
+    } else if (large && filled && polyDist < dist) {
+        dist = polyDist;
+    }
+    return dist;
+}
+
+// Whether the point (x, y) relative to the centre lies within the arc's
+// angles.
+static bool AngleInRange(double x, double y, double start, double extent)
+{
+    if (x == 0.0 && y == 0.0) {
+        return true;
+    }
+    double diff = -atan2(y, x) * (180.0 / M_PI) - start;
+    while (diff > 360.0) diff -= 360.0;
+    while (diff < 0.0) diff += 360.0;
+    return extent >= 0 ? diff <= extent : diff - 360.0 >= extent;
+}
+
+// Whether the horizontal segment x1..x2 at y meets the oval of radii rx,
+// ry (centred on the origin) within the arc.
+static bool HorizLineToArc(double x1, double x2, double y, double rx,
+        double ry, double start, double extent)
+{
+    double ty = y / ry;
+    double tmp = 1 - ty * ty;
+    if (tmp < 0) {
+        return false;
+    }
+    double tx = sqrt(tmp);
+    double x = tx * rx;
+    return (x >= x1 && x <= x2 && AngleInRange(tx, ty, start, extent))
+            || (-x >= x1 && -x <= x2 && AngleInRange(-tx, ty, start, extent));
+}
+
+// The same for the vertical segment y1..y2 at x (ends excluded).
+static bool VertLineToArc(double x, double y1, double y2, double rx,
+        double ry, double start, double extent)
+{
+    double tx = x / rx;
+    double tmp = 1 - tx * tx;
+    if (tmp < 0) {
+        return false;
+    }
+    double ty = sqrt(tmp);
+    double y = ty * ry;
+    return (y > y1 && y < y2 && AngleInRange(tx, ty, start, extent))
+            || (-y > y1 && -y < y2 && AngleInRange(tx, -ty, start, extent));
+}
+
+// -1 when the rectangle is outside the arc, 1 inside, 0 overlapping.
+static int ArcToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    double width = VexaOutlineWidth(canvas, itemPtr, &arcPtr->outline);
+    int filled = arcPtr->fill.gc != None || arcPtr->outline.gc == None;
+    if (arcPtr->outline.gc == None) {
+        width = 0.0;
+    }
+    const double *b = arcPtr->bbox;
+    double center[2] = {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0};
+    double tRect[4] = {rectPtr[0] - center[0], rectPtr[1] - center[1],
+        rectPtr[2] - center[0], rectPtr[3] - center[1]};
+    double rx = b[2] - center[0] + width / 2.0;
+    double ry = b[3] - center[1] + width / 2.0;
+
+    // The extreme points: both ends, a small pie slice's centre, and the
+    // axis points the arc passes.
+    double points[2 * 7];
+    double *p = points;
+    double angle = -arcPtr->start * (M_PI / 180.0);
+    p[0] = rx * cos(angle);
+    p[1] = ry * sin(angle);
+    angle += -arcPtr->extent * (M_PI / 180.0);
+    p[2] = rx * cos(angle);
+    p[3] = ry * sin(angle);
+    int numPoints = 2;
+    p += 4;
+    if (arcPtr->style == PIESLICE_STYLE && arcPtr->extent < 180.0) {
+        p[0] = 0.0;
+        p[1] = 0.0;
+        numPoints++;
+        p += 2;
+    }
+    const double axes[4][2] = {{rx, 0.0}, {0.0, -ry}, {-rx, 0.0}, {0.0, ry}};
+    for (int i = 0; i < 4; i++) {
+        if (AxisInArc(arcPtr, 90.0 * i)) {
+            p[0] = axes[i][0];
+            p[1] = axes[i][1];
+            numPoints++;
+            p += 2;
+        }
+    }
+    auto inRect = [&](const double *q) {
+        return q[0] > tRect[0] && q[0] < tRect[2] && q[1] > tRect[1]
+                && q[1] < tRect[3];
+    };
+    bool inside = inRect(points);
+    for (int i = 1; i < numPoints; i++) {
+        if (inRect(points + 2 * i) != inside) {
+            return 0;
+        }
+    }
+    if (inside) {
+        return 1;
+    }
+
+    // The closing lines, then the rectangle's sides against the outer (and,
+    // for an unfilled thick arc, the inner) edge of the arc.
+    double *out = arcPtr->outlinePts;
+    if (arcPtr->style == PIESLICE_STYLE) {
+        if (width >= 1.0) {
+            if (TkPolygonToArea(out, PIE_OUTLINE1_PTS, rectPtr) != -1
+                    || TkPolygonToArea(out + 2 * PIE_OUTLINE1_PTS,
+                        PIE_OUTLINE2_PTS, rectPtr) != -1) {
+                return 0;
+            }
+        } else if (TkLineToArea(center, arcPtr->center1, rectPtr) != -1
+                || TkLineToArea(center, arcPtr->center2, rectPtr) != -1) {
+            return 0;
+        }
+    } else if (arcPtr->style == CHORD_STYLE) {
+        if (width >= 1.0) {
+            if (TkPolygonToArea(out, CHORD_OUTLINE_PTS, rectPtr) != -1) {
+                return 0;
+            }
+        } else if (TkLineToArea(arcPtr->center1, arcPtr->center2, rectPtr)
+                != -1) {
+            return 0;
+        }
+    }
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 1) {
+            if (!(width > 1.0 && !filled)) {
+                break;
+            }
+            rx -= width;
+            ry -= width;
+        }
+        double s = arcPtr->start, e = arcPtr->extent;
+        if (HorizLineToArc(tRect[0], tRect[2], tRect[1], rx, ry, s, e)
+                || HorizLineToArc(tRect[0], tRect[2], tRect[3], rx, ry, s, e)
+                || VertLineToArc(tRect[0], tRect[1], tRect[3], rx, ry, s, e)
+                || VertLineToArc(tRect[2], tRect[1], tRect[3], rx, ry, s, e)) {
+            return 0;
+        }
+    }
+    // Disjoint edges, but the rectangle may lie within the arc.
+    return ArcToPoint(canvas, itemPtr, rectPtr) == 0.0 ? 0 : -1;
+}
+
+// Scales the oval's rectangle about the origin; the angles stay.
+static void ScaleArc(VexaCanvas canvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    double *b = arcPtr->bbox;
+    b[0] = originX + (b[0] - originX) * scaleX;
+    b[1] = originY + (b[1] - originY) * scaleY;
+    b[2] = originX + (b[2] - originX) * scaleX;
+    b[3] = originY + (b[3] - originY) * scaleY;
+    ComputeArcBbox(canvas, arcPtr);
+}
+
+// Moves the oval's rectangle.
+static void TranslateArc(VexaCanvas canvas, PathItem *itemPtr, double deltaX,
+        double deltaY)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    arcPtr->bbox[0] += deltaX;
+    arcPtr->bbox[1] += deltaY;
+    arcPtr->bbox[2] += deltaX;
+    arcPtr->bbox[3] += deltaY;
+    ComputeArcBbox(canvas, arcPtr);
+}
+
+} // extern "C"
