@@ -66,6 +66,28 @@ static inline int VexaBoxCoord(double d)
             : i < -VEXA_COORD_LIMIT ? -VEXA_COORD_LIMIT : i;
 }
 
+// Truncates toward zero into +-VEXA_COORD_LIMIT.
+static inline int VexaBoxTrunc(double d)
+{
+    int i = VexaSatInt(d);
+    return i > VEXA_COORD_LIMIT ? VEXA_COORD_LIMIT
+            : i < -VEXA_COORD_LIMIT ? -VEXA_COORD_LIMIT : i;
+}
+
+// A box whose sides were both clamped onto the same limit would be empty;
+// it keeps one pixel instead, so that the item is still found. Ordered
+// boxes only: an empty box (lo > hi) stays empty.
+static inline void VexaBoxKeepSpan(int *loPtr, int *hiPtr)
+{
+    if (*loPtr == *hiPtr) {
+        if (*hiPtr == VEXA_COORD_LIMIT) {
+            (*loPtr)--;
+        } else if (*loPtr == -VEXA_COORD_LIMIT) {
+            (*hiPtr)++;
+        }
+    }
+}
+
 // Clamps a double into [lo, hi] (NaN gives lo), still as a double.
 static inline double VexaClampDouble(double d, double lo, double hi)
 {

@@ -200,6 +200,10 @@ int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
 
 // Redisplay and scrolling.
 void DisplayCanvas(ClientData clientData);
+// Tk_GetPixels, but a distance beyond +-VEXA_COORD_LIMIT stops there
+// instead of wrapping; NaN and infinity are refused.
+int VexaGetPixelsClamped(Tcl_Interp *interp, Tk_Window tkwin,
+        const char *string, int *intPtr);
 void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOrigin, int yOrigin);
 Tcl_Obj *ScrollFractions(int screen1, int screen2, int object1, int object2);
 double GridAlign(double coord, double spacing);

@@ -3,6 +3,7 @@
 // that changes, the grab an item keeps while a button is down, the order in
 // which the bindings of an item fire, and the "bind" subcommand.
 #include "vexaInt.h"
+#include "vxSat.h"
 #include "vxTagSearch.h"
 
 #include <cstring>
@@ -217,8 +218,8 @@ VexaPickOrder *PickOrder(PathCanvasRecord *canvasPtr)
 PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
 {
     double halo = canvasPtr->closeEnough;
-    PickArea area = {(int) (x - halo), (int) (y - halo), (int) (x + halo),
-        (int) (y + halo), {x, y}, halo};
+    PickArea area = {VexaSatInt(x - halo), VexaSatInt(y - halo),
+        VexaSatInt(x + halo), VexaSatInt(y + halo), {x, y}, halo};
     PathItem *foundPtr = nullptr;
     PathItem *expectPtr = canvasPtr->rootItem;
     VexaPickOrder *orderPtr = PickOrder(canvasPtr);

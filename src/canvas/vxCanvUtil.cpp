@@ -1,6 +1,7 @@
 // Services the canvas offers every item type: coordinate conversion, screen
 // distances, stipple origins, and the tags, dash, offset and pixel options.
 #include "vexaInt.h"
+#include "vxSat.h"
 
 #include <cctype>
 #include <cstddef>
@@ -184,31 +185,18 @@ PathCanvasTextInfo *Vexa_CanvasGetTextInfo(VexaCanvas canvas)
     return &canvas->textInfo;
 }
 
-// Rounds half away from zero and clamps to the 16-bit range X uses.
-static short RoundToShort(double d)
-{
-    d = (d > 0) ? d + 0.5 : d - 0.5;
-    if (d > 32767.0) {
-        return 32767;
-    }
-    if (d < -32768.0) {
-        return -32768;
-    }
-    return (short) d;
-}
-
 void Vexa_CanvasDrawableCoords(VexaCanvas canvas, double x, double y,
         short *drawableXPtr, short *drawableYPtr)
 {
-    *drawableXPtr = RoundToShort(x - canvas->drawableOriginX);
-    *drawableYPtr = RoundToShort(y - canvas->drawableOriginY);
+    *drawableXPtr = VexaSatShort(x - canvas->drawableOriginX);
+    *drawableYPtr = VexaSatShort(y - canvas->drawableOriginY);
 }
 
 void Vexa_CanvasWindowCoords(VexaCanvas canvas, double x, double y,
         short *screenXPtr, short *screenYPtr)
 {
-    *screenXPtr = RoundToShort(x - canvas->originX);
-    *screenYPtr = RoundToShort(y - canvas->originY);
+    *screenXPtr = VexaSatShort(x - canvas->originX);
+    *screenYPtr = VexaSatShort(y - canvas->originY);
 }
 
 // Reads a screen distance in the canvas's pixels (Tk's units allowed).
@@ -933,6 +921,28 @@ bad:
                 (char *) nullptr);
     }
     return TCL_ERROR;
+}
+
+int VexaGetPixelsClamped(Tcl_Interp *interp, Tk_Window tkwin,
+        const char *string, int *intPtr)
+{
+    double mm;
+    if (Tk_GetScreenMM(interp, tkwin, string, &mm) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Screen *screen = Tk_Screen(tkwin);
+    double pixels = mm * WidthOfScreen(screen) / WidthMMOfScreen(screen);
+    if (!std::isfinite(pixels)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad screen distance \"%s\"",
+                string));
+        return TCL_ERROR;
+    }
+    if (fabs(pixels) >= VEXA_COORD_LIMIT) {
+        *intPtr = VexaBoxCoord(pixels);
+        return TCL_OK;
+    }
+    // Within range Tk's own rounding holds, exactly as Tk's canvas has it.
+    return Tk_GetPixels(interp, tkwin, string, intPtr);
 }
 
 int Vexa_PixelOptionSetProc(ClientData, Tcl_Interp *interp, Tk_Window tkwin,

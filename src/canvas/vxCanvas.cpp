@@ -364,8 +364,9 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
                         &canvasPtr->regionY1, &canvasPtr->regionX2,
                         &canvasPtr->regionY2};
                     for (int i = 0; i < 4 && regionOk; i++) {
-                        if (Tk_GetPixels(canvasPtr->interp, canvasPtr->window,
-                                argv2[i], targets[i]) != TCL_OK) {
+                        if (VexaGetPixelsClamped(canvasPtr->interp,
+                                canvasPtr->window, argv2[i], targets[i])
+                                != TCL_OK) {
                             regionOk = 0;
                         }
                     }

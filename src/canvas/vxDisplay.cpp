@@ -9,7 +9,9 @@
 #include "vexaInt.h"
 #include "vxDraw.h"
 #include "tkInt.h"
+#include "vxSat.h"
 
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -372,26 +374,36 @@ void DisplayCanvas(ClientData clientData)
     Tcl_Release(interp);
 }
 
+// Origins, regions and increments are kept within +-VEXA_COORD_LIMIT;
+// what follows computes in 64 bits, so no sum or product of them wraps.
+typedef long long Wide;
+
+static int ClampIncrement(int increment)
+{
+    return increment < 0 ? 0
+            : increment > VEXA_COORD_LIMIT ? VEXA_COORD_LIMIT : increment;
+}
+
 // Snaps one coordinate of the origin to the scroll increment, measured from
 // the left (top) edge of the drawing area.
-static int SnapToIncrement(int v, int increment, int inset)
+static Wide SnapToIncrement(Wide v, Wide increment, Wide inset)
 {
     if (increment <= 0) {
         return v;
     }
     if (v >= 0) {
-        int left = v + increment / 2;
+        Wide left = v + increment / 2;
         return left - ((left + inset) % increment);
     }
-    int left = increment / 2 - v;
+    Wide left = increment / 2 - v;
     return ((left - inset) % increment) - left;
 }
 
 // Moves v so that the view does not show space beyond the region on one
 // side while hiding part of it on the other.
-static int Confine(int v, int low, int high, int increment)
+static Wide Confine(Wide v, Wide low, Wide high, Wide increment)
 {
-    int delta;
+    Wide delta;
     if (low < 0 && high > 0) {
         delta = (high > -low) ? -low : high;
         if (increment > 0) delta -= delta % increment;
@@ -407,28 +419,33 @@ static int Confine(int v, int low, int high, int increment)
 
 // Scrolls to (xOrigin, yOrigin) after increments and confinement; repaints
 // the whole view and marks the scrollbars stale when the origin changes.
-void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOrigin, int yOrigin)
+// Origins beyond +-VEXA_COORD_LIMIT stop there.
+void CanvasSetOrigin(PathCanvasRecord *canvasPtr, int xOriginIn, int yOriginIn)
 {
     Tk_Window tkwin = canvasPtr->window;
-    int inset = canvasPtr->inset;
-    xOrigin = SnapToIncrement(xOrigin, canvasPtr->xScrollIncrement, inset);
-    yOrigin = SnapToIncrement(yOrigin, canvasPtr->yScrollIncrement, inset);
+    Wide inset = canvasPtr->inset;
+    Wide xInc = ClampIncrement(canvasPtr->xScrollIncrement);
+    Wide yInc = ClampIncrement(canvasPtr->yScrollIncrement);
+    Wide xOrigin = SnapToIncrement(VexaBoxCoord(xOriginIn), xInc, inset);
+    Wide yOrigin = SnapToIncrement(VexaBoxCoord(yOriginIn), yInc, inset);
     if (canvasPtr->confine && canvasPtr->scrollRegion != nullptr) {
-        int left = xOrigin + inset - canvasPtr->regionX1;
-        int right = canvasPtr->regionX2 - (xOrigin + Tk_Width(tkwin) - inset);
-        int top = yOrigin + inset - canvasPtr->regionY1;
-        int bottom = canvasPtr->regionY2 - (yOrigin + Tk_Height(tkwin) - inset);
-        xOrigin = Confine(xOrigin, left, right, canvasPtr->xScrollIncrement);
-        yOrigin = Confine(yOrigin, top, bottom, canvasPtr->yScrollIncrement);
+        Wide left = xOrigin + inset - canvasPtr->regionX1;
+        Wide right = canvasPtr->regionX2 - (xOrigin + Tk_Width(tkwin) - inset);
+        Wide top = yOrigin + inset - canvasPtr->regionY1;
+        Wide bottom = canvasPtr->regionY2 - (yOrigin + Tk_Height(tkwin) - inset);
+        xOrigin = Confine(xOrigin, left, right, xInc);
+        yOrigin = Confine(yOrigin, top, bottom, yInc);
     }
-    if (xOrigin == canvasPtr->originX && yOrigin == canvasPtr->originY) {
+    int newX = VexaBoxCoord((double) xOrigin);
+    int newY = VexaBoxCoord((double) yOrigin);
+    if (newX == canvasPtr->originX && newY == canvasPtr->originY) {
         return;
     }
     Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
             canvasPtr->originY, canvasPtr->originX + Tk_Width(tkwin),
             canvasPtr->originY + Tk_Height(tkwin));
-    canvasPtr->originX = xOrigin;
-    canvasPtr->originY = yOrigin;
+    canvasPtr->originX = newX;
+    canvasPtr->originY = newY;
     canvasPtr->flags |= SCROLLBARS_STALE;
     Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
             canvasPtr->originY, canvasPtr->originX + Tk_Width(tkwin),
@@ -460,10 +477,11 @@ double GridAlign(double coord, double spacing)
     if (spacing <= 0.0) {
         return coord;
     }
+    // In doubles: the quotient may lie beyond any int.
     if (coord < 0) {
-        return -((int) ((-coord) / spacing + 0.5)) * spacing;
+        return -floor((-coord) / spacing + 0.5) * spacing + 0.0;   // not -0
     }
-    return ((int) (coord / spacing + 0.5)) * spacing;
+    return floor(coord / spacing + 0.5) * spacing;
 }
 
 // canvasx / canvasy: a window coordinate as a canvas coordinate.
@@ -477,8 +495,8 @@ static int CanvasCoordCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
     int screen;
     double grid = 0.0;
-    if (Tk_GetPixelsFromObj(interp, canvasPtr->window, objv[2], &screen)
-            != TCL_OK) {
+    if (VexaGetPixelsClamped(interp, canvasPtr->window,
+            Tcl_GetString(objv[2]), &screen) != TCL_OK) {
         return TCL_ERROR;
     }
     if (objc == 4 && Vexa_CanvasGetCoordFromObj(interp, canvasPtr, objv[3],
@@ -528,17 +546,20 @@ static int CanvasViewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     ckfree((char *) argv);
     int newOrigin = origin;
     switch (type) {
+    // In doubles, saturated: fractions and counts are the caller's.
     case TK_SCROLL_MOVETO:
-        newOrigin = r1 - inset + (int) (fraction * (r2 - r1) + 0.5);
+        newOrigin = VexaBoxCoord(r1 - inset
+                + floor(fraction * ((double) r2 - r1) + 0.5));
         break;
     case TK_SCROLL_PAGES:
-        newOrigin = (int) (origin + count * 0.9 * (size - 2 * inset));
+        newOrigin = VexaBoxCoord(origin + count * 0.9 * (size - 2 * inset));
         break;
     case TK_SCROLL_UNITS:
         if (increment > 0) {
-            newOrigin = origin + count * increment;
+            newOrigin = VexaBoxCoord(origin + (double) count
+                    * ClampIncrement(increment));
         } else {
-            newOrigin = (int) (origin + count * 0.1 * (size - 2 * inset));
+            newOrigin = VexaBoxCoord(origin + count * 0.1 * (size - 2 * inset));
         }
         break;
     default:
@@ -602,8 +623,10 @@ int CanvasScanCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         canvasPtr->scanMarkOriginY = canvasPtr->originY;
     } else {
         CanvasSetOrigin(canvasPtr,
-                canvasPtr->scanMarkOriginX - gain * (x - canvasPtr->scanMarkX),
-                canvasPtr->scanMarkOriginY - gain * (y - canvasPtr->scanMarkY));
+                VexaBoxCoord(canvasPtr->scanMarkOriginX
+                        - (double) gain * ((double) x - canvasPtr->scanMarkX)),
+                VexaBoxCoord(canvasPtr->scanMarkOriginY
+                        - (double) gain * ((double) y - canvasPtr->scanMarkY)));
     }
     Tcl_ResetResult(interp);
     return TCL_OK;

@@ -4,28 +4,10 @@
 // tests of atoms drawn with a style.
 #include "vxItem.h"
 #include "vxStyle.h"
+#include "vxSat.h"
 
 #include <climits>
 #include <cmath>
-
-namespace {
-
-// Truncation toward zero that stays defined for huge values and NaN (an
-// empty box, 1e36, must not overflow an int).
-int TruncToInt(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= (double) INT_MAX) {
-        return INT_MAX;
-    }
-    if (v <= (double) INT_MIN) {
-        return INT_MIN;
-    }
-    return (int) v;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -39,11 +21,14 @@ void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY) {
     if (HeaderAbsent(itemPtr)) {
         return;
     }
-    int dx = TruncToInt(deltaX), dy = TruncToInt(deltaY);
-    itemPtr->x1 += dx;
-    itemPtr->x2 += dx;
-    itemPtr->y1 += dy;
-    itemPtr->y2 += dy;
+    // In doubles, then clamped: the move or the box may be huge.
+    double dx = trunc(deltaX), dy = trunc(deltaY);
+    itemPtr->x1 = VexaBoxTrunc(itemPtr->x1 + dx);
+    itemPtr->x2 = VexaBoxTrunc(itemPtr->x2 + dx);
+    itemPtr->y1 = VexaBoxTrunc(itemPtr->y1 + dy);
+    itemPtr->y2 = VexaBoxTrunc(itemPtr->y2 + dy);
+    VexaBoxKeepSpan(&itemPtr->x1, &itemPtr->x2);
+    VexaBoxKeepSpan(&itemPtr->y1, &itemPtr->y2);
 }
 
 // Scales a present header box, keeping its corners ordered.
@@ -52,14 +37,16 @@ void ScaleItemHeader(PathItem *itemPtr, double originX, double originY,
     if (HeaderAbsent(itemPtr)) {
         return;
     }
-    int x1 = TruncToInt(originX + scaleX * (itemPtr->x1 - originX));
-    int x2 = TruncToInt(originX + scaleX * (itemPtr->x2 - originX));
-    int y1 = TruncToInt(originY + scaleY * (itemPtr->y1 - originY));
-    int y2 = TruncToInt(originY + scaleY * (itemPtr->y2 - originY));
+    int x1 = VexaBoxTrunc(originX + scaleX * (itemPtr->x1 - originX));
+    int x2 = VexaBoxTrunc(originX + scaleX * (itemPtr->x2 - originX));
+    int y1 = VexaBoxTrunc(originY + scaleY * (itemPtr->y1 - originY));
+    int y2 = VexaBoxTrunc(originY + scaleY * (itemPtr->y2 - originY));
     itemPtr->x1 = x1 < x2 ? x1 : x2;
     itemPtr->x2 = x1 < x2 ? x2 : x1;
     itemPtr->y1 = y1 < y2 ? y1 : y2;
     itemPtr->y2 = y1 < y2 ? y2 : y1;
+    VexaBoxKeepSpan(&itemPtr->x1, &itemPtr->x2);
+    VexaBoxKeepSpan(&itemPtr->y1, &itemPtr->y2);
 }
 
 // The translation from canvas to drawable coordinates: where the canvas
@@ -84,10 +71,14 @@ void SetGenericPathHeaderBbox(PathItem *headerPtr, TMatrix *mPtr,
             IncludePointInRect(&r, p[0], p[1]);
         }
     }
-    headerPtr->x1 = TruncToInt(r.x1);
-    headerPtr->y1 = TruncToInt(r.y1);
-    headerPtr->x2 = TruncToInt(r.x2);
-    headerPtr->y2 = TruncToInt(r.y2);
+    // Clamped, not emptied: far items are still found (an empty total box,
+    // 1e36 to -1e36, stays empty).
+    headerPtr->x1 = VexaBoxTrunc(r.x1);
+    headerPtr->y1 = VexaBoxTrunc(r.y1);
+    headerPtr->x2 = VexaBoxTrunc(r.x2);
+    headerPtr->y2 = VexaBoxTrunc(r.y2);
+    VexaBoxKeepSpan(&headerPtr->x1, &headerPtr->x2);
+    VexaBoxKeepSpan(&headerPtr->y1, &headerPtr->y2);
 }
 
 // Reads n coordinates from objc/objv (n values, or one list of n); nothing

@@ -2,6 +2,7 @@
 // walk over the item tree, evaluation of tag expressions, the unique-tag
 // index, and the search commands of "find" and "addtag".
 #include "vxTagSearch.h"
+#include "vxSat.h"
 
 #include <cctype>
 #include <cerrno>
@@ -1027,17 +1028,6 @@ struct ItemSink {
     }
 };
 
-static int ClampToInt(double v)
-{
-    if (v >= (double) INT_MAX) {
-        return INT_MAX;
-    }
-    if (v <= (double) INT_MIN) {
-        return INT_MIN;
-    }
-    return (int) v;
-}
-
 static int BoxMeets(PathItem *itemPtr, int x1, int y1, int x2, int y2)
 {
     return itemPtr->x1 < x2 && itemPtr->x2 > x1 && itemPtr->y1 < y2
@@ -1158,10 +1148,13 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     double closestDist = ItemDistance(canvasPtr, itemPtr, point, halo);
 
     for (;;) {
-        int x1 = ClampToInt(point[0] - closestDist - halo - 1);
-        int y1 = ClampToInt(point[1] - closestDist - halo - 1);
-        int x2 = ClampToInt(point[0] + closestDist + halo + 1);
-        int y2 = ClampToInt(point[1] + closestDist + halo + 1);
+        // Clamped as item boxes are (see FindArea).
+        int x1 = VexaBoxTrunc(point[0] - closestDist - halo - 1);
+        int y1 = VexaBoxTrunc(point[1] - closestDist - halo - 1);
+        int x2 = VexaBoxTrunc(point[0] + closestDist + halo + 1);
+        int y2 = VexaBoxTrunc(point[1] + closestDist + halo + 1);
+        VexaBoxKeepSpan(&x1, &x2);
+        VexaBoxKeepSpan(&y1, &y2);
         for (;;) {
             itemPtr = walk.Next();
             if (itemPtr == startPtr) {
@@ -1212,8 +1205,12 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (rect[1] > rect[3]) {
         double t = rect[1]; rect[1] = rect[3]; rect[3] = t;
     }
-    const int box[4] = {(int) (rect[0] - 1.0), (int) (rect[1] - 1.0),
-        (int) (rect[2] + 1.0), (int) (rect[3] + 1.0)};
+    // Clamped as item boxes are, so that an area far out still meets the
+    // clamped boxes of the items there.
+    int box[4] = {VexaBoxTrunc(rect[0] - 1.0), VexaBoxTrunc(rect[1] - 1.0),
+        VexaBoxTrunc(rect[2] + 1.0), VexaBoxTrunc(rect[3] + 1.0)};
+    VexaBoxKeepSpan(&box[0], &box[2]);
+    VexaBoxKeepSpan(&box[1], &box[3]);
     VexaTreeOrder *orderPtr = TreeOrder(canvasPtr);
     if (orderPtr != nullptr) {
         PathItem **items = orderPtr->items;

@@ -216,7 +216,7 @@ void MakeSubPathSegments(PathAtom **atomPtrPtr, PointBuffer &buf,
             } else if (S < 4) {
                 segments = 2;
             } else if (S < 48) {
-                segments = (int) (S + 2) - 1;
+                segments = (int) (S + 2) - 1;   // S < 48 here
             } else {
                 segments = 48;
             }

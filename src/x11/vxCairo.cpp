@@ -74,6 +74,32 @@ inline double Snap(VexaCairoContext *c, double v)
     return VexaSnap(c->snapMode, v);
 }
 
+// Cairo keeps device coordinates in 24.8 fixed point: points beyond about
+// +-8e6 wrap around and the shape vanishes or turns into garbage. Points
+// that far out are moved onto a frame of +-kFarDevice in device space
+// first (exact for axis-aligned edges, close for others), so that a huge
+// shape still paints where it is visible. Small user coordinates skip the
+// transform.
+const double kFarUser = 1e5;
+const double kFarDevice = 4e6;
+
+inline void KeepNear(cairo_t *cr, double *x, double *y)
+{
+    if (std::fabs(*x) < kFarUser && std::fabs(*y) < kFarUser) {
+        return;
+    }
+    double dx = *x, dy = *y;
+    cairo_user_to_device(cr, &dx, &dy);
+    if (std::fabs(dx) <= kFarDevice && std::fabs(dy) <= kFarDevice) {
+        return;
+    }
+    dx = !(dx >= -kFarDevice) ? -kFarDevice : dx > kFarDevice ? kFarDevice : dx;
+    dy = !(dy >= -kFarDevice) ? -kFarDevice : dy > kFarDevice ? kFarDevice : dy;
+    cairo_device_to_user(cr, &dx, &dy);
+    *x = dx;
+    *y = dy;
+}
+
 void ColorToRGBA(XColor *color, double opacity, double out[4])
 {
     out[0] = (color->red >> 8) / 255.0;
@@ -426,12 +452,14 @@ void VexaCairoContext::BeginPath(PathStyle *style)
 void VexaCairoContext::MoveTo(double x, double y)
 {
     VexaCairoContext *c = this;
+    KeepNear(c->cr, &x, &y);
     cairo_move_to(c->cr, Snap(c, x), Snap(c, y));
 }
 
 void VexaCairoContext::LineTo(double x, double y)
 {
     VexaCairoContext *c = this;
+    KeepNear(c->cr, &x, &y);
     cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
 }
 
@@ -439,7 +467,9 @@ void VexaCairoContext::LinesTo(double *pts, int n)
 {
     VexaCairoContext *c = this;
     for (int i = 0; i < n; i++) {
-        cairo_line_to(c->cr, Snap(c, pts[2 * i]), Snap(c, pts[2 * i + 1]));
+        double x = pts[2 * i], y = pts[2 * i + 1];
+        KeepNear(c->cr, &x, &y);
+        cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
     }
 }
 
@@ -448,6 +478,8 @@ void VexaCairoContext::QuadBezier(double ctrlX, double ctrlY, double x, double y
     VexaCairoContext *c = this;
     double x0 = 0.0, y0 = 0.0;
     cairo_get_current_point(c->cr, &x0, &y0);
+    KeepNear(c->cr, &ctrlX, &ctrlY);
+    KeepNear(c->cr, &x, &y);
     x = Snap(c, x);
     y = Snap(c, y);
     // The cubic with the same curve: control points 2/3 of the way to ctrl.
@@ -459,6 +491,9 @@ void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
                  double x, double y)
 {
     VexaCairoContext *c = this;
+    KeepNear(c->cr, &x1, &y1);
+    KeepNear(c->cr, &x2, &y2);
+    KeepNear(c->cr, &x, &y);
     cairo_curve_to(c->cr, x1, y1, x2, y2, Snap(c, x), Snap(c, y));
 }
 
@@ -473,6 +508,15 @@ int VexaCairoContext::ArcTo(double rx, double ry, double phiDegrees,
 void VexaCairoContext::Rect(double x, double y, double width, double height)
 {
     VexaCairoContext *c = this;
+    if (std::fabs(x) >= kFarUser || std::fabs(y) >= kFarUser
+        || std::fabs(width) >= kFarUser || std::fabs(height) >= kFarUser) {
+        // Corner by corner, so that each is kept near as a path point is.
+        double x2 = x + width, y2 = y + height;
+        KeepNear(c->cr, &x, &y);
+        KeepNear(c->cr, &x2, &y2);
+        width = x2 - x;
+        height = y2 - y;
+    }
     cairo_rectangle(c->cr, Snap(c, x), Snap(c, y), width, height);
 }
 

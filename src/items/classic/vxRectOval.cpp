@@ -714,6 +714,8 @@ static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr)
     h->y1 = VexaBoxCoord(VexaSatRound(b[1]) - m);
     h->x2 = VexaBoxCoord(VexaSatRound(b[2] < b[0] + 1 ? b[0] + 1 : b[2]) + m);
     h->y2 = VexaBoxCoord(VexaSatRound(b[3] < b[1] + 1 ? b[1] + 1 : b[3]) + m);
+    VexaBoxKeepSpan(&h->x1, &h->x2);
+    VexaBoxKeepSpan(&h->y1, &h->y2);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // creation, the two-pass configure with full revert, -parent/-style/-fill
 // resolution, notices from named styles and gradients, and the box,
 // display and hit-test helpers of the item types.
+#include "vxSat.h"
 #include "vxPathItem.h"
 #include "vxPostscript.h"
 
@@ -549,6 +550,8 @@ double VexaStyleHitWidth(PathStyle *stylePtr)
     return (stylePtr->strokeColor != nullptr) ? stylePtr->strokeWidth : 0.0;
 }
 
+static const int kMaxArcSegments = 100000;
+
 // Points per arc as the hit-test flattening counts them.
 static int ArcSegments(double x1, double y1, ArcAtom *arc)
 {
@@ -562,10 +565,12 @@ static int ArcSegments(double x1, double y1, ArcAtom *arc)
     if (r == 2) {
         return 0;
     }
-    int a = (int) (dtheta / 5.0 + 0.5);
-    int b = (int) (dtheta * (rx + ry) / 2.0 / 50.0 + 0.5);
+    // Saturated and capped: a huge radius must not wrap nor ask for
+    // billions of points.
+    int a = VexaSatInt(dtheta / 5.0 + 0.5);
+    int b = VexaSatInt(dtheta * (rx + ry) / 2.0 / 50.0 + 0.5);
     int n = (a > b) ? a : b;
-    return (n < 4) ? 4 : n;
+    return (n < 4) ? 4 : (n > kMaxArcSegments) ? kMaxArcSegments : n;
 }
 
 int VexaPathAtomsSegmentBudget(PathAtom *atomPtr)

@@ -5,6 +5,8 @@
 // of its own; of a named style it uses only the matrix.
 #include "vxPathItem.h"
 
+#include <cmath>
+
 typedef struct PimageItem {
     PathItem header;
     VexaCanvas canvas;
@@ -143,16 +145,18 @@ static void ComputePimageBbox(PimageItem *pimagePtr)
     }
     int w = 0, h = 0;
     Tk_PhotoGetSize(photo, &w, &h);
+    // In doubles: -width and -height may be beyond any int.
+    double dw = w, dh = h;
     if (pimagePtr->width > 0.0) {
-        w = (int) (pimagePtr->width + 1.0);
+        dw = floor(pimagePtr->width + 1.0);
     }
     if (pimagePtr->height > 0.0) {
-        h = (int) (pimagePtr->height + 1.0);
+        dh = floor(pimagePtr->height + 1.0);
     }
     pimagePtr->totalBbox.x1 = pimagePtr->x;
     pimagePtr->totalBbox.y1 = pimagePtr->y;
-    pimagePtr->totalBbox.x2 = pimagePtr->x + w;
-    pimagePtr->totalBbox.y2 = pimagePtr->y + h;
+    pimagePtr->totalBbox.x2 = pimagePtr->x + dw;
+    pimagePtr->totalBbox.y2 = pimagePtr->y + dh;
     TMatrix m = GetTMatrix(pimagePtr);
     SetGenericPathHeaderBbox(&pimagePtr->header, &m, &pimagePtr->totalBbox);
 }
