@@ -147,15 +147,6 @@ static inline const char *VexaDashBytes(const Tk_Dash *dash)
     return n > (int) sizeof(char *) ? dash->pattern.pt : dash->pattern.array;
 }
 
-// A box corner from a canvas coordinate: truncated toward zero, kept in the
-// range where box arithmetic cannot overflow.
-static inline int VexaBoxTrunc(double d)
-{
-    int i = VexaSatInt(d);
-    return i > VEXA_COORD_LIMIT ? VEXA_COORD_LIMIT
-            : i < -VEXA_COORD_LIMIT ? -VEXA_COORD_LIMIT : i;
-}
-
 // Ties an anchored stipple offset (n, sw, center, ...) to a box x1 y1 x2 y2
 // as it is now; x,y and index offsets are left alone.
 void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox);
