@@ -7,25 +7,15 @@
 
 #include <tcl.h>
 #include <tk.h>
+#include "vxOption.h"
 #include "vxPath.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Which options were given explicitly; styles merge by these bits.
-#define PATH_STYLE_OPTION_FILL              0x1
-#define PATH_STYLE_OPTION_FILL_OPACITY      0x4
-#define PATH_STYLE_OPTION_FILL_RULE         0x8
-#define PATH_STYLE_OPTION_MATRIX            0x20
-#define PATH_STYLE_OPTION_STROKE            0x40
-#define PATH_STYLE_OPTION_STROKE_DASHARRAY  0x80
-#define PATH_STYLE_OPTION_STROKE_LINECAP    0x100
-#define PATH_STYLE_OPTION_STROKE_LINEJOIN   0x200
-#define PATH_STYLE_OPTION_STROKE_MITERLIMIT 0x400
-#define PATH_STYLE_OPTION_STROKE_OPACITY    0x1000
-#define PATH_STYLE_OPTION_STROKE_WIDTH      0x4000
-
+// Which options were given explicitly (PathStyle.mask); styles merge by
+// these bits, PATH_STYLE_OPTION_* of vxOption.h.
 #define PATH_STYLE_FILL_MASK \
     (PATH_STYLE_OPTION_FILL | PATH_STYLE_OPTION_FILL_OPACITY | PATH_STYLE_OPTION_FILL_RULE)
 #define PATH_STYLE_STROKE_MASK \

@@ -77,7 +77,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) PG_FILL(stipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
         (int) PG_OUT(width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}

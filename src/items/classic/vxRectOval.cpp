@@ -78,7 +78,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) RO_OFF(fillStipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
         (int) RO_OUT(width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}

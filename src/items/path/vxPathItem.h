@@ -28,16 +28,6 @@ typedef struct PathItemEx {
                             // needs no revert, the item is deleted anyway
 } PathItemEx;
 
-// Item-level option bits (the style bits 0x1..0x4000 are in vxStyle.h).
-#define PATH_CORE_OPTION_PARENT 0x8000
-#define PATH_CORE_OPTION_STYLE  0x10000
-#define PATH_CORE_OPTION_TAGS   0x20000
-// Bits free for a type's own options.
-#define PATH_TYPE_OPTION_1      0x20000
-#define PATH_TYPE_OPTION_2      0x40000
-#define PATH_TYPE_OPTION_3      0x80000
-// A group's -state reaches its whole subtree.
-#define PATH_CORE_OPTION_STATE  0x100000
 
 // Shared tables of the option kinds.
 extern const char *const vexaStateStrings[];    // active disabled normal hidden

@@ -23,11 +23,11 @@ typedef struct PimageItem {
     int recheckPending;     // an idle look at whether the photo survived
 } PimageItem;
 
-#define PIMAGE_OPTION_FILLOPACITY 0x40000
-#define PIMAGE_OPTION_HEIGHT      0x80000
-#define PIMAGE_OPTION_IMAGE       0x100000
-#define PIMAGE_OPTION_MATRIX      0x200000
-#define PIMAGE_OPTION_WIDTH       0x400000
+#define PIMAGE_OPTION_FILLOPACITY PATH_TYPE_OPTION_1
+#define PIMAGE_OPTION_HEIGHT      PATH_TYPE_OPTION_2
+#define PIMAGE_OPTION_IMAGE       PATH_TYPE_OPTION_3
+#define PIMAGE_OPTION_MATRIX      PATH_TYPE_OPTION_4
+#define PIMAGE_OPTION_WIDTH       PATH_TYPE_OPTION_5
 
 #define PIMAGE_OFF(field) ((int) offsetof(PimageItem, field))
 
