@@ -2,7 +2,55 @@
 #include "vxOption.h"
 #include "vxAlloc.h"
 
+namespace {
+
+// The tables one interpreter made, by spec array. Creating many items asks
+// for a table every time, so each thread remembers the last interpreter's.
+struct InterpTables {
+    Tcl_HashTable bySpecs;
+};
+
+const char kTablesKey[] = "vexa option tables";
+thread_local Tcl_Interp *lastInterp = nullptr;
+thread_local InterpTables *lastTables = nullptr;
+
+// Tk frees the tables themselves; this forgets them.
+void FreeInterpTables(ClientData clientData, Tcl_Interp *)
+{
+    InterpTables *t = (InterpTables *) clientData;
+    if (lastTables == t) {
+        lastInterp = nullptr;
+        lastTables = nullptr;
+    }
+    Tcl_DeleteHashTable(&t->bySpecs);
+    vxFree(t);
+}
+
+} // namespace
+
 extern "C" {
+
+Tk_OptionTable VexaOptionTable(Tcl_Interp *interp, const Tk_OptionSpec *specs)
+{
+    InterpTables *t = lastTables;
+    if (interp != lastInterp) {
+        t = (InterpTables *) Tcl_GetAssocData(interp, kTablesKey, nullptr);
+        if (t == nullptr) {
+            t = (InterpTables *) vxAlloc(sizeof(InterpTables));
+            Tcl_InitHashTable(&t->bySpecs, TCL_ONE_WORD_KEYS);
+            Tcl_SetAssocData(interp, kTablesKey, FreeInterpTables, t);
+        }
+        lastInterp = interp;
+        lastTables = t;
+    }
+    int isNew;
+    Tcl_HashEntry *e = Tcl_CreateHashEntry(&t->bySpecs, (const char *) specs, &isNew);
+    if (isNew) {
+        Tcl_SetHashValue(e, Tk_CreateOptionTable(interp, specs));
+    }
+    return (Tk_OptionTable) Tcl_GetHashValue(e);
+}
+
 
 int VexaOptionValueResult(Tcl_Interp *interp, char *recordPtr,
         Tk_OptionTable table, Tcl_Obj *nameObj, Tk_Window tkwin)

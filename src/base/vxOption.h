@@ -68,6 +68,11 @@ static_assert(Disjoint(), "two option-mask bits collide");
 extern "C" {
 #endif
 
+// The option table of specs for interp: made on first use in that
+// interpreter and kept until the interpreter goes, as Tk's own tables are
+// the interpreter's. Never cache the result across interpreters.
+Tk_OptionTable VexaOptionTable(Tcl_Interp *interp, const Tk_OptionSpec *specs);
+
 // cget and configure queries of any option table: the value of one option,
 // or the description of one (or, with a null name, of all) as the result.
 int VexaOptionValueResult(Tcl_Interp *interp, char *recordPtr,

@@ -61,9 +61,6 @@ const char kSurfaceNameBase[] = "vx::surface";
 Tcl_HashTable *surfaceHashPtr = nullptr;
 int uid = 0;
 
-Tk_OptionTable gOptionTableCircle, gOptionTableEllipse, gOptionTablePath,
-        gOptionTablePimage, gOptionTablePline, gOptionTablePolyline,
-        gOptionTablePpolygon, gOptionTablePrect, gOptionTablePtext;
 
 Tk_ObjCustomOption matrixCO = {
     "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
@@ -511,7 +508,8 @@ int DrawImage(Tcl_Interp *interp, Tk_Window tkwin, PathSurface *surface,
 {
     SurfaceImage record;
     std::memset(&record, 0, sizeof(record));
-    if (SurfaceParseOptions(interp, tkwin, (char *) &record, gOptionTablePimage, objc,
+    Tk_OptionTable table = VexaOptionTable(interp, pimageOptionSpecs);
+    if (SurfaceParseOptions(interp, tkwin, (char *) &record, table, objc,
                             objv) != TCL_OK) {
         return TCL_ERROR;
     }
@@ -540,7 +538,7 @@ int DrawImage(Tcl_Interp *interp, Tk_Window tkwin, PathSurface *surface,
             VexaRestoreState(surface->ctx);
         }
     }
-    Tk_FreeConfigOptions((char *) &record, gOptionTablePimage, tkwin);
+    Tk_FreeConfigOptions((char *) &record, table, tkwin);
     return result;
 }
 
@@ -642,11 +640,11 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         return DrawImage(interp, tkwin, surface, point, noptions, options);
     }
 
-    static Tk_OptionTable *const tables[] = {
-        &gOptionTableCircle, &gOptionTableEllipse, &gOptionTablePath,
-        &gOptionTablePimage, &gOptionTablePline, &gOptionTablePolyline,
-        &gOptionTablePpolygon, &gOptionTablePrect, &gOptionTablePtext};
-    Tk_OptionTable table = *tables[type];
+    static const Tk_OptionSpec *const specs[] = {
+        circleOptionSpecs, ellipseOptionSpecs, pathOptionSpecs,
+        pimageOptionSpecs, plineOptionSpecs, polylineOptionSpecs,
+        ppolygonOptionSpecs, prectOptionSpecs, ptextOptionSpecs};
+    Tk_OptionTable table = VexaOptionTable(interp, specs[type]);
     SurfaceShape record;
     std::memset(&record, 0, sizeof(record));
     VexaInitStyle(&record.style);
@@ -868,15 +866,6 @@ int SurfaceInit(Tcl_Interp *interp)
     }
     Tcl_CreateObjCommand(interp, "::vx::surface", StaticSurfaceObjCmd, nullptr,
                          nullptr);
-    gOptionTableCircle = Tk_CreateOptionTable(interp, circleOptionSpecs);
-    gOptionTableEllipse = Tk_CreateOptionTable(interp, ellipseOptionSpecs);
-    gOptionTablePath = Tk_CreateOptionTable(interp, pathOptionSpecs);
-    gOptionTablePimage = Tk_CreateOptionTable(interp, pimageOptionSpecs);
-    gOptionTablePline = Tk_CreateOptionTable(interp, plineOptionSpecs);
-    gOptionTablePolyline = Tk_CreateOptionTable(interp, polylineOptionSpecs);
-    gOptionTablePpolygon = Tk_CreateOptionTable(interp, ppolygonOptionSpecs);
-    gOptionTablePrect = Tk_CreateOptionTable(interp, prectOptionSpecs);
-    gOptionTablePtext = Tk_CreateOptionTable(interp, ptextOptionSpecs);
     return TCL_OK;
 }
 

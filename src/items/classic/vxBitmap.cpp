@@ -127,7 +127,7 @@ static int TkcCreateBitmap(Tcl_Interp *interp, VexaCanvas canvas,
     }
     bmapPtr->anchor = TK_ANCHOR_CENTER;
     bmapPtr->gc = None;
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) bmapPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK

@@ -1,6 +1,6 @@
 // The machinery shared by the classic item types placed at one point (text,
-// bitmap, image, window): state, option tables, coordinates and the boxes
-// of an anchored rectangle.
+// bitmap, image, window): state, coordinates and the boxes of an anchored
+// rectangle.
 #include "vxClassicItem.h"
 #include "vxSat.h"
 
@@ -11,60 +11,6 @@ extern "C" {
 const char *const vexaClassicStateStrings[] = {
     "active", "disabled", "normal", "hidden", nullptr
 };
-
-// Tk finds an interpreter's table for a spec array by hashing; creating
-// many items asks for it every time, so each thread remembers the tables of
-// the last interpreter that used them.
-namespace {
-
-struct TableEntry {
-    const Tk_OptionSpec *specs;
-    Tk_OptionTable table;
-};
-
-struct TableCache {
-    Tcl_Interp *interp = nullptr;
-    static const int kSize = 8;
-    TableEntry entries[kSize];
-    int count = 0;
-};
-
-thread_local TableCache tableCache;
-
-void ForgetTables(ClientData, Tcl_Interp *interp)
-{
-    if (tableCache.interp == interp) {
-        tableCache.interp = nullptr;
-        tableCache.count = 0;
-    }
-}
-
-} // namespace
-
-Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
-        const Tk_OptionSpec *specs)
-{
-    TableCache &cache = tableCache;
-    if (cache.interp != interp) {
-        if (cache.interp != nullptr) {
-            Tcl_DontCallWhenDeleted(cache.interp, ForgetTables, nullptr);
-        }
-        cache.interp = interp;
-        cache.count = 0;
-        // A later interpreter may reuse this one's address.
-        Tcl_CallWhenDeleted(interp, ForgetTables, nullptr);
-    }
-    for (int i = 0; i < cache.count; i++) {
-        if (cache.entries[i].specs == specs) {
-            return cache.entries[i].table;
-        }
-    }
-    Tk_OptionTable table = Tk_CreateOptionTable(interp, specs);
-    if (cache.count < TableCache::kSize) {
-        cache.entries[cache.count++] = {specs, table};
-    }
-    return table;
-}
 
 int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr)
 {

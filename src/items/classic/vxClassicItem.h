@@ -1,6 +1,6 @@
 // What the classic item types placed at one point share: the state option,
-// per-interpreter option tables, the one coordinate pair, the variant rule
-// and the boxes, distances and overlaps of a rectangle at an anchor.
+// the one coordinate pair, the variant rule and the boxes, distances and
+// overlaps of a rectangle at an anchor.
 #ifndef VX_CLASSIC_ITEM_H
 #define VX_CLASSIC_ITEM_H
 
@@ -12,10 +12,6 @@ extern "C" {
 
 // "-state": unset by default (the canvas's state applies), or one of these.
 extern const char *const vexaClassicStateStrings[];
-
-// The option table built from specs for interp, made once per interpreter.
-Tk_OptionTable VexaClassicOptionTable(Tcl_Interp *interp,
-        const Tk_OptionSpec *specs);
 
 // Which of an item's normal, active and disabled values apply now: the
 // current item shows its active values, a disabled one its disabled values;

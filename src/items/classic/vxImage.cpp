@@ -97,7 +97,7 @@ static int CreateImage(Tcl_Interp *interp, VexaCanvas canvas,
     }
     imgPtr->canvas = canvas;
     imgPtr->anchor = TK_ANCHOR_CENTER;
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) imgPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK

@@ -160,7 +160,7 @@ static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     polyPtr->addedClosingPoint = 0;
     memset(&polyPtr->outlineKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     if (Tk_InitOptions(interp, (char *) polyPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;

@@ -242,7 +242,7 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
     int i;
 
     HoldDefaultColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas));
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
         goto error;

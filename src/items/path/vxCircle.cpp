@@ -40,8 +40,6 @@ static const Tk_OptionSpec optionSpecsCircle[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable ellipseOptionTable = nullptr;
-static Tk_OptionTable circleOptionTable = nullptr;
 
 static int CreateCircle(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -130,10 +128,8 @@ static int CreateAny(Tcl_Interp *interp, VexaCanvas canvas,
     ellPtr->cx = ellPtr->cy = 0.0;
     ellPtr->rx = ellPtr->ry = 0.0;
     Tk_OptionTable table = (kind == ELLIPSE_KIND)
-            ? VexaPathItemOptionTable(interp, &ellipseOptionTable,
-                    optionSpecsEllipse)
-            : VexaPathItemOptionTable(interp, &circleOptionTable,
-                    optionSpecsCircle);
+            ? VexaOptionTable(interp, optionSpecsEllipse)
+            : VexaOptionTable(interp, optionSpecsCircle);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv, table, -1,
             EllipseCoordsStep, ConfigureEllipse, DeleteEllipse);
 }

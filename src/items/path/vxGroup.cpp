@@ -16,7 +16,6 @@ static const Tk_OptionSpec groupOptionSpecs[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable groupOptionTable = nullptr;
 
 static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -63,8 +62,7 @@ static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
     groupPtr->rect = NewEmptyPathRect();
     groupPtr->flags = 0;
     VexaPathItemEmptyBbox(itemExPtr);
-    itemPtr->optionTable = VexaPathItemOptionTable(interp, &groupOptionTable,
-            groupOptionSpecs);
+    itemPtr->optionTable = VexaOptionTable(interp, groupOptionSpecs);
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable,
             Vexa_CanvasTkwin(canvas)) != TCL_OK
             || ConfigureGroup(interp, canvas, itemPtr, objc, objv, 0)

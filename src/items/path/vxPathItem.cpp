@@ -34,15 +34,6 @@ const Tk_ObjCustomOption vexaDashArrayCO = {
 // ---------------------------------------------------------------------------
 // Creation.
 
-Tk_OptionTable VexaPathItemOptionTable(Tcl_Interp *interp,
-        Tk_OptionTable *cachePtr, const Tk_OptionSpec *specs)
-{
-    if (*cachePtr == nullptr) {
-        *cachePtr = Tk_CreateOptionTable(interp, specs);
-    }
-    return *cachePtr;
-}
-
 int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[])
 {
     int i;

@@ -133,10 +133,6 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 
 // ---- Creation -----------------------------------------------------------
 
-// The table of one item type, created on first use and kept.
-Tk_OptionTable VexaPathItemOptionTable(Tcl_Interp *interp,
-        Tk_OptionTable *cachePtr, const Tk_OptionSpec *specs);
-
 // Number of leading coordinate arguments: those before the first argument
 // (at position 1 or later) that looks like an option, "-" and a lower-case
 // letter; "-5" is a coordinate.

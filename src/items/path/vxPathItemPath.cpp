@@ -24,7 +24,6 @@ static const Tk_OptionSpec pathOptionSpecs[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable pathOptionTable = nullptr;
 
 static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -137,8 +136,7 @@ static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
     pathPtr->maxNumSegments = 0;
     pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
-            VexaPathItemOptionTable(interp, &pathOptionTable,
-                    pathOptionSpecs),
+            VexaOptionTable(interp, pathOptionSpecs),
             1, PathCoordsStep, ConfigurePath, DeletePath);
 }
 

@@ -57,7 +57,6 @@ static const Tk_OptionSpec pimageOptionSpecs[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable pimageOptionTable = nullptr;
 
 static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -289,8 +288,7 @@ static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
     pimagePtr->width = pimagePtr->height = 0.0;
     pimagePtr->totalBbox = NewEmptyPathRect();
     pimagePtr->recheckPending = 0;
-    itemPtr->optionTable = VexaPathItemOptionTable(interp, &pimageOptionTable,
-            pimageOptionSpecs);
+    itemPtr->optionTable = VexaOptionTable(interp, pimageOptionSpecs);
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     int numCoords = VexaPathItemCoordArgs(objc, objv);
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable, tkwin)

@@ -43,9 +43,6 @@ static const Tk_OptionSpec optionSpecsPpolygon[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable plineOptionTable = nullptr;
-static Tk_OptionTable polylineOptionTable = nullptr;
-static Tk_OptionTable ppolygonOptionTable = nullptr;
 
 static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -308,8 +305,7 @@ static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
     }
     plinePtr->totalBbox = NewEmptyPathRect();
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
-            VexaPathItemOptionTable(interp, &plineOptionTable,
-                    plineOptionSpecs),
+            VexaOptionTable(interp, plineOptionSpecs),
             -1, ProcessCoords, ConfigurePline, DeletePline);
 }
 
@@ -469,10 +465,8 @@ static int CreatePpoly(Tcl_Interp *interp, VexaCanvas canvas,
     ppolyPtr->totalBbox = NewEmptyPathRect();
     ppolyPtr->maxNumSegments = 0;
     Tk_OptionTable table = (kind == PPOLY_KIND_POLYGON)
-            ? VexaPathItemOptionTable(interp, &ppolygonOptionTable,
-                    optionSpecsPpolygon)
-            : VexaPathItemOptionTable(interp, &polylineOptionTable,
-                    optionSpecsPolyline);
+            ? VexaOptionTable(interp, optionSpecsPpolygon)
+            : VexaOptionTable(interp, optionSpecsPolyline);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv, table, -1,
             PpolyCoordsStep, ConfigurePpoly, DeletePpoly);
 }

@@ -28,7 +28,6 @@ static const Tk_OptionSpec prectOptionSpecs[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable prectOptionTable = nullptr;
 
 static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -122,8 +121,7 @@ static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
     prectPtr->totalBbox = NewEmptyPathRect();
     prectPtr->maxNumSegments = 100;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
-            VexaPathItemOptionTable(interp, &prectOptionTable,
-                    prectOptionSpecs),
+            VexaOptionTable(interp, prectOptionSpecs),
             -1, PrectCoordsStep, ConfigurePrect, DeletePrect);
 }
 

@@ -46,7 +46,6 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
     VX_OPTION_END
 };
 
-static Tk_OptionTable ptextOptionTable = nullptr;
 
 static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -166,8 +165,7 @@ static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
     ptextPtr->textObj = nullptr;
     ptextPtr->layout = nullptr;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
-            VexaPathItemOptionTable(interp, &ptextOptionTable,
-                    ptextOptionSpecs),
+            VexaOptionTable(interp, ptextOptionSpecs),
             -1, PtextCoordsStep, ConfigurePtext, DeletePtext);
 }
 
