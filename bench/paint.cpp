@@ -84,13 +84,7 @@ PathAtom *AtomsFor(const Shape &s)
         AppendAtom(&head, &tail, NewCloseAtom(x + r, y));
         break;
     case 1: {
-        EllipseAtom *e = (EllipseAtom *) Tcl_Alloc(sizeof(EllipseAtom));
-        e->atom.type = PATH_ATOM_ELLIPSE;
-        e->atom.nextPtr = nullptr;
-        e->cx = x + w / 2;
-        e->cy = y + w / 2;
-        e->rx = e->ry = w / 2;
-        head = &e->atom;
+        head = NewEllipseAtom(x + w / 2, y + w / 2, w / 2, w / 2);
         break;
     }
     default:

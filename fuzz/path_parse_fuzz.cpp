@@ -23,16 +23,17 @@
 
 static Tcl_Interp *interp;
 
-// The packed parse (one block, as path items keep their atoms).
-extern "C" int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
-                                      PathAtom **atomPtrPtr, int *lenPtr);
-extern "C" void VexaFreePackedAtoms(PathAtom *atomPtr);
-
 // Parse outcome as text: the normalized data, or the error message.
 static std::string Outcome(Tcl_Obj *obj, bool packed, int *lenPtr) {
     PathAtom *atoms = nullptr;
-    int code = packed ? VexaParseToPackedAtoms(interp, obj, &atoms, lenPtr)
-                      : VexaParseToAtoms(interp, obj, &atoms, lenPtr);
+    VexaPackedPath *packedPath = nullptr;
+    int code;
+    if (packed) {
+        code = VexaParseToPackedAtoms(interp, obj, &packedPath, lenPtr);
+        atoms = VexaPackedPathAtoms(packedPath);
+    } else {
+        code = VexaParseToAtoms(interp, obj, &atoms, lenPtr);
+    }
     std::string r = (code == TCL_OK) ? "ok " : "error ";
     if (code == TCL_OK) {
         Tcl_Obj *norm;
@@ -44,7 +45,7 @@ static std::string Outcome(Tcl_Obj *obj, bool packed, int *lenPtr) {
         r += Tcl_GetStringResult(interp);
     }
     if (packed) {
-        VexaFreePackedAtoms(atoms);
+        VexaFreePackedAtoms(packedPath);
     } else {
         VexaFreeAtoms(atoms);
     }

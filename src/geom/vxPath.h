@@ -114,12 +114,28 @@ PathAtom *NewCurveToAtom(double ctrlX1, double ctrlY1,
                          double anchorX, double anchorY);
 PathAtom *NewCloseAtom(double x, double y);
 PathAtom *NewRectAtom(PathRect *rectPtr);
+PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry);
+/* Loose atoms (the New*Atom constructors) come from vxAlloc; a chain of
+ * them is freed with VexaFreeAtoms. */
 
 int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
                      PathAtom **atomPtrPtr, int *lenPtr);
 int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
                   Tcl_Obj **listObjPtrPtr);
 void VexaFreeAtoms(PathAtom *atomPtr);
+
+/* A chain parsed into one block (VexaParseToPackedAtoms): its own type, so
+ * that it cannot reach VexaFreeAtoms, nor a chain of loose atoms reach
+ * VexaFreePackedAtoms. Its atoms may be changed in place but never
+ * relinked. A null handle is the empty chain. */
+typedef struct VexaPackedPath VexaPackedPath;
+int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
+                           VexaPackedPath **pathPtrPtr, int *lenPtr);
+void VexaFreePackedAtoms(VexaPackedPath *pathPtr);
+/* The chain itself, for reading and for changes in place. */
+static inline PathAtom *VexaPackedPathAtoms(VexaPackedPath *pathPtr) {
+    return (PathAtom *) pathPtr;
+}
 
 /* The geometry of VexaArcToUsingBezier: from (x1, y1), writes up to four
  * cubic segments (six doubles each: two control points, end point) to

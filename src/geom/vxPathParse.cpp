@@ -417,7 +417,7 @@ private:
             arena_->Add(atom);
             return;
         }
-        T *p = (T *) Tcl_Alloc(sizeof(T));
+        T *p = (T *) vxAlloc(sizeof(T));
         *p = atom;
         Append(&p->atom);
     }
@@ -690,7 +690,7 @@ int Parser::Run() {
 
 template <typename T>
 T *AllocAtom(int type) {
-    T *p = (T *) Tcl_Alloc(sizeof(T));
+    T *p = (T *) vxAlloc(sizeof(T));
     p->atom.type = type;
     p->atom.nextPtr = nullptr;
     return p;
@@ -766,6 +766,15 @@ PathAtom *NewRectAtom(PathRect *rectPtr) {
     return &p->atom;
 }
 
+PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry) {
+    EllipseAtom *p = AllocAtom<EllipseAtom>(PATH_ATOM_ELLIPSE);
+    p->cx = cx;
+    p->cy = cy;
+    p->rx = rx;
+    p->ry = ry;
+    return &p->atom;
+}
+
 // Parses path data into a new chain (packed: in one block, see AtomArena);
 // on failure no atom survives.
 static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
@@ -813,15 +822,17 @@ int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
     return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, false);
 }
 
+// The block starts with the first atom: the handle is its address.
 int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
-                           PathAtom **atomPtrPtr, int *lenPtr) {
-    return ParseToAtoms(interp, listObj, atomPtrPtr, lenPtr, true);
+                           VexaPackedPath **pathPtrPtr, int *lenPtr) {
+    PathAtom *atoms = nullptr;
+    int code = ParseToAtoms(interp, listObj, &atoms, lenPtr, true);
+    *pathPtrPtr = (VexaPackedPath *) atoms;
+    return code;
 }
 
-void VexaFreePackedAtoms(PathAtom *atomPtr) {
-    if (atomPtr != nullptr) {
-        vxFree(atomPtr);
-    }
+void VexaFreePackedAtoms(VexaPackedPath *pathPtr) {
+    vxFree(pathPtr);
 }
 
 // Prints a chain as a list of absolute M, L, A, Q, C and Z instructions.
@@ -909,7 +920,7 @@ int VexaNormalize(Tcl_Interp *interp, PathAtom *atomPtr,
 void VexaFreeAtoms(PathAtom *atomPtr) {
     while (atomPtr != nullptr) {
         PathAtom *next = atomPtr->nextPtr;
-        Tcl_Free((char *) atomPtr);
+        vxFree(atomPtr);
         atomPtr = next;
     }
 }

@@ -286,18 +286,6 @@ PathAtom *GetPolyAtoms(Tcl_Interp *interp, int n, Tcl_Obj *const objv[], bool cl
     return first;
 }
 
-// Atoms are released by VexaFreeAtoms, which uses Tcl's allocator.
-PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry)
-{
-    EllipseAtom *e = (EllipseAtom *) Tcl_Alloc(sizeof(EllipseAtom));
-    e->atom.type = PATH_ATOM_ELLIPSE;
-    e->atom.nextPtr = nullptr;
-    e->cx = cx;
-    e->cy = cy;
-    e->rx = rx;
-    e->ry = ry;
-    return &e->atom;
-}
 
 // Cairo's own arcs take time growing with the root of the radius in
 // device pixels: a radius of 1e30 would never finish. Beyond this size

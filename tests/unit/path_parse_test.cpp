@@ -3,7 +3,9 @@
 #include <tcl.h>
 
 #include <string>
+#include <type_traits>
 
+#include "vxAlloc.h"
 #include "vxPath.h"
 #include "vxPathItem.h"
 
@@ -21,10 +23,16 @@ struct Parsed {
 // One parse, packed (one block, as path items keep it) or atom by atom.
 Parsed ParseOnce(Tcl_Obj *obj, bool packed) {
     PathAtom *atoms = reinterpret_cast<PathAtom *>(0x1);
+    VexaPackedPath *packedPath = reinterpret_cast<VexaPackedPath *>(0x1);
     int len = -1;
     Tcl_SetObjResult(gTestInterp, Tcl_NewStringObj("stale", -1));
-    int code = packed ? VexaParseToPackedAtoms(gTestInterp, obj, &atoms, &len)
-                      : VexaParseToAtoms(gTestInterp, obj, &atoms, &len);
+    int code;
+    if (packed) {
+        code = VexaParseToPackedAtoms(gTestInterp, obj, &packedPath, &len);
+        atoms = VexaPackedPathAtoms(packedPath);
+    } else {
+        code = VexaParseToAtoms(gTestInterp, obj, &atoms, &len);
+    }
     Parsed p{code, "", len, atoms == nullptr};
     if (code == TCL_OK) {
         EXPECT_STREQ(Tcl_GetStringResult(gTestInterp), "");
@@ -34,7 +42,7 @@ Parsed ParseOnce(Tcl_Obj *obj, bool packed) {
         p.text = Tcl_GetString(norm);
         Tcl_DecrRefCount(norm);
         if (packed) {
-            VexaFreePackedAtoms(atoms);
+            VexaFreePackedAtoms(packedPath);
         } else {
             VexaFreeAtoms(atoms);
         }
@@ -275,6 +283,32 @@ TEST(PathParse, PackedChainsOfEveryLength) {
         EXPECT_EQ(p.text, want);
     }
     VexaFreePackedAtoms(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A packed chain is one block and loose atoms are blocks of their own: each
+// kind has its own owner type, so handing one to the other's free function
+// does not compile, and both come from the package's one allocator (under
+// the sanitizer build a loose atom from another heap fails at its free).
+static_assert(!std::is_invocable_v<decltype(&VexaFreeAtoms), VexaPackedPath *>,
+              "a packed chain must not reach VexaFreeAtoms");
+static_assert(!std::is_invocable_v<decltype(&VexaFreePackedAtoms), PathAtom *>,
+              "loose atoms must not reach VexaFreePackedAtoms");
+
+TEST(PathAtoms, LooseAtomsAreThePackagesOwn) {
+    PathRect r = {0, 0, 1, 1};
+    PathAtom *made[] = {NewMoveToAtom(1, 2), NewLineToAtom(3, 4),
+                        NewArcAtom(1, 1, 0, 0, 1, 2, 2),
+                        NewQuadBezierAtom(1, 1, 2, 2),
+                        NewCurveToAtom(1, 1, 2, 2, 3, 3), NewCloseAtom(0, 0),
+                        NewRectAtom(&r), NewEllipseAtom(1, 1, 2, 3)};
+    for (PathAtom *a : made) {
+        EXPECT_EQ(a->nextPtr, nullptr);
+        vxFree(a);
+    }
 }
 
 }  // namespace

@@ -296,13 +296,6 @@ TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 
-// VexaParseToAtoms with the whole chain in one block, which only
-// VexaFreePackedAtoms frees (never VexaFreeAtoms); the atoms may be changed
-// in place but never relinked.
-int VexaParseToPackedAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
-        PathAtom **atomPtrPtr, int *lenPtr);
-void VexaFreePackedAtoms(PathAtom *atomPtr);
-
 // Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
 void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
         PathAtom **atomsPtr);

@@ -8,7 +8,7 @@ typedef struct PathPathItem {
     Tcl_Obj *pathObj;       // path data as last given
     int pathLen;            // list elements of that data
     Tcl_Obj *normPathObj;   // cached normalized data, or null
-    PathAtom *atomPtr;      // packed (VexaParseToPackedAtoms)
+    VexaPackedPath *atoms;  // the parsed -d data, in one block
     PathRect bareBbox;      // geometry alone, untransformed
     PathRect totalBbox;     // bareBbox widened for the stroke
     int maxNumSegments;     // hit-test budget of one subpath
@@ -24,6 +24,10 @@ static const Tk_OptionSpec pathOptionSpecs[] = {
     VX_OPTION_END
 };
 
+static inline PathAtom *Atoms(PathPathItem *pathPtr)
+{
+    return VexaPackedPathAtoms(pathPtr->atoms);
+}
 
 static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
@@ -66,10 +70,10 @@ static void ComputePathBbox(PathPathItem *pathPtr)
     }
     // The bare box depends on the atoms alone: options leave it be.
     if (pathPtr->flags & PATH_BARE_STALE) {
-        pathPtr->bareBbox = GetGenericBarePathBbox(pathPtr->atomPtr);
+        pathPtr->bareBbox = GetGenericBarePathBbox(Atoms(pathPtr));
         pathPtr->flags &= ~PATH_BARE_STALE;
     }
-    VexaPathItemSetBbox(itemExPtr, pathPtr->atomPtr, &pathPtr->bareBbox,
+    VexaPathItemSetBbox(itemExPtr, Atoms(pathPtr), &pathPtr->bareBbox,
             &pathPtr->totalBbox);
 }
 
@@ -81,7 +85,7 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
     if (objc == 0) {
         if (pathPtr->flags & PATH_NORM_STALE) {
             Tcl_Obj *normObj = nullptr;
-            if (VexaNormalize(interp, pathPtr->atomPtr, &normObj) != TCL_OK) {
+            if (VexaNormalize(interp, Atoms(pathPtr), &normObj) != TCL_OK) {
                 return TCL_ERROR;
             }
             Tcl_IncrRefCount(normObj);
@@ -98,13 +102,13 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
         Tcl_WrongNumArgs(interp, 0, objv, "pathName coords id ?pathSpec?");
         return TCL_ERROR;
     }
-    PathAtom *atomPtr = nullptr;
+    VexaPackedPath *atoms = nullptr;
     int len = 0;
-    if (VexaParseToPackedAtoms(interp, objv[0], &atomPtr, &len) != TCL_OK) {
+    if (VexaParseToPackedAtoms(interp, objv[0], &atoms, &len) != TCL_OK) {
         return TCL_ERROR;
     }
-    VexaFreePackedAtoms(pathPtr->atomPtr);
-    pathPtr->atomPtr = atomPtr;
+    VexaFreePackedAtoms(pathPtr->atoms);
+    pathPtr->atoms = atoms;
     pathPtr->pathLen = len;
     Tcl_IncrRefCount(objv[0]);
     if (pathPtr->pathObj != nullptr) {
@@ -112,7 +116,7 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
     }
     pathPtr->pathObj = objv[0];
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
-    pathPtr->maxNumSegments = VexaPathAtomsSegmentBudget(atomPtr);
+    pathPtr->maxNumSegments = VexaPathAtomsSegmentBudget(Atoms(pathPtr));
     return TCL_OK;
 }
 
@@ -130,7 +134,7 @@ static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
     pathPtr->pathObj = nullptr;
     pathPtr->pathLen = 0;
     pathPtr->normPathObj = nullptr;
-    pathPtr->atomPtr = nullptr;
+    pathPtr->atoms = nullptr;
     pathPtr->bareBbox = NewEmptyPathRect();
     pathPtr->totalBbox = NewEmptyPathRect();
     pathPtr->maxNumSegments = 0;
@@ -183,8 +187,8 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
         Tcl_DecrRefCount(pathPtr->normPathObj);
         pathPtr->normPathObj = nullptr;
     }
-    VexaFreePackedAtoms(pathPtr->atomPtr);
-    pathPtr->atomPtr = nullptr;
+    VexaFreePackedAtoms(pathPtr->atoms);
+    pathPtr->atoms = nullptr;
     VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }
 
@@ -192,10 +196,10 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
 static void PaintPath(PathItem *itemPtr, const VexaPaintTarget *target)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    if (pathPtr->pathLen <= 2 || pathPtr->atomPtr == nullptr) {
+    if (pathPtr->pathLen <= 2 || Atoms(pathPtr) == nullptr) {
         return;
     }
-    VexaPathItemDraw(&pathPtr->headerEx, target, pathPtr->atomPtr,
+    VexaPathItemDraw(&pathPtr->headerEx, target, Atoms(pathPtr),
             &pathPtr->bareBbox);
 }
 
@@ -221,7 +225,7 @@ static void PathBbox(VexaCanvas, PathItem *itemPtr, int mask)
 static double PathToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    return VexaPathItemToPoint(&pathPtr->headerEx, pathPtr->atomPtr,
+    return VexaPathItemToPoint(&pathPtr->headerEx, Atoms(pathPtr),
             pathPtr->maxNumSegments, pointPtr, 0);
 }
 
@@ -229,7 +233,7 @@ static double PathToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    return VexaPathItemToArea(&pathPtr->headerEx, pathPtr->atomPtr,
+    return VexaPathItemToArea(&pathPtr->headerEx, Atoms(pathPtr),
             pathPtr->maxNumSegments, areaPtr, 0);
 }
 
@@ -247,7 +251,7 @@ static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    ScalePathAtoms(pathPtr->atomPtr, originX, originY, scaleX, scaleY);
+    ScalePathAtoms(Atoms(pathPtr), originX, originY, scaleX, scaleY);
     // The scaled box below serves until the box is next computed.
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     PathRect *r = &pathPtr->bareBbox;
@@ -271,7 +275,7 @@ static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    TranslatePathAtoms(pathPtr->atomPtr, deltaX, deltaY);
+    TranslatePathAtoms(Atoms(pathPtr), deltaX, deltaY);
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
     TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);
