@@ -130,7 +130,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) LN_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
         (int) LN_OUT(width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
@@ -269,7 +269,7 @@ static int CreateLine(Tcl_Interp *interp, VexaCanvas canvas,
     memset(&linePtr->outlineKey, 0, sizeof(VexaGCKey));
     memset(&linePtr->arrowKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas),
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             optionSpecs);
     if (Tk_InitOptions(interp, (char *) linePtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {

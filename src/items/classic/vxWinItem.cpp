@@ -37,7 +37,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         vexaClassicStateStrings, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_PIXELS, "-width", nullptr, nullptr, "0", -1,
         WI_OFF(width), 0, nullptr, 0},
     {TK_OPTION_WINDOW, "-window", nullptr, nullptr, nullptr, -1,
@@ -184,7 +184,7 @@ static int CreateWinItem(Tcl_Interp *interp, VexaCanvas canvas,
     }
     winItemPtr->anchor = TK_ANCHOR_CENTER;
     winItemPtr->canvas = canvas;
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) winItemPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK
