@@ -134,7 +134,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) ARC_OFF(style), 0, &styleCO, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
         (int) ARC_OUT(width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
@@ -190,7 +190,7 @@ static int CreateArc(Tcl_Interp *interp, VexaCanvas canvas,
     arcPtr->center2[0] = arcPtr->center2[1] = 0.0;
     memset(&arcPtr->outlineKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas),
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             optionSpecs);
     if (Tk_InitOptions(interp, (char *) arcPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
