@@ -4,6 +4,7 @@
 // coordinates are indexable.
 #include "vxOutline.h"
 #include "vxSmooth.h"
+#include "vxPostscript.h"
 #include "vxOption.h"
 
 #include <cmath>
@@ -153,6 +154,8 @@ static double LineToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int LineToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int LineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleLine(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateLine(VexaCanvas canvas, PathItem *itemPtr,
@@ -169,7 +172,8 @@ static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr);
 PathItemType tkLineType = {
     "line", sizeof(LineItem), CreateLine, optionSpecs, ConfigureLine,
     LineCoords, DeleteLine, DisplayLine, TK_MOVABLE_POINTS, nullptr,
-    LineToPoint, LineToArea, nullptr, ScaleLine, TranslateLine, GetLineIndex,
+    LineToPoint, LineToArea, LineToPostscript, ScaleLine, TranslateLine,
+    GetLineIndex,
     nullptr, nullptr, LineInsert, LineDeleteCoords, nullptr, nullptr, 0,
     nullptr, nullptr
 };
@@ -712,6 +716,79 @@ static int LineToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr)
         }
     }
     return result;
+}
+
+// One arrowhead: its polygon filled with the outline colour set before, or
+// the stipple through it.
+static int ArrowheadPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        double *arrow, Pixmap stipple)
+{
+    Vexa_CanvasPsPath(interp, canvas, arrow, PTS_IN_ARROW);
+    if (stipple != None) {
+        VexaPsAppend(interp, "clip ", 5);
+        return Vexa_CanvasPsStipple(interp, canvas, stipple);
+    }
+    VexaPsAppend(interp, "fill\n", 5);
+    return TCL_OK;
+}
+
+// Appends the line's stroke and its arrowheads; one point is a dot.
+// Printers cannot clip to long curve paths, so a stippled smoothed line is
+// written as its smoothed points.
+static int LineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int)
+{
+    LineItem *linePtr = (LineItem *) itemPtr;
+    double width;
+    XColor *color;
+    Pixmap stipple;
+    VexaOutlinePsChoice(canvas, itemPtr, &linePtr->outline, &width, &color,
+            &stipple);
+    if (color == nullptr || linePtr->pointCount < 1
+            || linePtr->points == nullptr) {
+        return TCL_OK;
+    }
+    if (linePtr->pointCount == 1) {
+        return VexaPsDot(interp, canvas, linePtr->points, width, color,
+                stipple);
+    }
+    const Tk_SmoothMethod *method = linePtr->smoothMethod;
+    if (method != nullptr && linePtr->pointCount > 2 && stipple == None
+            && method->postscriptProc != nullptr) {
+        method->postscriptProc(interp, (Tk_Canvas) canvas, linePtr->points,
+                linePtr->pointCount, linePtr->splineSteps);
+    } else {
+        double buffer[2 * 200];
+        int n;
+        double *points = GeometryPoints(canvas, linePtr, buffer, 200, &n);
+        Vexa_CanvasPsPath(interp, canvas, points, n);
+        if (points != buffer && points != linePtr->points) vxFree(points);
+    }
+    VexaPsAppend(interp, linePtr->capStyle == CapRound ? "1 setlinecap\n"
+            : linePtr->capStyle == CapProjecting ? "2 setlinecap\n"
+            : "0 setlinecap\n", -1);
+    VexaPsAppend(interp, linePtr->joinStyle == JoinRound ? "1 setlinejoin\n"
+            : linePtr->joinStyle == JoinBevel ? "2 setlinejoin\n"
+            : "0 setlinejoin\n", -1);
+    if (Vexa_CanvasPsOutline(canvas, itemPtr, &linePtr->outline) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
+    for (double *arrow : arrows) {
+        if (arrow == nullptr) continue;
+        // The stipple's clip goes with a fresh state, and the colour with
+        // it: set it again, or the arrowhead would print black.
+        if (stipple != None) {
+            VexaPsAppend(interp, "grestore gsave\n", -1);
+            if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) {
+                return TCL_ERROR;
+            }
+        }
+        if (ArrowheadPostscript(interp, canvas, arrow, stipple) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
 }
 
 // Scales the points (the arrow tips, not the shortened ends) about the

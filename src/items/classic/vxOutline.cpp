@@ -403,6 +403,44 @@ XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
     return ChooseValues(outline, ChooseVariant(canvas, item)).color;
 }
 
+// PostScript's width rule: the base width, not at least 1 as for X.
+static double PsWidth(const ItemOutline *outline, Variant v)
+{
+    double width = outline->width;
+    if (v == kActive) {
+        if (outline->activeWidth > width) width = outline->activeWidth;
+    } else if (v == kDisabled && outline->disabledWidth > 0.0) {
+        width = outline->disabledWidth;
+    }
+    return width;
+}
+
+void VexaOutlinePsChoice(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline, double *widthPtr, XColor **colorPtr,
+        Pixmap *stipplePtr)
+{
+    Variant v = ChooseVariant(canvas, item);
+    Chosen c = ChooseValues(outline, v);
+    *widthPtr = PsWidth(outline, v);
+    *colorPtr = c.color;
+    *stipplePtr = c.stipple;
+}
+
+int VexaPsDot(Tcl_Interp *interp, VexaCanvas canvas, const double *point,
+        double width, XColor *color, Pixmap stipple)
+{
+    VexaPsPrintf(interp, "matrix currentmatrix\n%.15g %.15g translate %.15g "
+            "%.15g scale 1 0 moveto 0 0 1 0 360 arc\nsetmatrix\n", point[0],
+            Vexa_CanvasPsY(canvas, point[1]), width / 2.0, width / 2.0);
+    if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) return TCL_ERROR;
+    if (stipple != None) {
+        VexaPsAppend(interp, "clip ", 5);
+        return Vexa_CanvasPsStipple(interp, canvas, stipple);
+    }
+    VexaPsAppend(interp, "fill\n", 5);
+    return TCL_OK;
+}
+
 // Appends the outline's PostScript for the current variant: width, dash,
 // colour, then a stroke (or a stipple through the stroke's clip).
 int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
@@ -410,12 +448,7 @@ int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
 {
     Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
     Variant v = ChooseVariant(canvas, item);
-    double width = outline->width;
-    if (v == kActive) {
-        if (outline->activeWidth > width) width = outline->activeWidth;
-    } else if (v == kDisabled && outline->disabledWidth > 0.0) {
-        width = outline->disabledWidth;
-    }
+    double width = PsWidth(outline, v);
     Chosen c = ChooseValues(outline, v);
     VexaPsPrintf(interp, "%.15g setlinewidth\n", width);
 

@@ -49,6 +49,15 @@ int VexaOutlineXWidth(double width);
 char VexaClampDashLength(double length);
 XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
+// The outline's PostScript width, colour and stipple in the item's
+// current variant (the width as Vexa_CanvasPsOutline writes it).
+void VexaOutlinePsChoice(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline, double *widthPtr, XColor **colorPtr,
+        Pixmap *stipplePtr);
+// A dot of the given width at a canvas point, in the outline colour (or
+// its stipple): the PostScript of one-point lines and polygons.
+int VexaPsDot(Tcl_Interp *interp, VexaCanvas canvas, const double *point,
+        double width, XColor *color, Pixmap stipple);
 int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
 int DashConvert(char *lengths, const char *pattern, int n, double width);

@@ -3,6 +3,7 @@
 // coordinates are indexable; indices wrap around the polygon.
 #include "vxOutline.h"
 #include "vxSmooth.h"
+#include "vxPostscript.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,6 +99,8 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int PolygonToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScalePolygon(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePolygon(VexaCanvas canvas, PathItem *itemPtr,
@@ -113,8 +116,8 @@ static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr);
 PathItemType tkPolygonType = {
     "polygon", sizeof(PolygonItem), CreatePolygon, optionSpecs,
     ConfigurePolygon, PolygonCoords, DeletePolygon, DisplayPolygon,
-    TK_MOVABLE_POINTS, nullptr, PolygonToPoint, PolygonToArea, nullptr,
-    ScalePolygon, TranslatePolygon, GetPolygonIndex, nullptr, nullptr,
+    TK_MOVABLE_POINTS, nullptr, PolygonToPoint, PolygonToArea,
+    PolygonToPostscript, ScalePolygon, TranslatePolygon, GetPolygonIndex, nullptr, nullptr,
     PolygonInsert, PolygonDeleteCoords, nullptr, nullptr, 0, nullptr, nullptr
 };
 
@@ -457,6 +460,67 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
         vxFree(points);
     }
     return inside;
+}
+
+// The outline or fill path: the smoothing method's own curves when it has
+// them, else the points.
+static void PolygonPsPath(Tcl_Interp *interp, VexaCanvas canvas,
+        PolygonItem *polyPtr)
+{
+    const Tk_SmoothMethod *method = polyPtr->smoothMethod;
+    if (method != nullptr && method->postscriptProc != nullptr) {
+        method->postscriptProc(interp, (Tk_Canvas) canvas, polyPtr->points,
+                polyPtr->pointCount, polyPtr->splineSteps);
+    } else {
+        Vexa_CanvasPsPath(interp, canvas, polyPtr->points,
+                polyPtr->pointCount);
+    }
+}
+
+// Appends the fill (even-odd, as X fills), then the outline; a polygon of
+// one distinct point is a dot of the outline's width.
+static int PolygonToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    if (polyPtr->pointCount <= 1 || polyPtr->points == nullptr) {
+        return TCL_OK;
+    }
+    double width;
+    XColor *color;
+    Pixmap stipple;
+    VexaOutlinePsChoice(canvas, itemPtr, &polyPtr->outline, &width, &color,
+            &stipple);
+    XColor *fillColor;
+    Pixmap fillStipple;
+    VexaChooseFill(canvas, itemPtr, &polyPtr->fill, &fillColor, &fillStipple);
+
+    if (polyPtr->pointCount == 2) {
+        if (color == nullptr) return TCL_OK;
+        return VexaPsDot(interp, canvas, polyPtr->points, width, color,
+                stipple);
+    }
+    if (fillColor != nullptr && polyPtr->pointCount > 3) {
+        PolygonPsPath(interp, canvas, polyPtr);
+        if (Vexa_CanvasPsColor(interp, canvas, fillColor) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (fillStipple != None) {
+            VexaPsAppend(interp, "eoclip ", -1);
+            if (Vexa_CanvasPsStipple(interp, canvas, fillStipple) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            if (color != nullptr) VexaPsAppend(interp, "grestore gsave\n", -1);
+        } else {
+            VexaPsAppend(interp, "eofill\n", -1);
+        }
+    }
+    if (color == nullptr) return TCL_OK;
+    PolygonPsPath(interp, canvas, polyPtr);
+    VexaPsPrintf(interp, "%s setlinejoin 1 setlinecap\n",
+            polyPtr->joinStyle == JoinRound ? "1"
+            : polyPtr->joinStyle == JoinBevel ? "2" : "0");
+    return Vexa_CanvasPsOutline(canvas, itemPtr, &polyPtr->outline);
 }
 
 // Scales every point, the closing copy included, about the origin.

@@ -3,19 +3,13 @@
 // in PostScript, and VexaIncludePoint.
 #include "vxSmooth.h"
 #include "vxOutline.h"
+#include "vxPostscript.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 extern "C" {
-
-// The y of PostScript output; the PostScript code of the canvas provides
-// the real one, flipping about the printed area.
-__attribute__((weak)) double Vexa_CanvasPsY(VexaCanvas canvas, double y)
-{
-    return Tk_Height(Vexa_CanvasTkwin(canvas)) - y;
-}
 
 const Tk_SmoothMethod vexaBezierSmoothMethod = {
     "true", VexaMakeBezierCurve, VexaMakeBezierPostscript

@@ -4,10 +4,12 @@
 // hidden, scrolled out of sight or the canvas is unmapped.
 #include "vxClassicItem.h"
 #include "vxSat.h"
+#include "vxPostscript.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <X11/Xutil.h>
 
 extern "C" {
 
@@ -60,6 +62,8 @@ static double WinItemToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int WinItemToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int WinItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateWinItem(VexaCanvas canvas, PathItem *itemPtr,
@@ -81,7 +85,7 @@ static const Tk_GeomMgr canvasGeomType = {
 PathItemType tkWindowType = {
     "window", sizeof(WindowItem), CreateWinItem, optionSpecs,
     ConfigureWinItem, WinItemCoords, DeleteWinItem, DisplayWinItem, 1,
-    nullptr, WinItemToPoint, WinItemToArea, nullptr, ScaleWinItem,
+    nullptr, WinItemToPoint, WinItemToArea, WinItemToPostscript, ScaleWinItem,
     TranslateWinItem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr
 };
@@ -341,6 +345,91 @@ static double WinItemToPoint(VexaCanvas, PathItem *itemPtr,
 static int WinItemToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
 {
     return VexaBoxToArea(itemPtr, rectPtr);
+}
+
+// Counts the X errors of reading a window's pixels: a window that is
+// unmapped or partly off the screen cannot be read (BadMatch), and an
+// unhandled X error would end the process.
+static int CountXError(ClientData clientData, XErrorEvent *)
+{
+    (*(int *) clientData)++;
+    return 0;
+}
+
+// The window's pixels, or null when they cannot be read.
+static XImage *ReadWindowPixels(Tk_Window tkwin, int width, int height)
+{
+    if (Tk_WindowId(tkwin) == None || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    Display *display = Tk_Display(tkwin);
+    int errors = 0;
+    Tk_ErrorHandler handler = Tk_CreateErrorHandler(display, -1, -1, -1,
+            CountXError, &errors);
+    XImage *image = XGetImage(display, Tk_WindowId(tkwin), 0, 0,
+            (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    Tk_DeleteErrorHandler(handler);
+    if (errors != 0 && image != nullptr) {
+        XDestroyImage(image);
+        image = nullptr;
+    }
+    return image;
+}
+
+// Appends the window's own PostScript (its "postscript -prolog 0") over a
+// white rectangle; a window without one prints its pixels; one whose
+// pixels cannot be read prints only the comment naming it.
+static int WinItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    WindowItem *winItemPtr = (WindowItem *) itemPtr;
+    Tk_Window tkwin = winItemPtr->tkwin;
+    if (prepass || tkwin == nullptr) {
+        return TCL_OK;
+    }
+    int w = Tk_Width(tkwin), h = Tk_Height(tkwin);
+    double px, py;
+    VexaPsAnchorCorner(canvas, winItemPtr->x, winItemPtr->y,
+            winItemPtr->anchor, w, h, &px, &py);
+    VexaPsPrintf(interp, "\n%%%% %s item (%s, %d x %d)\n%.15g %.15g "
+            "translate\n", Tk_Class(tkwin), Tk_PathName(tkwin), w, h, px, py);
+
+    // The command is a list, so no path name is ever read as a script.
+    Tcl_Obj *saved = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(saved);
+    Tcl_ResetResult(interp);
+    Tcl_Obj *words[4] = {Tcl_NewStringObj(Tk_PathName(tkwin), -1),
+        Tcl_NewStringObj("postscript", -1), Tcl_NewStringObj("-prolog", -1),
+        Tcl_NewStringObj("0", -1)};
+    Tcl_Obj *cmd = Tcl_NewListObj(4, words);
+    Tcl_IncrRefCount(cmd);
+    int code = Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL);
+    Tcl_DecrRefCount(cmd);
+    Tcl_Obj *own = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(own);
+    Tcl_SetObjResult(interp, saved);
+    Tcl_DecrRefCount(saved);
+    if (code == TCL_OK) {
+        VexaPsPrintf(interp, "50 dict begin\nsave\ngsave\n0 %d moveto %d 0 "
+                "rlineto 0 -%d rlineto -%d 0 rlineto closepath\n"
+                "1.000 1.000 1.000 setrgbcolor AdjustColor\nfill\n"
+                "grestore\n", h, w, h, w);
+        Tcl_AppendObjToObj(VexaPsBuffer(interp), own);
+        VexaPsAppend(interp, "\nrestore\nend\n\n\n", -1);
+        Tcl_DecrRefCount(own);
+        return TCL_OK;
+    }
+    Tcl_DecrRefCount(own);
+
+    XImage *image = ReadWindowPixels(tkwin, w, h);
+    if (image == nullptr) {
+        return TCL_OK;
+    }
+    code = VexaPostscriptImage(interp, tkwin,
+            (Tk_PostscriptInfo) VexaCanvasPsState(canvas), image, 0, 0, w, h);
+    XDestroyImage(image);
+    return code;
 }
 
 // Moves the anchor point and scales a given size (0 keeps following the
