@@ -240,6 +240,8 @@ int CanvasSelectCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 // Subcommands served by other subsystems.
 int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         int objc, Tcl_Obj *const objv[]);
+int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
 
 #ifdef __cplusplus
 }

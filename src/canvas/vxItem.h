@@ -111,6 +111,11 @@ typedef void PathItemInsertProc(VexaCanvas canvas, PathItem *itemPtr,
         int beforeThis, Tcl_Obj *string);
 typedef void PathItemDCharsProc(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
+// Paints the item onto a drawing context whose user space is canvas
+// coordinates: a repaint pushes the drawable's translation first, an export
+// its page mapping. The caller saves and restores the context around it.
+typedef void PathItemDrawProc(VexaCanvas canvas, PathItem *itemPtr,
+        struct VexaContext *ctx);
 
 typedef struct PathItemType {
     const char *name;
@@ -138,6 +143,9 @@ typedef struct PathItemType {
     int reserved2;
     char *reserved3;
     char *reserved4;
+    // Null: the type paints only through displayProc and is left out of
+    // exports.
+    PathItemDrawProc *drawProc;
 } PathItemType;
 
 // Selection and insertion-cursor state, laid out as Tk's Tk_CanvasTextInfo

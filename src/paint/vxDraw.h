@@ -156,10 +156,35 @@ int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
                          double angle, char largeArcFlag, char sweepFlag,
                          double x, double y);
 
+// Export targets: a new surface in one file format. VexaExportBegin gives
+// the context to draw on, with base mapping canvas coordinates onto the
+// page; VexaExportEnd encodes the result through writeProc (or into the
+// photo) when commit is set, and frees the target and its context either
+// way.
+typedef enum VexaExportFormat {
+    VEXA_EXPORT_PNG, VEXA_EXPORT_PDF, VEXA_EXPORT_SVG, VEXA_EXPORT_PS,
+    VEXA_EXPORT_PHOTO
+} VexaExportFormat;
+// Takes the next piece of the encoded output; returns 0 (leaving a message
+// in its interpreter) when it could not be written.
+typedef int (VexaExportWriteProc)(ClientData clientData,
+                                  const unsigned char *bytes, int length);
+typedef struct VexaExportTarget {
+    int format;                     // a VexaExportFormat
+    int pixelWidth, pixelHeight;    // image size (png, photo)
+    double pageWidth, pageHeight;   // page size in points (pdf, ps, svg)
+    double dpi;                     // recorded in a png when positive
+    VexaExportWriteProc *writeProc;
+    ClientData clientData;
+} VexaExportTarget;
+PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *target,
+                            const TMatrix *base);
+int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
+                  Tk_PhotoHandle photo);
+
 // Generic painting (vxPaint.cpp).
-void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
-                  struct PathStyle *stylePtr, TMatrix *mPtr, PathRect *bboxPtr);
-// The same into a context the caller made and frees.
+// A path built and painted in a context after the matrix (may be null)
+// and the style's own.
 void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr,
                     struct PathStyle *stylePtr, TMatrix *mPtr,
                     PathRect *bboxPtr);

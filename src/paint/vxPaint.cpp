@@ -1,6 +1,5 @@
-// Generic painting on top of the drawing context: one path item into a
-// drawable, a built path with its style's fill (colour or gradient) and
-// stroke, and the conversions of offscreen pixels into photo layout.
+// Generic painting on top of the drawing context: a path built and painted
+// with its style's fill (colour or gradient) and stroke, and the conversions of offscreen pixels into photo layout.
 #include <cstring>
 
 #include "vxDraw.h"
@@ -9,18 +8,7 @@
 
 extern "C" {
 
-// The item's matrix applies first, then the canvas-to-drawable mapping.
-void VexaDrawPath(Tk_Window tkwin, Drawable drawable, PathAtom *atomPtr,
-                  PathStyle *stylePtr, TMatrix *mPtr, PathRect *bboxPtr)
-{
-    PathContext ctx = VexaInit(tkwin, drawable);
-    if (ctx == nullptr) {
-        return;
-    }
-    VexaDrawPathIn(ctx, atomPtr, stylePtr, mPtr, bboxPtr);
-    VexaFree(ctx);
-}
-
+// The matrix applies first, then the style's own.
 void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
                     TMatrix *mPtr, PathRect *bboxPtr)
 {

@@ -338,6 +338,40 @@ int CompareCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     return TCL_OK;
 }
 
+int HalveCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 1, objv, "src dst");
+        return TCL_ERROR;
+    }
+    Tk_PhotoHandle src = Tk_FindPhoto(interp, Tcl_GetString(objv[1]));
+    Tk_PhotoHandle dst = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+    if (src == nullptr || dst == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("no such photo", -1));
+        return TCL_ERROR;
+    }
+    Pixels in;
+    Tk_PhotoGetImage(src, &in.b);
+    int w = in.b.width / 2, h = in.b.height / 2;
+    std::vector<unsigned char> rgba(4 * (w > 0 ? w : 1) * (h > 0 ? h : 1));
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            for (int c = 0; c < 4; c++) {
+                int sum = 0;
+                for (int k = 0; k < 4; k++) {
+                    sum += in.At(2 * x + (k & 1), 2 * y + (k >> 1))[in.b.offset[c]];
+                }
+                rgba[4 * (y * w + x) + c] = (unsigned char) ((sum + 2) / 4);
+            }
+        }
+    }
+    Tk_PhotoImageBlock block = {rgba.data(), w, h, 4 * w, 4, {0, 1, 2, 3}};
+    Tk_PhotoBlank(dst);
+    if (Tk_PhotoSetSize(interp, dst, w, h) != TCL_OK) return TCL_ERROR;
+    return Tk_PhotoPutBlock(interp, dst, &block, 0, 0, w, h,
+            TK_PHOTO_COMPOSITE_SET);
+}
+
 } // namespace
 
 extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
@@ -353,5 +387,6 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vxtest::grab", GrabCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::compare", CompareCmd, nullptr,
             nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::halve", HalveCmd, nullptr, nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }

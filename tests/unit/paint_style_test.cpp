@@ -211,6 +211,21 @@ TEST_F(StyleRecord, DashParsing)
     }
 }
 
+// One path painted into a drawable through a window context, the matrix
+// applied first, as a path item's display does it.
+static void DrawPath(Tk_Window tkwin, Drawable d, PathAtom *atomPtr,
+        PathStyle *stylePtr, TMatrix *mPtr, PathRect *bboxPtr)
+{
+    PathContext ctx = VexaInit(tkwin, d);
+    ASSERT_NE(ctx, nullptr);
+    if (mPtr != nullptr) {
+        VexaPushTMatrix(ctx, mPtr);
+    }
+    VexaMakePath(ctx, atomPtr, stylePtr);
+    VexaPaintPath(ctx, atomPtr, stylePtr, bboxPtr);
+    VexaFree(ctx);
+}
+
 // The window context: drawing into a pixmap, one surface shared by the
 // items of a redisplay and released with the pixmap.
 TEST_F(StyleRecord, DrawPathIntoPixmap)
@@ -231,8 +246,8 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
     RectAtom r2 = {{PATH_ATOM_RECT, nullptr}, 0, 0, 20, 20};
     PathRect box = {0, 0, 20, 20};
     TMatrix move = {1, 0, 0, 1, 30, 10};   // the canvas-to-drawable mapping
-    VexaDrawPath(tkwin, pm, &r1.atom, &s, nullptr, &box);
-    VexaDrawPath(tkwin, pm, &r2.atom, &s, &move, &box);
+    DrawPath(tkwin, pm, &r1.atom, &s, nullptr, &box);
+    DrawPath(tkwin, pm, &r2.atom, &s, &move, &box);
     XImage *img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
     ASSERT_NE(img, nullptr);
     auto isRed = [img](int x, int y) {
@@ -252,7 +267,7 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
     PathStyle gst = *(PathStyle *) Tcl_GetHashValue(Tcl_FindHashEntry(gStyleHashPtr, gs.c_str()));
     RectAtom r3 = {{PATH_ATOM_RECT, nullptr}, 0, 30, 60, 10};
     PathRect box3 = {0, 30, 60, 40};
-    VexaDrawPath(tkwin, pm, &r3.atom, &gst, nullptr, &box3);
+    DrawPath(tkwin, pm, &r3.atom, &gst, nullptr, &box3);
     img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
     ASSERT_NE(img, nullptr);
     int left = XGetPixel(img, 3, 35) & 255, mid = XGetPixel(img, 30, 35) & 255,
@@ -271,7 +286,7 @@ TEST_F(StyleRecord, DrawPathIntoPixmap)
         gAntiAlias = aa;
         EllipseAtom e = {{PATH_ATOM_ELLIPSE, nullptr}, 20.3, 20.3, 15.2, 11.7};
         PathRect ebox = {5.1, 8.6, 35.5, 32.0};
-        VexaDrawPath(tkwin, pm, &e.atom, &s, nullptr, &ebox);
+        DrawPath(tkwin, pm, &e.atom, &s, nullptr, &ebox);
         gAntiAlias = saved;
         img = XGetImage(dpy, pm, 0, 0, 60, 40, AllPlanes, ZPixmap);
         int partial = 0;

@@ -811,4 +811,51 @@ void VexaFillPolygon(VexaCanvas canvas, double *coordPtr, int numPoints,
     }
 }
 
+int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline, PathStyle *style, VexaOutlineDash *dashPtr)
+{
+    style->strokeColor = nullptr;
+    style->dash = nullptr;
+    if (outline->gc == None) {
+        return 0;
+    }
+    Variant v = ChooseVariant(canvas, item);
+    Chosen c = ChooseValues(outline, v);
+    if (c.color == nullptr) {
+        return 0;
+    }
+    double width = DrawWidth(outline, v);
+    style->strokeColor = c.color;
+    style->strokeWidth = VexaOutlineXWidth(width);
+    style->capStyle = CapButt;
+    style->joinStyle = JoinMiter;
+    style->miterLimit = 10.0;
+    if (c.dash == nullptr || c.dash->number == 0) {
+        return 1;
+    }
+    // The lengths X is given (see Vexa_ChangeOutlineGC); Cairo, like X,
+    // repeats an odd list.
+    const char *p = VexaDashBytes(c.dash);
+    char lengths[256];
+    int count = 0;
+    if (IsCharPattern(c.dash)) {
+        int n = -c.dash->number;
+        if (2 * n <= (int) sizeof(lengths)) {
+            count = DashConvert(lengths, p, n, width);
+        }
+    } else if (c.dash->number <= (int) sizeof(lengths)) {
+        count = c.dash->number;
+        std::memcpy(lengths, p, (size_t) count);
+    }
+    for (int i = 0; i < count; i++) {
+        dashPtr->lengths[i] = (float) (unsigned char) lengths[i];
+    }
+    if (count > 0) {
+        dashPtr->dash.count = count;
+        dashPtr->dash.values = dashPtr->lengths;
+        style->dash = &dashPtr->dash;
+    }
+    return 1;
+}
+
 } // extern "C"

@@ -6,6 +6,8 @@
 #include "vxItem.h"
 #include "vxSat.h"
 #include "vxClassicItem.h"
+#include "vxDraw.h"
+#include "vxStyle.h"
 
 #include <cstddef>
 
@@ -61,6 +63,18 @@ int VexaPsDot(Tcl_Interp *interp, VexaCanvas canvas, const double *point,
 int Vexa_CanvasPsOutline(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);
 int DashConvert(char *lengths, const char *pattern, int n, double width);
+
+// The outline of the item's current variant as a drawing-context stroke
+// (export): colour, the width X draws, butt caps, mitred joins and the dash
+// lengths, kept in *dashPtr. Returns 0, leaving style without a stroke,
+// when the outline draws nothing. Caps and joins of items that have their
+// own options are the caller's to set afterwards.
+typedef struct VexaOutlineDash {
+    VexaDash dash;
+    float lengths[256];
+} VexaOutlineDash;
+int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline, PathStyle *style, VexaOutlineDash *dashPtr);
 
 // -state of every classic item: unset by default (the empty value), so that
 // an item without a state of its own follows its groups' and the canvas's.

@@ -112,13 +112,16 @@ static void ScaleRectOval(VexaCanvas canvas, PathItem *itemPtr,
 static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr);
+static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 
 PathItemType tkRectangleType = {
     "rectangle", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
     nullptr, RectToPoint, RectToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    RectOvalDraw
 };
 
 PathItemType tkOvalType = {
@@ -126,7 +129,8 @@ PathItemType tkOvalType = {
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
     nullptr, OvalToPoint, OvalToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    RectOvalDraw
 };
 
 static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)
@@ -692,6 +696,54 @@ static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
     roPtr->bbox[2] += deltaX;
     roPtr->bbox[3] += deltaY;
     ComputeRectOvalBbox(canvas, roPtr);
+}
+
+// Paints what DisplayRectOval paints, as paths: the box in whole pixels as
+// X places it, the fill over [X1, X2) and the outline through the pixel
+// centres of its edges, so a scaled or vector copy keeps the screen's shape.
+static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx)
+{
+    RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
+    double X1 = std::round(roPtr->bbox[0]), Y1 = std::round(roPtr->bbox[1]);
+    double X2 = std::round(roPtr->bbox[2]), Y2 = std::round(roPtr->bbox[3]);
+    if (X2 <= X1) X2 = X1 + 1;
+    if (Y2 <= Y1) Y2 = Y1 + 1;
+    double w = X2 - X1, h = Y2 - Y1;
+    bool isRect = itemPtr->typePtr == &tkRectangleType;
+    PathStyle style;
+    VexaInitStyle(&style);
+    XColor *color = nullptr;
+    Pixmap stipple;
+    if (roPtr->fillGC != None) {
+        FillVariant(canvas, roPtr, &color, &stipple);
+    }
+    PathColor fill = {color, nullptr};
+    if (color != nullptr) {
+        style.fill = &fill;
+        VexaBeginPath(ctx, &style);
+        if (isRect) {
+            VexaRect(ctx, X1, Y1, w, h);
+        } else {
+            VexaOval(ctx, X1 + w / 2, Y1 + h / 2, w / 2, h / 2);
+        }
+        VexaFill(ctx, &style);
+        VexaEndPath(ctx);
+        style.fill = nullptr;
+    }
+    VexaOutlineDash dash;
+    if (VexaOutlineStyle(canvas, itemPtr, &roPtr->outline, &style, &dash)) {
+        VexaBeginPath(ctx, &style);
+        if (isRect) {
+            // The context puts odd-width strokes on pixel centres itself.
+            VexaRect(ctx, X1, Y1, w, h);
+        } else {
+            double c = ((int) style.strokeWidth % 2 == 1) ? 0.5 : 0.0;
+            VexaOval(ctx, X1 + w / 2 + c, Y1 + h / 2 + c, w / 2, h / 2);
+        }
+        VexaStroke(ctx, &style);
+        VexaEndPath(ctx);
+    }
 }
 
 // Orders the box and sets the header box to it plus half the outline; a

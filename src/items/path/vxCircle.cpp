@@ -51,16 +51,13 @@ static int EllipseCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayEllipse(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawEllipse(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void EllipseBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int EllipseToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScaleEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
@@ -68,18 +65,20 @@ static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkCircleType = {
     "circle", sizeof(EllipseItem), CreateCircle, optionSpecsCircle,
-    ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, EllipseToPostscript,
+    ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
+    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    DrawEllipse
 };
 
 PathItemType tkEllipseType = {
     "ellipse", sizeof(EllipseItem), CreateEllipse, optionSpecsEllipse,
-    ConfigureEllipse, EllipseCoords, DeleteEllipse, DisplayEllipse, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, EllipseToPostscript,
+    ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
+    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    DrawEllipse
 };
 
 static PathRect EllipseBare(EllipseItem *ellPtr)
@@ -190,20 +189,12 @@ static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws one ellipse atom with the inherited style.
-static void PaintEllipse(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawEllipse(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     EllipseAtom atom = EllipseAtomOf(ellPtr);
     PathRect bare = EllipseBare(ellPtr);
-    VexaPathItemDraw(&ellPtr->headerEx, target, &atom.atom, &bare);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayEllipse(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintEllipse(itemPtr, &target);
+    VexaPathItemPaint(&ellPtr->headerEx, ctx, &atom.atom, &bare);
 }
 
 // Recomputes the box whatever changed.
@@ -316,14 +307,6 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     VexaCanvasFreeInheritedStyle(&style);
     return result;
-}
-
-// Writes what the display draws, through the PostScript text context.
-static int EllipseToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintEllipse);
 }
 
 // Scales centre and radii; a circle stays elliptic until its next configure.

@@ -459,36 +459,39 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
     }
 }
 
-PathContext VexaPaintTargetContext(VexaCanvas canvas,
-        const VexaPaintTarget *target, TMatrix *mPtr)
+void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
+        Drawable drawable, int, int, int, int)
 {
-    if (target->drawable == None) {
-        return VexaCanvasPsContext(target->interp, canvas, mPtr);
-    }
-    *mPtr = GetCanvasTMatrix(canvas);
-    return VexaInit(Vexa_CanvasTkwin(canvas), target->drawable);
-}
-
-void VexaPathItemDraw(PathItemEx *itemExPtr, const VexaPaintTarget *target,
-        PathAtom *atomPtr, PathRect *barePtr)
-{
-    TMatrix m;
-    PathContext ctx = VexaPaintTargetContext(itemExPtr->canvas, target, &m);
+    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
     if (ctx == nullptr) {
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
-    VexaDrawPathIn(ctx, atomPtr, &style, &m, barePtr);
-    VexaCanvasFreeInheritedStyle(&style);
+    TMatrix m = GetCanvasTMatrix(canvas);
+    VexaPushTMatrix(ctx, &m);
+    itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
     VexaFree(ctx);
 }
 
-int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
-        int prepass, VexaPaintProc *paintProc)
+void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
+        PathAtom *atomPtr, PathRect *barePtr)
 {
-    if (!prepass) {
-        VexaPaintTarget target = {None, interp};
-        paintProc(itemPtr, &target);
+    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    VexaDrawPathIn(ctx, atomPtr, &style, nullptr, barePtr);
+    VexaCanvasFreeInheritedStyle(&style);
+}
+
+int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    if (prepass) {
+        return TCL_OK;
+    }
+    TMatrix m;
+    PathContext ctx = VexaCanvasPsContext(interp, canvas, &m);
+    if (ctx != nullptr) {
+        VexaPushTMatrix(ctx, &m);
+        itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
+        VexaFree(ctx);
     }
     return TCL_OK;
 }

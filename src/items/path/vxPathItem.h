@@ -231,30 +231,21 @@ void VexaPathItemEmptyBbox(PathItemEx *itemExPtr);
 void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
         PathRect *barePtr, PathRect *totalPtr);
 
-// Where a path item paints: the drawable of a redisplay, or (drawable None)
-// the document of the canvas's running postscript call, which is interp's
-// result. Display and PostScript run the same painting procedure.
-typedef struct VexaPaintTarget {
-    Drawable drawable;
-    Tcl_Interp *interp;
-} VexaPaintTarget;
-typedef void VexaPaintProc(PathItem *itemPtr, const VexaPaintTarget *target);
+// Display slot of every path item type: a context on the drawable with the
+// drawable's translation, then the type's draw procedure.
+void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
 
-// A context on the target and the map from canvas coordinates to it; null
-// when there is nothing to draw on.
-PathContext VexaPaintTargetContext(VexaCanvas canvas,
-        const VexaPaintTarget *target, TMatrix *mPtr);
-
-// The usual painting: inherited style, VexaDrawPathIn with the bare
-// rectangle as the gradients' reference box.
-void VexaPathItemDraw(PathItemEx *itemExPtr, const VexaPaintTarget *target,
+// The usual drawing: inherited style and matrix, the path built and painted
+// with the bare rectangle as the gradients' reference box.
+void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
         PathAtom *atomPtr, PathRect *barePtr);
 
-// The PostScript procedure of a type that paints with paintProc: nothing in
-// the prepass, otherwise what the display draws, through the PostScript
-// text context.
+// PostScript slot of the path item types: nothing in the prepass,
+// otherwise the type's draw procedure through the PostScript text context.
 int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass, VexaPaintProc *paintProc);
+        PathItem *itemPtr, int prepass);
 
 // Distance and area tests through the inherited style (styleFlags: 0, or
 // STYLE_MERGE_NO_STROKE for ptext).

@@ -37,16 +37,13 @@ static int PathCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePath(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPath(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPath(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PathBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PathToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PathToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int PathToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScalePath(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
@@ -54,10 +51,11 @@ static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkPathType = {
     "path", sizeof(PathPathItem), CreatePath, pathOptionSpecs, ConfigurePath,
-    PathCoords, DeletePath, DisplayPath, 0, PathBbox, PathToPoint,
-    PathToArea, PathToPostscript, ScalePath, TranslatePath,
+    PathCoords, DeletePath, VexaPathItemDisplay, 0, PathBbox, PathToPoint,
+    PathToArea, VexaPathItemPostscript, ScalePath, TranslatePath,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr
+    nullptr, nullptr,
+    DrawPath
 };
 
 static void ComputePathBbox(PathPathItem *pathPtr)
@@ -193,22 +191,14 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the atoms with the inherited style; a lone moveto draws nothing.
-static void PaintPath(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPath(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     if (pathPtr->pathLen <= 2 || Atoms(pathPtr) == nullptr) {
         return;
     }
-    VexaPathItemDraw(&pathPtr->headerEx, target, Atoms(pathPtr),
+    VexaPathItemPaint(&pathPtr->headerEx, ctx, Atoms(pathPtr),
             &pathPtr->bareBbox);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPath(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPath(itemPtr, &target);
 }
 
 // Recomputes the box only when something the box depends on changed.
@@ -235,14 +225,6 @@ static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToArea(&pathPtr->headerEx, Atoms(pathPtr),
             pathPtr->maxNumSegments, areaPtr, 0);
-}
-
-// Writes what the display draws, through the PostScript text context.
-static int PathToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPath);
 }
 
 // Scales every atom about the origin; the boxes follow (recomputed under

@@ -66,16 +66,13 @@ static int PimageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPimage(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPimage(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PimageBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PimageToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PimageToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int PimageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScalePimage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
@@ -83,10 +80,11 @@ static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkPimageType = {
     "pimage", sizeof(PimageItem), CreatePimage, pimageOptionSpecs,
-    ConfigurePimage, PimageCoords, DeletePimage, DisplayPimage, 0,
-    PimageBbox, PimageToPoint, PimageToArea, PimageToPostscript,
+    ConfigurePimage, PimageCoords, DeletePimage, VexaPathItemDisplay, 0,
+    PimageBbox, PimageToPoint, PimageToArea, VexaPathItemPostscript,
     ScalePimage, TranslatePimage, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    DrawPimage
 };
 
 extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);
@@ -375,32 +373,17 @@ static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the photo's pixels with the effective matrix at -fillopacity.
-static void PaintPimage(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPimage(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
     if (photo == nullptr) {
         return;
     }
-    TMatrix t;
-    PathContext ctx = VexaPaintTargetContext(itemPtr->canvas, target, &t);
-    if (ctx == nullptr) {
-        return;
-    }
     TMatrix m = GetTMatrix(pimagePtr);
-    VexaPushTMatrix(ctx, &t);
     VexaPushTMatrix(ctx, &m);
     VexaImage(ctx, pimagePtr->image, photo, pimagePtr->x, pimagePtr->y,
             pimagePtr->width, pimagePtr->height, pimagePtr->fillOpacity);
-    VexaFree(ctx);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPimage(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPimage(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -433,15 +416,6 @@ static int PimageToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     TMatrix m = GetTMatrix(pimagePtr);
     PathRect *r = &pimagePtr->totalBbox;
     return PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2, &m, areaPtr);
-}
-
-// Writes the photo's pixels under the item's matrix, as the display draws
-// them (opacity aside: PostScript has none).
-static int PimageToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPimage);
 }
 
 // The canvas's scale command leaves a pimage as it is.

@@ -52,16 +52,13 @@ static int PlineCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePline(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPline(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPline(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PlineBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PlineToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PlineToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int PlineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScalePline(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePline(VexaCanvas canvas, PathItem *itemPtr,
@@ -77,16 +74,13 @@ static int PpolyCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPpoly(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPpoly(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PpolyBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PpolyToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PpolyToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int PpolyToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScalePpoly(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
@@ -94,26 +88,29 @@ static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkPlineType = {
     "pline", sizeof(PlineItem), CreatePline, plineOptionSpecs,
-    ConfigurePline, PlineCoords, DeletePline, DisplayPline, 0, PlineBbox,
-    PlineToPoint, PlineToArea, PlineToPostscript, ScalePline,
+    ConfigurePline, PlineCoords, DeletePline, VexaPathItemDisplay, 0, PlineBbox,
+    PlineToPoint, PlineToArea, VexaPathItemPostscript, ScalePline,
     TranslatePline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    DrawPline
 };
 
 PathItemType tkPolylineType = {
     "polyline", sizeof(PpolyItem), CreatePolyline, optionSpecsPolyline,
-    ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, PpolyToPostscript, ScalePpoly,
+    ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
+    PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    DrawPpoly
 };
 
 PathItemType tkPpolygonType = {
     "ppolygon", sizeof(PpolyItem), CreatePpolygon, optionSpecsPpolygon,
-    ConfigurePpoly, PpolyCoords, DeletePpoly, DisplayPpoly, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, PpolyToPostscript, ScalePpoly,
+    ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
+    PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    DrawPpoly
 };
 
 // ---------------------------------------------------------------------------
@@ -340,21 +337,13 @@ static void DeletePline(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Strokes the segment built for the occasion with the inherited style.
-static void PaintPline(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPline(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
     PathRect bare = PlineBareBbox(plinePtr);
-    VexaPathItemDraw(&plinePtr->headerEx, target, atomPtr, &bare);
+    VexaPathItemPaint(&plinePtr->headerEx, ctx, atomPtr, &bare);
     VexaFreeAtoms(atomPtr);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPline(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPline(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -383,14 +372,6 @@ static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, areaPtr, 0);
     VexaFreeAtoms(atomPtr);
     return r;
-}
-
-// Writes what the display draws, through the PostScript text context.
-static int PlineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPline);
 }
 
 // Scales the end points (kept in their order) and the box about the origin.
@@ -522,22 +503,14 @@ static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Fills (an open chain too) and strokes the chain with the inherited style.
-static void PaintPpoly(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPpoly(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     if (ppolyPtr->atomPtr == nullptr) {
         return;
     }
-    VexaPathItemDraw(&ppolyPtr->headerEx, target, ppolyPtr->atomPtr,
+    VexaPathItemPaint(&ppolyPtr->headerEx, ctx, ppolyPtr->atomPtr,
             &ppolyPtr->bareBbox);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPpoly(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPpoly(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -561,14 +534,6 @@ static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     return VexaPathItemToArea(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
             ppolyPtr->maxNumSegments, areaPtr, 0);
-}
-
-// Writes what the display draws, through the PostScript text context.
-static int PpolyToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPpoly);
 }
 
 // Scales the points and both boxes about the origin.

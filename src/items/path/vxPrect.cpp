@@ -37,16 +37,13 @@ static int PrectCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPrect(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPrect(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PrectBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr);
-static int PrectToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass);
 static void ScalePrect(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
@@ -54,10 +51,11 @@ static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkPrectType = {
     "prect", sizeof(PrectItem), CreatePrect, prectOptionSpecs,
-    ConfigurePrect, PrectCoords, DeletePrect, DisplayPrect, 0, PrectBbox,
-    PrectToPoint, PrectToArea, PrectToPostscript, ScalePrect,
+    ConfigurePrect, PrectCoords, DeletePrect, VexaPathItemDisplay, 0, PrectBbox,
+    PrectToPoint, PrectToArea, VexaPathItemPostscript, ScalePrect,
     TranslatePrect, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    DrawPrect
 };
 
 extern "C" void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
@@ -170,21 +168,13 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
 }
 
 // Draws the outline built for the occasion with the inherited style.
-static void PaintPrect(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathAtom *atomPtr = nullptr;
     VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry, &atomPtr);
-    VexaPathItemDraw(&prectPtr->headerEx, target, atomPtr, &prectPtr->rect);
+    VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect);
     VexaFreeAtoms(atomPtr);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPrect(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPrect(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -262,14 +252,6 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     VexaCanvasFreeInheritedStyle(&style);
     return r;
-}
-
-// Writes what the display draws, through the PostScript text context.
-static int PrectToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int prepass)
-{
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPrect);
 }
 
 // Scales the rectangle (not the corner radii) about the origin; a negative

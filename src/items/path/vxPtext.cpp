@@ -55,9 +55,8 @@ static int PtextCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr,
         Display *display);
-static void DisplayPtext(VexaCanvas canvas, PathItem *itemPtr,
-        Display *display, Drawable drawable, int x, int y, int width,
-        int height);
+static void DrawPtext(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static void PtextBbox(VexaCanvas canvas, PathItem *itemPtr, int mask);
 static double PtextToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
@@ -72,10 +71,11 @@ static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
 
 PathItemType tkPtextType = {
     "ptext", sizeof(PtextItem), CreatePtext, ptextOptionSpecs,
-    ConfigurePtext, PtextCoords, DeletePtext, DisplayPtext, 0, PtextBbox,
+    ConfigurePtext, PtextCoords, DeletePtext, VexaPathItemDisplay, 0, PtextBbox,
     PtextToPoint, PtextToArea, PtextToPostscript, ScalePtext,
     TranslatePtext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr,
+    DrawPtext
 };
 
 static int HasText(PtextItem *ptextPtr)
@@ -234,7 +234,7 @@ static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
 // Draws the text with the inherited style, except that a chain without a
 // fill fills with the item's own (black) and one without a stroke uses
 // the item's own (none): so the root's default stroke never outlines text.
-static void PaintPtext(PathItem *itemPtr, const VexaPaintTarget *target)
+static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     if (!HasText(ptextPtr)) {
@@ -251,29 +251,14 @@ static void PaintPtext(PathItem *itemPtr, const VexaPaintTarget *target)
     // anchored start, whatever the first glyph's side bearing.
     PathRect ink;
     double start = AnchoredStart(ptextPtr, &ink);
-    TMatrix m;
-    PathContext ctx = VexaPaintTargetContext(itemPtr->canvas, target, &m);
-    if (ctx != nullptr) {
-        VexaPushTMatrix(ctx, &m);
-        if (style.matrix != nullptr) {
-            VexaPushTMatrix(ctx, style.matrix);
-        }
-        VexaBeginPath(ctx, &style);
-        VexaTextDraw(ctx, &style, &ptextPtr->textStyle, start - ink.x1,
-                ptextPtr->y, Tcl_GetString(ptextPtr->textObj),
-                ptextPtr->layout);
-        VexaEndPath(ctx);
-        VexaFree(ctx);
+    if (style.matrix != nullptr) {
+        VexaPushTMatrix(ctx, style.matrix);
     }
+    VexaBeginPath(ctx, &style);
+    VexaTextDraw(ctx, &style, &ptextPtr->textStyle, start - ink.x1,
+            ptextPtr->y, Tcl_GetString(ptextPtr->textObj), ptextPtr->layout);
+    VexaEndPath(ctx);
     VexaCanvasFreeInheritedStyle(&style);
-}
-
-// Draws the item into the redisplay's drawable.
-static void DisplayPtext(VexaCanvas, PathItem *itemPtr, Display *,
-        Drawable drawable, int, int, int, int)
-{
-    VexaPaintTarget target = {drawable, nullptr};
-    PaintPtext(itemPtr, &target);
 }
 
 // Recomputes the box whatever changed.
@@ -322,8 +307,7 @@ static int PtextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
     if (prepass && HasText(ptextPtr)) {
         VexaCanvasPsNoteFont(interp, canvas, &ptextPtr->textStyle);
     }
-    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass,
-            PaintPtext);
+    return VexaPathItemPostscript(interp, canvas, itemPtr, prepass);
 }
 
 // Moves the anchor point and scales the stored box; the font size stays,

@@ -1,0 +1,523 @@
+// The export subcommand: a region of the canvas drawn onto a new PNG, PDF,
+// SVG or PostScript document, or into a photo image, at any scale. Items are
+// drawn in tree order through the drawing context, so the window need not
+// be mapped and vector formats keep vector geometry. A file is written under
+// a temporary name and renamed only once it is complete.
+#include "vexaInt.h"
+#include "vxDraw.h"
+#include "vxStyle.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char *const exportOptions[] = {
+    "-background", "-channel", "-dpi", "-file", "-format", "-height",
+    "-photo", "-scale", "-width", "-x", "-y", nullptr
+};
+enum ExportOption {
+    EXP_BACKGROUND, EXP_CHANNEL, EXP_DPI, EXP_FILE, EXP_FORMAT, EXP_HEIGHT,
+    EXP_PHOTO, EXP_SCALE, EXP_WIDTH, EXP_X, EXP_Y
+};
+
+// In VexaExportFormat order (the photo is no -format value).
+const char *const formatNames[] = {"png", "pdf", "svg", "ps", nullptr};
+
+struct ExportRequest {
+    Tcl_Obj *background = nullptr;
+    Tcl_Obj *channelName = nullptr;
+    Tcl_Obj *fileName = nullptr;
+    Tcl_Obj *photoName = nullptr;
+    int format = -1;
+    double dpi = 0.0;
+    double scale = 1.0;
+    double region[4] = {0.0, 0.0, 0.0, 0.0};   // x y width height
+    bool given[4] = {false, false, false, false};
+};
+
+// Where the encoded bytes go: a channel, or the result object.
+struct Sink {
+    Tcl_Interp *interp;
+    Tcl_Channel channel;
+    Tcl_Obj *bytes;
+    const char *name;
+};
+
+int WriteToSink(ClientData clientData, const unsigned char *data, int length)
+{
+    Sink *sink = (Sink *) clientData;
+    if (sink->channel == nullptr) {
+        int have;
+        Tcl_GetByteArrayFromObj(sink->bytes, &have);
+        unsigned char *p = Tcl_SetByteArrayLength(sink->bytes, have + length);
+        std::memcpy(p + have, data, (size_t) length);
+        return 1;
+    }
+    if (Tcl_Write(sink->channel, (const char *) data, length) < 0) {
+        Tcl_SetObjResult(sink->interp, Tcl_ObjPrintf("error writing \"%s\": %s",
+                sink->name, Tcl_PosixError(sink->interp)));
+        return 0;
+    }
+    return 1;
+}
+
+int PositiveNumber(Tcl_Interp *interp, Tcl_Obj *obj, const char *what,
+        double *valuePtr)
+{
+    double d;
+    if (Tcl_GetDoubleFromObj(nullptr, obj, &d) != TCL_OK || !std::isfinite(d)
+            || d <= 0.0) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "bad %s \"%s\": must be a positive number", what,
+                Tcl_GetString(obj)));
+        return TCL_ERROR;
+    }
+    *valuePtr = d;
+    return TCL_OK;
+}
+
+// The format a file name's extension names, or -1.
+int FormatOfFileName(const char *name)
+{
+    const char *dot = std::strrchr(name, '.');
+    const char *slash = std::strrchr(name, '/');
+    if (dot == nullptr || (slash != nullptr && slash > dot)) {
+        return -1;
+    }
+    static const struct { const char *ext; int format; } exts[] = {
+        {".png", VEXA_EXPORT_PNG}, {".pdf", VEXA_EXPORT_PDF},
+        {".svg", VEXA_EXPORT_SVG}, {".ps", VEXA_EXPORT_PS},
+        {".eps", VEXA_EXPORT_PS}};
+    for (const auto &e : exts) {
+        if (strcasecmp(dot, e.ext) == 0) {
+            return e.format;
+        }
+    }
+    return -1;
+}
+
+int ParseRequest(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[], ExportRequest *req)
+{
+    for (int i = 2; i < objc; i += 2) {
+        int index;
+        if (Tcl_GetIndexFromObj(interp, objv[i], exportOptions, "option", 0,
+                &index) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (i + 1 >= objc) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf("value for \"%s\" missing",
+                    Tcl_GetString(objv[i])));
+            return TCL_ERROR;
+        }
+        Tcl_Obj *value = objv[i + 1];
+        switch ((ExportOption) index) {
+        case EXP_BACKGROUND:
+            req->background = value;
+            break;
+        case EXP_CHANNEL:
+            req->channelName = value;
+            break;
+        case EXP_FILE:
+            req->fileName = value;
+            break;
+        case EXP_PHOTO:
+            req->photoName = value;
+            break;
+        case EXP_FORMAT:
+            if (Tcl_GetIndexFromObj(interp, value, formatNames, "format", 0,
+                    &req->format) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            break;
+        case EXP_DPI:
+            if (PositiveNumber(interp, value, "dpi", &req->dpi) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            break;
+        case EXP_SCALE:
+            if (PositiveNumber(interp, value, "scale", &req->scale) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            break;
+        case EXP_X:
+        case EXP_Y:
+        case EXP_WIDTH:
+        case EXP_HEIGHT: {
+            int k = (index == EXP_X) ? 0 : (index == EXP_Y) ? 1
+                    : (index == EXP_WIDTH) ? 2 : 3;
+            if (Vexa_CanvasGetCoordFromObj(interp, canvasPtr, value,
+                    &req->region[k]) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            req->given[k] = true;
+            break;
+        }
+        }
+    }
+    int destinations = (req->fileName != nullptr) + (req->channelName != nullptr)
+            + (req->photoName != nullptr);
+    if (destinations > 1) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "only one of -file, -channel and -photo may be given", -1));
+        return TCL_ERROR;
+    }
+    if (req->photoName != nullptr) {
+        if (req->format > VEXA_EXPORT_PNG) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "a photo takes pixels: -format %s cannot go with -photo",
+                    formatNames[req->format]));
+            return TCL_ERROR;
+        }
+        req->format = VEXA_EXPORT_PHOTO;
+    } else if (req->format < 0 && req->fileName != nullptr) {
+        req->format = FormatOfFileName(Tcl_GetString(req->fileName));
+        if (req->format < 0) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "cannot tell the format of \"%s\" from its extension: "
+                    "give -format", Tcl_GetString(req->fileName)));
+            return TCL_ERROR;
+        }
+    } else if (req->format < 0) {
+        req->format = VEXA_EXPORT_PNG;
+    }
+    return TCL_OK;
+}
+
+// The scroll region when one is set, else the box of every shown item,
+// else what the window shows.
+void DefaultRegion(PathCanvasRecord *canvasPtr, double region[4])
+{
+    if (canvasPtr->scrollRegion != nullptr
+            && canvasPtr->regionX1 < canvasPtr->regionX2
+            && canvasPtr->regionY1 < canvasPtr->regionY2) {
+        region[0] = canvasPtr->regionX1;
+        region[1] = canvasPtr->regionY1;
+        region[2] = canvasPtr->regionX2 - canvasPtr->regionX1;
+        region[3] = canvasPtr->regionY2 - canvasPtr->regionY1;
+        return;
+    }
+    bool any = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    PathItem *rootPtr = canvasPtr->rootItem;
+    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
+            : nullptr; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
+                || VexaItemEffectiveState(canvasPtr, itemPtr)
+                        == TK_STATE_HIDDEN) {
+            continue;
+        }
+        if (!any) {
+            x1 = itemPtr->x1;
+            y1 = itemPtr->y1;
+            x2 = itemPtr->x2;
+            y2 = itemPtr->y2;
+            any = true;
+            continue;
+        }
+        if (itemPtr->x1 < x1) x1 = itemPtr->x1;
+        if (itemPtr->y1 < y1) y1 = itemPtr->y1;
+        if (itemPtr->x2 > x2) x2 = itemPtr->x2;
+        if (itemPtr->y2 > y2) y2 = itemPtr->y2;
+    }
+    if (!any) {
+        Tk_Window tkwin = canvasPtr->window;
+        int inset = canvasPtr->inset;
+        int w = Tk_IsMapped(tkwin) ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
+        int h = Tk_IsMapped(tkwin) ? Tk_Height(tkwin) : Tk_ReqHeight(tkwin);
+        x1 = canvasPtr->originX + inset;
+        y1 = canvasPtr->originY + inset;
+        x2 = x1 + w - 2 * inset;
+        y2 = y1 + h - 2 * inset;
+    }
+    region[0] = x1;
+    region[1] = y1;
+    region[2] = x2 - x1;
+    region[3] = y2 - y1;
+}
+
+// Draws every shown item in tree order through its type's draw procedure
+// (types without one are left out); canvas coordinates are the context's
+// user space.
+void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
+        const double region[4])
+{
+    int rx1 = (int) std::floor(region[0]), ry1 = (int) std::floor(region[1]);
+    int rx2 = (int) std::ceil(region[0] + region[2]);
+    int ry2 = (int) std::ceil(region[1] + region[3]);
+    PathItem *rootPtr = canvasPtr->rootItem;
+    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
+            : nullptr; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (itemPtr->x1 > rx2 || itemPtr->y1 > ry2 || itemPtr->x2 < rx1
+                || itemPtr->y2 < ry1) {
+            continue;
+        }
+        if (VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN) {
+            continue;
+        }
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->drawProc != nullptr) {
+            VexaSaveState(ctx);
+            typePtr->drawProc(canvasPtr, itemPtr, ctx);
+            VexaRestoreState(ctx);
+        }
+    }
+}
+
+void PaintBackground(PathContext ctx, XColor *color, const double region[4])
+{
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {color, nullptr};
+    style.fill = &fill;
+    VexaBeginPath(ctx, &style);
+    VexaRect(ctx, region[0], region[1], region[2], region[3]);
+    VexaFill(ctx, &style);
+    VexaEndPath(ctx);
+}
+
+int RunCommand(Tcl_Interp *interp, int objc, Tcl_Obj *objv[])
+{
+    for (int i = 0; i < objc; i++) Tcl_IncrRefCount(objv[i]);
+    int code = Tcl_EvalObjv(interp, objc, objv, TCL_EVAL_GLOBAL);
+    for (int i = 0; i < objc; i++) Tcl_DecrRefCount(objv[i]);
+    return code;
+}
+
+// The photo named, created when neither an image nor a command has the
+// name.
+int FindOrCreatePhoto(Tcl_Interp *interp, Tcl_Obj *nameObj,
+        Tk_PhotoHandle *photoPtr)
+{
+    const char *name = Tcl_GetString(nameObj);
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp, name);
+    if (photo == nullptr) {
+        Tcl_Obj *typeCmd[3] = {Tcl_NewStringObj("::image", -1),
+            Tcl_NewStringObj("type", -1), nameObj};
+        if (RunCommand(interp, 3, typeCmd) == TCL_OK) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "image \"%s\" is not a photo image", name));
+            return TCL_ERROR;
+        }
+        // Creating the photo would replace the command (a widget's, say).
+        Tcl_CmdInfo info;
+        if (Tcl_GetCommandInfo(interp, name, &info)) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "cannot create photo image \"%s\": a command of that name"
+                    " exists", name));
+            return TCL_ERROR;
+        }
+        Tcl_Obj *createCmd[4] = {Tcl_NewStringObj("::image", -1),
+            Tcl_NewStringObj("create", -1), Tcl_NewStringObj("photo", -1),
+            nameObj};
+        if (RunCommand(interp, 4, createCmd) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        photo = Tk_FindPhoto(interp, name);
+        if (photo == nullptr) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "could not create photo image \"%s\"", name));
+            return TCL_ERROR;
+        }
+    }
+    *photoPtr = photo;
+    return TCL_OK;
+}
+
+// A name next to target that no file has: the document is written there
+// and renamed over target once complete.
+Tcl_Channel OpenTemporary(Tcl_Interp *interp, Tcl_Obj *target,
+        Tcl_Obj **tempPtr)
+{
+    static unsigned long counter = 0;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        Tcl_Obj *temp = Tcl_ObjPrintf("%s.%lx-%lu.tmp", Tcl_GetString(target),
+                (unsigned long) Tcl_GetCurrentThread() & 0xffffff, ++counter);
+        Tcl_IncrRefCount(temp);
+        Tcl_ResetResult(interp);
+        Tcl_Channel chan = Tcl_FSOpenFileChannel(interp, temp,
+                "WRONLY CREAT EXCL", 0666);
+        if (chan != nullptr) {
+            *tempPtr = temp;
+            return chan;
+        }
+        Tcl_DecrRefCount(temp);
+        if (Tcl_GetErrno() != EEXIST) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "couldn't open \"%s\": %s", Tcl_GetString(target),
+                    Tcl_PosixError(interp)));
+            return nullptr;
+        }
+    }
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+            "couldn't open \"%s\": no free temporary name", Tcl_GetString(target)));
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
+        Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    ExportRequest req;
+    if (ParseRequest(canvasPtr, interp, objc, objv, &req) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    double region[4];
+    DefaultRegion(canvasPtr, region);
+    for (int k = 0; k < 4; k++) {
+        if (req.given[k]) {
+            region[k] = req.region[k];
+        }
+    }
+    if (!(region[2] > 0.0) || !(region[3] > 0.0)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "export region is empty: width %g and height %g must be positive",
+                region[2], region[3]));
+        return TCL_ERROR;
+    }
+
+    XColor *background = nullptr;
+    Tk_Window tkwin = canvasPtr->window;
+    if (req.background == nullptr) {
+        if (canvasPtr->background != nullptr) {
+            background = Tk_GetColorByValue(tkwin,
+                    Tk_3DBorderColor(canvasPtr->background));
+        }
+    } else if (Tcl_GetString(req.background)[0] != '\0') {
+        background = Tk_AllocColorFromObj(interp, tkwin, req.background);
+        if (background == nullptr) {
+            return TCL_ERROR;
+        }
+        background = Tk_GetColorByValue(tkwin, background);
+        Tk_FreeColorFromObj(tkwin, req.background);
+    }
+
+    // Canvas units to pixels or points: the scale, and for paged formats
+    // the resolution (72 by default: one pixel one point).
+    double unit = req.scale;
+    if (req.format == VEXA_EXPORT_PDF || req.format == VEXA_EXPORT_PS) {
+        unit *= 72.0 / (req.dpi > 0.0 ? req.dpi : 72.0);
+    }
+    VexaExportTarget target;
+    std::memset(&target, 0, sizeof target);
+    target.format = req.format;
+    double pw = std::ceil(region[2] * req.scale - 1e-6);
+    double ph = std::ceil(region[3] * req.scale - 1e-6);
+    target.pixelWidth = pw < 1.0 ? 1 : pw > 1e9 ? 1000000000 : (int) pw;
+    target.pixelHeight = ph < 1.0 ? 1 : ph > 1e9 ? 1000000000 : (int) ph;
+    target.pageWidth = region[2] * unit;
+    target.pageHeight = region[3] * unit;
+    target.dpi = req.dpi;
+    target.writeProc = WriteToSink;
+    TMatrix base = {unit, 0.0, 0.0, unit, -region[0] * unit, -region[1] * unit};
+
+    Tk_PhotoHandle photo = nullptr;
+    Sink sink = {interp, nullptr, nullptr, nullptr};
+    Tcl_Obj *tempName = nullptr;
+    Tcl_Obj *savedTranslation = nullptr;
+    int result = TCL_ERROR;
+    PathContext ctx = nullptr;
+
+    if (req.format == VEXA_EXPORT_PHOTO) {
+        if (FindOrCreatePhoto(interp, req.photoName, &photo) != TCL_OK) {
+            goto done;
+        }
+    } else if (req.channelName != nullptr) {
+        int mode;
+        sink.name = Tcl_GetString(req.channelName);
+        sink.channel = Tcl_GetChannel(interp, sink.name, &mode);
+        if (sink.channel == nullptr) {
+            goto done;
+        }
+        if (!(mode & TCL_WRITABLE)) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "channel \"%s\" wasn't opened for writing", sink.name));
+            goto done;
+        }
+        // The document is bytes: the channel's translation is set aside
+        // for the write and put back after.
+        Tcl_DString ds;
+        Tcl_DStringInit(&ds);
+        if (Tcl_GetChannelOption(interp, sink.channel, "-translation", &ds)
+                != TCL_OK) {
+            Tcl_DStringFree(&ds);
+            goto done;
+        }
+        savedTranslation = Tcl_NewStringObj(Tcl_DStringValue(&ds), -1);
+        Tcl_IncrRefCount(savedTranslation);
+        Tcl_DStringFree(&ds);
+        // Both directions are named for a read-write channel.
+        if (Tcl_SetChannelOption(interp, sink.channel, "-translation",
+                "binary") != TCL_OK) {
+            goto done;
+        }
+    } else if (req.fileName != nullptr) {
+        sink.name = Tcl_GetString(req.fileName);
+        sink.channel = OpenTemporary(interp, req.fileName, &tempName);
+        if (sink.channel == nullptr) {
+            goto done;
+        }
+        Tcl_SetChannelOption(nullptr, sink.channel, "-translation", "binary");
+    } else {
+        sink.bytes = Tcl_NewByteArrayObj(nullptr, 0);
+        Tcl_IncrRefCount(sink.bytes);
+    }
+    target.clientData = &sink;
+
+    ctx = VexaExportBegin(interp, &target, &base);
+    if (ctx == nullptr) {
+        goto done;
+    }
+    if (background != nullptr) {
+        PaintBackground(ctx, background, region);
+    }
+    DrawItems(canvasPtr, ctx, region);
+    result = VexaExportEnd(interp, ctx, 1, photo);
+    if (result == TCL_OK && sink.channel != nullptr
+            && Tcl_Flush(sink.channel) != TCL_OK) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("error writing \"%s\": %s",
+                sink.name, Tcl_PosixError(interp)));
+        result = TCL_ERROR;
+    }
+
+done:
+    if (savedTranslation != nullptr) {
+        // Tcl reports "lf crlf" for a read-write channel: a list of two.
+        Tcl_SetChannelOption(nullptr, sink.channel, "-translation",
+                Tcl_GetString(savedTranslation));
+        Tcl_DecrRefCount(savedTranslation);
+    }
+    if (tempName != nullptr) {
+        if (Tcl_Close(result == TCL_OK ? interp : nullptr, sink.channel)
+                != TCL_OK) {
+            result = TCL_ERROR;
+        }
+        if (result == TCL_OK && Tcl_FSRenameFile(tempName, req.fileName) != 0) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "couldn't rename \"%s\" to \"%s\": %s",
+                    Tcl_GetString(tempName), sink.name, Tcl_PosixError(interp)));
+            result = TCL_ERROR;
+        }
+        if (result != TCL_OK) {
+            Tcl_FSDeleteFile(tempName);
+        }
+        Tcl_DecrRefCount(tempName);
+    }
+    if (background != nullptr) {
+        Tk_FreeColor(background);
+    }
+    if (sink.bytes != nullptr) {
+        if (result == TCL_OK) {
+            Tcl_SetObjResult(interp, sink.bytes);
+        }
+        Tcl_DecrRefCount(sink.bytes);
+    } else if (result == TCL_OK) {
+        Tcl_ResetResult(interp);
+    }
+    return result;
+}
