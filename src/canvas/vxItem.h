@@ -142,7 +142,6 @@ typedef struct PathItemType {
     char *reserved1;
     int reserved2;
     char *reserved3;
-    char *reserved4;
     // Null: the type paints only through displayProc and is left out of
     // exports.
     PathItemDrawProc *drawProc;

@@ -1,5 +1,6 @@
 // Generic painting on top of the drawing context: a path built and painted
-// with its style's fill (colour or gradient) and stroke, and the conversions of offscreen pixels into photo layout.
+// with its style's fill (colour or gradient) and stroke, and the
+// conversions of offscreen pixels into photo layout.
 #include <cstring>
 
 #include "vxDraw.h"

@@ -166,7 +166,7 @@ PathItemType tkArcType = {
     "arc", sizeof(ArcItem), CreateArc, optionSpecs, ConfigureArc, ArcCoords,
     DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, nullptr,
     ScaleArc, TranslateArc, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, 0, nullptr, nullptr, nullptr
+    nullptr, nullptr, 0, nullptr, nullptr
 };
 
 // Creates the item from four coordinates and options; on failure nothing

@@ -84,7 +84,7 @@ PathItemType tkBitmapType = {
     BitmapToPoint, BitmapToArea, BitmapToPostscript, ScaleBitmap,
     TranslateBitmap,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-    nullptr, nullptr
+    nullptr
 };
 
 // The bitmap and colours of the variant that applies now.

@@ -69,7 +69,7 @@ PathItemType tkImageType = {
     "image", sizeof(ImageItem), CreateImage, optionSpecs, ConfigureImage,
     ImageCoords, DeleteImage, DisplayImage, 0, nullptr, ImageToPoint,
     ImageToArea, ImageToPostscript, ScaleImage, TranslateImage, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr
+    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr
 };
 
 // The instance of the variant that applies now, null for none.

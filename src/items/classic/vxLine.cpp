@@ -175,7 +175,7 @@ PathItemType tkLineType = {
     LineToPoint, LineToArea, LineToPostscript, ScaleLine, TranslateLine,
     GetLineIndex,
     nullptr, nullptr, LineInsert, LineDeleteCoords, nullptr, nullptr, 0,
-    nullptr, nullptr, nullptr
+    nullptr, nullptr
 };
 
 // Reads "A B C": three screen distances, in pixels of tkwin's screen.

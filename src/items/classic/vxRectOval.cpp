@@ -120,7 +120,7 @@ PathItemType tkRectangleType = {
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
     nullptr, RectToPoint, RectToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     RectOvalDraw
 };
 
@@ -129,7 +129,7 @@ PathItemType tkOvalType = {
     ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
     nullptr, OvalToPoint, OvalToArea, RectOvalToPostscript, ScaleRectOval,
     TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     RectOvalDraw
 };
 

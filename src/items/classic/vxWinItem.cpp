@@ -87,7 +87,7 @@ PathItemType tkWindowType = {
     ConfigureWinItem, WinItemCoords, DeleteWinItem, DisplayWinItem, 1,
     nullptr, WinItemToPoint, WinItemToArea, WinItemToPostscript, ScaleWinItem,
     TranslateWinItem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr, nullptr
+    nullptr, 0, nullptr, nullptr
 };
 
 // Takes the window out of view: unmapped when it is the canvas's child, no

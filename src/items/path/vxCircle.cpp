@@ -68,7 +68,7 @@ PathItemType tkCircleType = {
     ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
     EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr,
     DrawEllipse
 };
 
@@ -77,7 +77,7 @@ PathItemType tkEllipseType = {
     ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
     EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
     ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr,
     DrawEllipse
 };
 

@@ -45,7 +45,7 @@ PathItemType tkGroupType = {
     ConfigureGroup, GroupCoords, DeleteGroup, DisplayGroup, 0, GroupBbox,
     GroupToPoint, GroupToArea, GroupToPostscript, ScaleGroup, TranslateGroup,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr, nullptr
+    nullptr, nullptr
 };
 
 // A new group has the root's style defaults and no box; the root (id 0) is

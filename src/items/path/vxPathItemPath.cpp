@@ -54,7 +54,7 @@ PathItemType tkPathType = {
     PathCoords, DeletePath, VexaPathItemDisplay, 0, PathBbox, PathToPoint,
     PathToArea, VexaPathItemPostscript, ScalePath, TranslatePath,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr,
+    nullptr,
     DrawPath
 };
 

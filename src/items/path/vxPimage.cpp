@@ -83,7 +83,7 @@ PathItemType tkPimageType = {
     ConfigurePimage, PimageCoords, DeletePimage, VexaPathItemDisplay, 0,
     PimageBbox, PimageToPoint, PimageToArea, VexaPathItemPostscript,
     ScalePimage, TranslatePimage, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+    nullptr, nullptr, nullptr, 0, nullptr,
     DrawPimage
 };
 

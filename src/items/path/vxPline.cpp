@@ -91,7 +91,7 @@ PathItemType tkPlineType = {
     ConfigurePline, PlineCoords, DeletePline, VexaPathItemDisplay, 0, PlineBbox,
     PlineToPoint, PlineToArea, VexaPathItemPostscript, ScalePline,
     TranslatePline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     DrawPline
 };
 
@@ -100,7 +100,7 @@ PathItemType tkPolylineType = {
     ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
     PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     DrawPpoly
 };
 
@@ -109,7 +109,7 @@ PathItemType tkPpolygonType = {
     ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
     PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
     TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     DrawPpoly
 };
 

@@ -54,7 +54,7 @@ PathItemType tkPrectType = {
     ConfigurePrect, PrectCoords, DeletePrect, VexaPathItemDisplay, 0, PrectBbox,
     PrectToPoint, PrectToArea, VexaPathItemPostscript, ScalePrect,
     TranslatePrect, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     DrawPrect
 };
 

@@ -74,7 +74,7 @@ PathItemType tkPtextType = {
     ConfigurePtext, PtextCoords, DeletePtext, VexaPathItemDisplay, 0, PtextBbox,
     PtextToPoint, PtextToArea, PtextToPostscript, ScalePtext,
     TranslatePtext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr,
+    nullptr, 0, nullptr,
     DrawPtext
 };
 
