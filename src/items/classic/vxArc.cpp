@@ -3,6 +3,7 @@
 // outline, drawn with Xlib calls.
 #include "vxOutline.h"
 #include "vxSmooth.h"
+#include "vxPostscript.h"
 
 #include <cmath>
 #include <cstring>
@@ -156,6 +157,8 @@ static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr,
 static double ArcToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int ArcToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr);
+static int ArcToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleArc(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateArc(VexaCanvas canvas, PathItem *itemPtr,
@@ -164,7 +167,7 @@ static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr);
 
 PathItemType tkArcType = {
     "arc", sizeof(ArcItem), CreateArc, optionSpecs, ConfigureArc, ArcCoords,
-    DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, nullptr,
+    DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, ArcToPostscript,
     ScaleArc, TranslateArc, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, 0, nullptr, nullptr
 };
@@ -766,6 +769,94 @@ static int ArcToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr)
     }
     // Disjoint edges, but the rectangle may lie within the arc.
     return ArcToPoint(canvas, itemPtr, rectPtr) == 0.0 ? 0 : -1;
+}
+
+// One of the thick closing lines: its polygon in the outline colour.
+static int ArcOutlinePolygon(Tcl_Interp *interp, VexaCanvas canvas,
+        double *points, int count, XColor *color, Pixmap stipple)
+{
+    Vexa_CanvasPsPath(interp, canvas, points, count);
+    if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (stipple != None) {
+        VexaPsAppend(interp, "clip ", 5);
+        return Vexa_CanvasPsStipple(interp, canvas, stipple);
+    }
+    VexaPsAppend(interp, "fill\n", 5);
+    return TCL_OK;
+}
+
+// Appends the filled section, the arc's stroke and, for chords and pie
+// slices, the closing lines as the polygons the display fills.
+static int ArcToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    const double *b = arcPtr->bbox;
+    double y1 = Vexa_CanvasPsY(canvas, b[1]), y2 = Vexa_CanvasPsY(canvas, b[3]);
+    double a1 = arcPtr->start, a2 = arcPtr->start + arcPtr->extent;
+    if (a2 < a1) {
+        a1 = a2;
+        a2 = arcPtr->start;
+    }
+    double width;
+    XColor *color;
+    Pixmap stipple;
+    VexaOutlinePsChoice(canvas, itemPtr, &arcPtr->outline, &width, &color,
+            &stipple);
+    XColor *fillColor;
+    Pixmap fillStipple;
+    VexaChooseFill(canvas, itemPtr, &arcPtr->fill, &fillColor, &fillStipple);
+    char frame[300];
+    snprintf(frame, sizeof(frame), "matrix currentmatrix\n%.15g %.15g "
+            "translate %.15g %.15g scale\n", (b[0] + b[2]) / 2, (y1 + y2) / 2,
+            (b[2] - b[0]) / 2, (y1 - y2) / 2);
+
+    if (arcPtr->fill.gc != None && fillColor != nullptr) {
+        VexaPsAppend(interp, frame, -1);
+        VexaPsPrintf(interp, "%s0 0 1 %.15g %.15g arc closepath\nsetmatrix\n",
+                arcPtr->style == CHORD_STYLE ? "" : "0 0 moveto ", a1, a2);
+        if (Vexa_CanvasPsColor(interp, canvas, fillColor) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (fillStipple != None) {
+            VexaPsAppend(interp, "clip ", 5);
+            if (Vexa_CanvasPsStipple(interp, canvas, fillStipple) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            if (arcPtr->outline.gc != None) {
+                VexaPsAppend(interp, "grestore gsave\n", -1);
+            }
+        } else {
+            VexaPsAppend(interp, "fill\n", 5);
+        }
+    }
+    if (arcPtr->outline.gc == None || color == nullptr) {
+        return TCL_OK;
+    }
+    VexaPsAppend(interp, frame, -1);
+    VexaPsPrintf(interp, "0 0 1 %.15g %.15g arc\nsetmatrix\n0 setlinecap\n",
+            a1, a2);
+    if (Vexa_CanvasPsOutline(canvas, itemPtr, &arcPtr->outline) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (arcPtr->style == ARC_STYLE) {
+        return TCL_OK;
+    }
+    VexaPsAppend(interp, "grestore gsave\n", -1);
+    if (arcPtr->style == CHORD_STYLE) {
+        return ArcOutlinePolygon(interp, canvas, arcPtr->outlinePts,
+                CHORD_OUTLINE_PTS, color, stipple);
+    }
+    if (ArcOutlinePolygon(interp, canvas, arcPtr->outlinePts,
+            PIE_OUTLINE1_PTS, color, stipple) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    VexaPsAppend(interp, "grestore gsave\n", -1);
+    return ArcOutlinePolygon(interp, canvas,
+            arcPtr->outlinePts + 2 * PIE_OUTLINE1_PTS, PIE_OUTLINE2_PTS, color,
+            stipple);
 }
 
 // Scales the oval's rectangle about the origin; the angles stay.
