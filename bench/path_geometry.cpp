@@ -1,6 +1,7 @@
 // Cost of parsing, printing, boxes and point distance of path data with
 // 10, 1,000 and 100,000 segments; each reports its time per segment, and
-// the strtod run gives the floor for converting the same numbers.
+// the strtod run gives the floor for converting the same numbers. The same
+// data is parsed as a Tcl list and as SVG writes it (commas, no blanks).
 #include <benchmark/benchmark.h>
 // The package code goes through the stub tables; set them up as wish would.
 #ifndef USE_TCL_STUBS
@@ -58,6 +59,32 @@ std::string MakePath(int segments) {
     return s;
 }
 
+// The same path as SVG text: letters against their numbers, commas
+// between numbers, none before a minus sign.
+std::string MakeSvgPath(int segments) {
+    std::string list = MakePath(segments), s;
+    bool afterNumber = false;
+    size_t i = 0;
+    while (i < list.size()) {
+        size_t j = list.find(' ', i);
+        if (j == std::string::npos) {
+            j = list.size();
+        }
+        std::string word = list.substr(i, j - i);
+        i = j + 1;
+        if (word.empty()) {
+            continue;
+        }
+        bool letter = isalpha((unsigned char) word[0]) != 0;
+        if (!letter && afterNumber && word[0] != '-') {
+            s += ',';
+        }
+        s += word;
+        afterNumber = !letter;
+    }
+    return s;
+}
+
 PathAtom *ParseOrDie(const std::string &data) {
     Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), (int) data.size());
     Tcl_IncrRefCount(obj);
@@ -86,6 +113,24 @@ void BM_Parse(benchmark::State &state) {
         PathAtom *atoms = nullptr;
         int len;
         VexaParseToAtoms(interp, obj, &atoms, &len);
+        benchmark::DoNotOptimize(atoms);
+        VexaFreeAtoms(atoms);
+    }
+    Tcl_DecrRefCount(obj);
+    PerSegment(state);
+}
+
+void BM_ParseSvgText(benchmark::State &state) {
+    std::string data = MakeSvgPath((int) state.range(0));
+    Tcl_Obj *obj = Tcl_NewStringObj(data.c_str(), (int) data.size());
+    Tcl_IncrRefCount(obj);
+    for (auto _ : state) {
+        PathAtom *atoms = nullptr;
+        int len;
+        if (VexaParseToAtoms(interp, obj, &atoms, &len) != TCL_OK) {
+            state.SkipWithError("SVG text did not parse");
+            break;
+        }
         benchmark::DoNotOptimize(atoms);
         VexaFreeAtoms(atoms);
     }
@@ -178,6 +223,7 @@ void BM_PointDistanceThin(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_Parse)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ParseSvgText)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_StrtodSameNumbers)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_Print)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_Bbox)->Arg(10)->Arg(1000)->Arg(100000);

@@ -1,5 +1,6 @@
 // libFuzzer target: path data from arbitrary bytes through the parser, the
-// normalized printing, the bare and total boxes and the atom transforms;
+// normalized printing (and back through SVG's packed text form), the bare
+// and total boxes and the atom transforms;
 // with a display (run it under tests/with-xvfb) also the hit tests, whose
 // geometry routines come from Tk.
 // The package code goes through the stub tables; set them up as it would be.
@@ -51,6 +52,47 @@ static std::string Outcome(Tcl_Obj *obj, bool packed, int *lenPtr) {
     }
     Tcl_ResetResult(interp);
     return r;
+}
+
+// The printed form as SVG writes it, packed as far as the grammar allows:
+// letters against numbers, arc flags without separators, and between other
+// numbers a comma, a blank, a comma and blanks, or nothing before a minus
+// sign, as the style byte picks.
+static std::string PackedSvg(Tcl_Obj *norm, unsigned style) {
+    int n;
+    Tcl_Obj **words;
+    if (Tcl_ListObjGetElements(nullptr, norm, &n, &words) != TCL_OK) {
+        abort();
+    }
+    static const char *const seps[] = {",", " ", ", ", ""};
+    std::string out;
+    int arcPos = -1;   // position in an arc's arguments, -1 elsewhere
+    bool afterNumber = false;
+    for (int i = 0; i < n; i++) {
+        const char *w = Tcl_GetString(words[i]);
+        if (w[0] >= 'A' && w[0] <= 'Z') {
+            out += w;
+            arcPos = (w[0] == 'A') ? 0 : -1;
+            afterNumber = false;
+            continue;
+        }
+        // The second flag and the number after it need no separator: a
+        // flag is one character.
+        if (afterNumber && arcPos != 4 && arcPos != 5) {
+            const char *sep = seps[style % 4];
+            if (*sep == '\0' && w[0] != '-') {
+                sep = ",";
+            }
+            out += sep;
+            style = style / 4 + 1;
+        }
+        out += w;
+        afterNumber = true;
+        if (arcPos >= 0) {
+            arcPos = (arcPos + 1) % 7;
+        }
+    }
+    return out;
 }
 
 #undef Tcl_FindExecutable
@@ -134,6 +176,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (strcmp(Tcl_GetString(norm), Tcl_GetString(norm2)) != 0) {
             abort();
         }
+        // And so does the same form as packed SVG text.
+        std::string svg = PackedSvg(norm, data[0] >> 1);
+        Tcl_Obj *svgObj = Tcl_NewStringObj(svg.c_str(), (int) svg.size());
+        Tcl_IncrRefCount(svgObj);
+        PathAtom *fromSvg = nullptr;
+        if (VexaParseToAtoms(interp, svgObj, &fromSvg, &len) != TCL_OK) {
+            abort();
+        }
+        Tcl_Obj *norm3;
+        VexaNormalize(interp, fromSvg, &norm3);
+        Tcl_IncrRefCount(norm3);
+        if (strcmp(Tcl_GetString(norm), Tcl_GetString(norm3)) != 0) {
+            abort();
+        }
+        Tcl_DecrRefCount(norm3);
+        Tcl_DecrRefCount(svgObj);
+        VexaFreeAtoms(fromSvg);
         Tcl_DecrRefCount(norm2);
         Tcl_DecrRefCount(norm);
         VexaFreeAtoms(again);

@@ -1,6 +1,6 @@
-// Path atoms: constructors, the parser of SVG-like path data (a Tcl list
-// with one element per letter or number), its inverse that prints a chain
-// in normalized form, and freeing.
+// Path atoms: constructors, the parser of path data (a Tcl list with one
+// element per letter or number, or, failing that, text in SVG's own path
+// grammar), its inverse that prints a chain in normalized form, and freeing.
 #include "vxPath.h"
 #include "vxAlloc.h"
 
@@ -199,10 +199,12 @@ public:
     }
 
     // Fills e (argv and count) and answers true, or answers false for
-    // text that needs the list parser.
-    bool Split(const char *src, int length, Elements *e) {
+    // text that needs the list parser. *commasPtr tells whether commas
+    // were all that stood in the way: the list reading fails on such text.
+    bool Split(const char *src, int length, Elements *e, bool *commasPtr) {
         int count = 0;
-        bool inWord = false;
+        bool inWord = false, commas = false;
+        *commasPtr = false;
         for (int i = 0; i < length; i++) {
             unsigned char c = (unsigned char) src[i];
             if (IsBlank(c)) {
@@ -212,9 +214,16 @@ public:
                     count++;
                 }
                 inWord = true;
+            } else if (c == ',') {
+                commas = true;
+                inWord = true;
             } else {
                 return false;
             }
+        }
+        if (commas) {
+            *commasPtr = true;
+            return false;
         }
         if ((size_t) length + 1 > sizeof(localText_)) {
             text_ = (char *) vxAlloc((size_t) length + 1);
@@ -249,6 +258,194 @@ private:
     static bool IsWordChar(unsigned char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+';
+    }
+
+    char localText_[512];
+    const char *localWords_[64];
+    char *text_ = localText_;
+    const char **words_ = localWords_;
+};
+
+// Path data as SVG writes it: commas between numbers, numbers packed
+// without blanks ("-5-5", ".5.5", "1e-3-2"), letters against numbers
+// ("M10 20v-6h4z") and packed arc flags ("A 5 5 0 110 10"). The text is
+// cut into the words the list form would have, so the one parser below
+// reads both; numbers are written back without leading zeros, which the
+// list form would take for octal.
+class SvgWords {
+public:
+    SvgWords() = default;
+    SvgWords(const SvgWords &) = delete;
+    SvgWords &operator=(const SvgWords &) = delete;
+    ~SvgWords() {
+        if (text_ != localText_) {
+            vxFree(text_);
+        }
+        if (words_ != localWords_) {
+            vxFree(words_);
+        }
+    }
+
+    // Whether the list reading fails for sure on text that is SVG path
+    // data (Split takes nothing else, braces and quotes included): a first
+    // word that is a letter with more after it is no "M". (Commas, which
+    // are never part of a number or a letter, are found by the list
+    // reading's own scan.)
+    static bool ListCannotRead(const char *s, int length) {
+        int i = 0;
+        while (i < length && IsWsp((unsigned char) s[i])) {
+            i++;
+        }
+        return i + 1 < length && IsCommand((unsigned char) s[i]) &&
+               !IsWsp((unsigned char) s[i + 1]);
+    }
+
+    // Fills e with the words, or answers false for text outside the
+    // grammar, any character that is not in it included (the parser finds
+    // what is wrong inside it).
+    bool Split(const char *src, int length, Elements *e) {
+        // No word is longer than its text, and each takes one NUL more.
+        size_t textSpace = 2 * (size_t) length + 1;
+        if (textSpace > sizeof(localText_)) {
+            text_ = (char *) vxAlloc(textSpace);
+        }
+        char *out = text_;
+        int count = 0, space = (int) (sizeof(localWords_) / sizeof(localWords_[0]));
+        int command = 0;     // upper-cased letter in force, 0 before the first
+        int position = 0;    // numbers read since it
+        bool afterNumber = false, comma = false;
+        int i = 0;
+        while (i < length) {
+            unsigned char c = (unsigned char) src[i];
+            if (IsWsp(c)) {
+                i++;
+                continue;
+            }
+            if (c == ',') {
+                // Only between two numbers, and only one.
+                if (!afterNumber || comma) {
+                    return false;
+                }
+                comma = true;
+                i++;
+                continue;
+            }
+            if (count == space) {
+                Grow(&space);
+            }
+            words_[count++] = out;
+            if (IsCommand(c)) {
+                if (comma) {
+                    return false;
+                }
+                *out++ = (char) c;
+                *out++ = '\0';
+                command = c & ~0x20;
+                position = 0;
+                afterNumber = false;
+                i++;
+                continue;
+            }
+            if (command == 0 || command == 'Z') {
+                return false;   // numbers before any letter, or after a close
+            }
+            int flag = position % 7;
+            if (command == 'A' && (flag == 3 || flag == 4)) {
+                if (c != '0' && c != '1') {
+                    return false;
+                }
+                *out++ = (char) c;
+                i++;
+            } else if (!Number(src, length, &i, &out)) {
+                return false;
+            }
+            *out++ = '\0';
+            position++;
+            afterNumber = true;
+            comma = false;
+        }
+        if (comma) {
+            return false;
+        }
+        e->argv = words_;
+        e->count = count;
+        return true;
+    }
+
+private:
+    static bool IsWsp(unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    }
+    static bool IsCommand(unsigned char c) {
+        switch (c | 0x20) {
+        case 'm': case 'z': case 'l': case 'h': case 'v': case 'c': case 's':
+        case 'q': case 't': case 'a':
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool Digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+    // sign? (digits ("." digits?)? | "." digits) (("e"|"E") sign? digits)?
+    static bool Number(const char *s, int length, int *iPtr, char **outPtr) {
+        int i = *iPtr;
+        char *out = *outPtr;
+        if (s[i] == '+' || s[i] == '-') {
+            *out++ = s[i++];
+        }
+        int intStart = i;
+        while (i < length && Digit((unsigned char) s[i])) {
+            i++;
+        }
+        int intEnd = i;
+        // Leading zeros dropped, one kept before the point or at the end.
+        int k = intStart;
+        while (k + 1 < intEnd && s[k] == '0') {
+            k++;
+        }
+        std::memcpy(out, s + k, (size_t) (intEnd - k));
+        out += intEnd - k;
+        bool digits = intEnd > intStart;
+        if (i < length && s[i] == '.') {
+            *out++ = s[i++];
+            int fracStart = i;
+            while (i < length && Digit((unsigned char) s[i])) {
+                *out++ = s[i++];
+            }
+            digits = digits || i > fracStart;
+        }
+        if (!digits) {
+            return false;
+        }
+        if (i < length && (s[i] == 'e' || s[i] == 'E')) {
+            int j = i + 1;
+            if (j < length && (s[j] == '+' || s[j] == '-')) {
+                j++;
+            }
+            if (j < length && Digit((unsigned char) s[j])) {
+                while (i < j) {
+                    *out++ = s[i++];
+                }
+                while (i < length && Digit((unsigned char) s[i])) {
+                    *out++ = s[i++];
+                }
+            }
+        }
+        *iPtr = i;
+        *outPtr = out;
+        return true;
+    }
+
+    void Grow(int *spacePtr) {
+        int space = 2 * *spacePtr;
+        const char **w = (const char **) vxAlloc(sizeof(char *) * (size_t) space);
+        std::memcpy(w, words_, sizeof(char *) * (size_t) *spacePtr);
+        if (words_ != localWords_) {
+            vxFree(words_);
+        }
+        words_ = w;
+        *spacePtr = space;
     }
 
     char localText_[512];
@@ -340,11 +537,11 @@ private:
             *flagPtr = (char) (s[0] - '0');
             return true;
         }
+        // The string's reading for objects too: Tcl_GetBooleanFromObj
+        // would also take any number ("110", "2.5"), so a list and its
+        // text would disagree.
         int b;
-        int code = (e_.objv != nullptr)
-                ? Tcl_GetBooleanFromObj(interp_, e_.objv[i], &b)
-                : Tcl_GetBoolean(interp_, s, &b);
-        if (code != TCL_OK) {
+        if (Tcl_GetBoolean(interp_, s, &b) != TCL_OK) {
             return false;
         }
         *flagPtr = b ? 1 : 0;
@@ -775,46 +972,101 @@ PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry) {
     return &p->atom;
 }
 
-// Parses path data into a new chain (packed: in one block, see AtomArena);
-// on failure no atom survives.
+// Runs the parser over the words; on failure no atom survives.
+static int ParseWords(Tcl_Interp *interp, const Elements &e,
+                      PathAtom **atomPtrPtr, bool packed) {
+    AtomArena arena;
+    Parser parser(interp, e, packed ? &arena : nullptr);
+    int code = parser.Run();
+    if (code == TCL_OK) {
+        *atomPtrPtr = parser.Release();
+    }
+    return code;
+}
+
+// The SVG reading of text the list reading does not take. It leaves the
+// interpreter's result alone: what is wrong is told in the list reading's
+// words, which are the messages scripts have always seen.
+static int ParseSvgReading(Tcl_Interp *interp, const char *text, int length,
+                           PathAtom **atomPtrPtr, int *lenPtr, bool packed) {
+    SvgWords words;
+    Elements e;
+    if (!words.Split(text, length, &e)) {
+        return TCL_ERROR;
+    }
+    Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
+    int code = ParseWords(interp, e, atomPtrPtr, packed);
+    Tcl_RestoreInterpState(interp, saved);
+    if (code == TCL_OK) {
+        *lenPtr = e.count;
+        Tcl_ResetResult(interp);
+    }
+    return code;
+}
+
+// Parses path data into a new chain (packed: in one block, see AtomArena).
+// Data the list reading takes means what it always meant; the SVG reading
+// is tried only where that one fails, and first where it must fail (so
+// that SVG text is not split as a list in vain). On failure no atom
+// survives and the message is the list reading's.
 static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
                         PathAtom **atomPtrPtr, int *lenPtr, bool packed) {
     static const Tcl_ObjType *listType = Tcl_GetObjType("list");
-    Elements e;
     *atomPtrPtr = nullptr;
+    Elements e;
+    int length;
+    if (listObj->typePtr == listType || listObj->bytes == nullptr) {
+        if (Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+        *lenPtr = e.count;
+        if (ParseWords(interp, e, atomPtrPtr, packed) == TCL_OK) {
+            return TCL_OK;
+        }
+        const char *text = Tcl_GetStringFromObj(listObj, &length);
+        return ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
+                               packed);
+    }
 
-    bool isList = (listObj->typePtr == listType || listObj->bytes == nullptr);
-    if (isList && Tcl_ListObjGetElements(interp, listObj, &e.count, &e.objv)
-            != TCL_OK) {
-        return TCL_ERROR;
+    const char *text = Tcl_GetStringFromObj(listObj, &length);
+    bool svgTried = SvgWords::ListCannotRead(text, length);
+    if (svgTried && ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
+                                    packed) == TCL_OK) {
+        return TCL_OK;
     }
     PlainWords words;
-    bool splitByTcl = false;
-    if (!isList) {
-        int length;
-        const char *text = Tcl_GetStringFromObj(listObj, &length);
-        if (!words.Split(text, length, &e)) {
-            if (Tcl_SplitList(interp, text, &e.count, &e.argv) != TCL_OK) {
-                return TCL_ERROR;
+    bool commas;
+    if (words.Split(text, length, &e, &commas)) {
+        *lenPtr = e.count;
+        if (ParseWords(interp, e, atomPtrPtr, packed) == TCL_OK) {
+            return TCL_OK;
+        }
+    } else {
+        if (commas && !svgTried) {
+            svgTried = true;
+            if (ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
+                                packed) == TCL_OK) {
+                return TCL_OK;
             }
-            splitByTcl = true;
         }
-    }
-    *lenPtr = e.count;
-
-    int code;
-    {
-        AtomArena arena;
-        Parser parser(interp, e, packed ? &arena : nullptr);
-        code = parser.Run();
-        if (code == TCL_OK) {
-            *atomPtrPtr = parser.Release();
+        // Braces, quotes and the like: SVG text has none of them.
+        svgTried = svgTried || !commas;
+        if (Tcl_SplitList(interp, text, &e.count, &e.argv) != TCL_OK) {
+            return TCL_ERROR;
         }
-    }
-    if (splitByTcl) {
+        *lenPtr = e.count;
+        int code = ParseWords(interp, e, atomPtrPtr, packed);
         Tcl_Free((char *) e.argv);
+        if (code == TCL_OK) {
+            return TCL_OK;
+        }
     }
-    return code;
+    if (!svgTried) {
+        return ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
+                               packed);
+    }
+    return TCL_ERROR;
 }
 
 int VexaParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,

@@ -176,6 +176,100 @@ TEST(PathParse, Errors) {
     }
 }
 
+// SVG's own path grammar: each text draws what its spaced list form does.
+TEST(PathParse, SvgGrammar) {
+    const Case cases[] = {
+        {"M10,20L30,40", "M 10 20 L 30 40"},
+        {"M 10,20 30,40", "M 10 20 30 40"},
+        {"M10 20v-6h4z", "M 10 20 v -6 h 4 z"},
+        {"M0 0L-5-5", "M 0 0 L -5 -5"},
+        {"M0 0L.5.5", "M 0 0 L .5 .5"},
+        {"M0 0L1e-3-2", "M 0 0 L 1e-3 -2"},
+        {"M0 0L1E+2.5", "M 0 0 L 1E+2 .5"},
+        {"M0 0L1.-2.", "M 0 0 L 1. -2."},
+        {"M 0 0 A 5 5 0 110 10", "M 0 0 A 5 5 0 1 1 0 10"},
+        {"M0,0a5,5,0,1,0,10,0z", "M 0 0 a 5 5 0 1 0 10 0 z"},
+        {"M0 0A5 5 0 0110 10 5 5 0 1 0 20 0",
+         "M 0 0 A 5 5 0 0 1 10 10 5 5 0 1 0 20 0"},
+        {"M0,0C1,2,3,4,5,6S7,8,9,10Q1,2,3,4T5,6",
+         "M 0 0 C 1 2 3 4 5 6 S 7 8 9 10 Q 1 2 3 4 T 5 6"},
+        {"M1 1 2 2", "M 1 1 2 2"},
+        {"m1,1 2,2", "m 1 1 2 2"},
+        {"M0 0H5 7V9zM3 3", "M 0 0 H 5 7 V 9 z M 3 3"},
+        // Leading zeros are decimal in SVG text.
+        {"M010,0L1,1", "M 10 0 L 1 1"},
+        {"M007.5,0.0", "M 7.5 0.0"},
+        {"\tM 1,2\n L 3 , 4 ", "M 1 2 L 3 4"},
+    };
+    for (const Case &c : cases) {
+        Parsed text = Parse(c.data);
+        Parsed list = Parse(c.normalized);
+        EXPECT_EQ(text.code, TCL_OK) << c.data << ": " << text.text;
+        EXPECT_EQ(text.text, list.text) << c.data;
+        EXPECT_EQ(text.len, list.len) << c.data;
+    }
+}
+
+// Data the list reading takes keeps its meaning; what neither reading takes
+// fails with the list reading's message.
+TEST(PathParse, SvgTextKeepsListMeaningsAndMessages) {
+    const Case same[] = {
+        {"M 010 0", "M 8.0 0.0"},           // octal, as Tcl reads it
+        {"M 0 0 A 1 1 0 true no 5 5", "M 0.0 0.0 A 1.0 1.0 0.0 1 0 5.0 5.0"},
+        {"M 0x10 0", "M 16.0 0.0"},
+    };
+    for (const Case &c : same) {
+        Parsed p = Parse(c.data);
+        EXPECT_EQ(p.code, TCL_OK) << c.data;
+        EXPECT_EQ(p.text, c.normalized) << c.data;
+    }
+    const Case errors[] = {
+        {"M10,20,", "path specification too short"},
+        {"M,10,20", "path specification too short"},
+        {"M10 20 L 30", "path must start with M or m"},
+        {"M10,20 L30", "path specification too short"},
+        {"M0 0Z1 1", "path must start with M or m"},
+        {"M0 0A5 5 0 2 0 10 10", "path must start with M or m"},
+        {"M0 0 x 3", "path must start with M or m"},
+        {"M 0 0 L 1,2 3", "expected floating-point number but got \"1,2\""},
+        {"M 0 0 L 1,,2", "syntax error in path definition"},
+        {"M 0 0 L 1,,2 3", "expected floating-point number but got \"1,,2\""},
+        {"M 1e5.5 2", "expected floating-point number but got \"1e5.5\""},
+        {"M 0 0 L1e 2", "syntax error in path definition"},
+        {"M 0 0 L 1 {2 3}", "expected floating-point number but got \"2 3\""},
+    };
+    for (const Case &c : errors) {
+        Parsed p = Parse(c.data);
+        EXPECT_EQ(p.code, TCL_ERROR) << c.data;
+        EXPECT_TRUE(p.atomsNull) << c.data;
+        EXPECT_EQ(p.text, c.normalized) << c.data;
+    }
+}
+
+// Arc flags read alike from a list's objects and from its text: a number
+// other than 0 or 1 is no flag either way.
+TEST(PathParse, FlagsOfListObjectsAsOfText) {
+    const char *data = "M 0 0 A 1 1 0 2 1 5 5";
+    Tcl_Obj *list = Tcl_NewStringObj(data, -1);
+    int n;
+    ASSERT_EQ(Tcl_ListObjLength(nullptr, list, &n), TCL_OK);
+    Parsed fromList = ParseObj(list);
+    Parsed fromText = Parse(data);
+    EXPECT_EQ(fromList.code, TCL_ERROR);
+    EXPECT_EQ(fromList.text, fromText.text);
+    EXPECT_EQ(fromList.text, "expected boolean value but got \"2\"");
+}
+
+// A list object whose elements are SVG words is read from its text as well.
+TEST(PathParse, SvgTextOfAListObject) {
+    Tcl_Obj *elems[] = {Tcl_NewStringObj("M10,20", -1),
+                        Tcl_NewStringObj("l5-5", -1)};
+    Parsed p = ParseObj(Tcl_NewListObj(2, elems));
+    EXPECT_EQ(p.code, TCL_OK) << p.text;
+    EXPECT_EQ(p.text, "M 10.0 20.0 L 15.0 15.0");
+    EXPECT_EQ(p.len, 6);
+}
+
 // A list that already has its list form takes the object path: elements
 // that are pure numbers are read without a string form.
 TEST(PathParse, ListObjectsWithNumberElements) {
