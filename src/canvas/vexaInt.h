@@ -142,6 +142,20 @@ int CanvasWidgetCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[]);
 
 // Tree.
+// The item after itemPtr in tree order (depth-first pre-order: children
+// before the next sibling), or null; inline for the passes over every item.
+static inline PathItem *VexaTreeNext(PathItem *itemPtr)
+{
+    if (itemPtr->firstChildPtr != nullptr) {
+        return itemPtr->firstChildPtr;
+    }
+    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
+        if (itemPtr->nextPtr != nullptr) {
+            return itemPtr->nextPtr;
+        }
+    }
+    return nullptr;
+}
 PathItem *VexaCanvasItemIteratorNext(PathItem *itemPtr);
 PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr);
 int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,

@@ -169,17 +169,6 @@ inline bool NotSame(PathItem *aPtr, PathItem *bPtr)
 #endif
 }
 
-inline PathItem *TreeNext(PathItem *itemPtr)
-{
-    if (itemPtr->firstChildPtr != nullptr) {
-        return itemPtr->firstChildPtr;
-    }
-    while (itemPtr != nullptr && itemPtr->nextPtr == nullptr) {
-        itemPtr = itemPtr->parentPtr;
-    }
-    return (itemPtr != nullptr) ? itemPtr->nextPtr : nullptr;
-}
-
 // Frees the pick order with the window. The record may already be gone
 // (the canvas frees it on the same event), so only the order is touched; a
 // destroyed canvas never looks at its pick order again.
@@ -240,13 +229,13 @@ PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
             if (Qualifies(canvasPtr, itemPtr, area)) {
                 foundPtr = itemPtr;
             }
-            expectPtr = TreeNext(itemPtr);
+            expectPtr = VexaTreeNext(itemPtr);
         }
     }
     // From where the array stops matching, walk the links and learn the
     // rest of the order for the next pick.
     for (PathItem *itemPtr = expectPtr; itemPtr != nullptr;
-            itemPtr = TreeNext(itemPtr)) {
+            itemPtr = VexaTreeNext(itemPtr)) {
         if (orderPtr != nullptr) {
             if (i == orderPtr->space) {
                 orderPtr->space *= 2;

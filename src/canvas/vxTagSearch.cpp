@@ -29,20 +29,6 @@ static int HasTag(PathItem *itemPtr, Tk_Uid uid)
     return 0;
 }
 
-// The next item in tree order; the hot loops of this file use this copy.
-static inline PathItem *TreeNext(PathItem *itemPtr)
-{
-    if (itemPtr->firstChildPtr != nullptr) {
-        return itemPtr->firstChildPtr;
-    }
-    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
-        if (itemPtr->nextPtr != nullptr) {
-            return itemPtr->nextPtr;
-        }
-    }
-    return nullptr;
-}
-
 static int IsHidden(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     return VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN;
@@ -107,7 +93,7 @@ static VexaTreeOrder *TreeOrder(PathCanvasRecord *canvasPtr)
     }
     int n = 0;
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = TreeNext(itemPtr)) {
+            itemPtr = VexaTreeNext(itemPtr)) {
         if (n == orderPtr->space) {
             orderPtr->space = (n < 64) ? 64 : 2 * n;
             orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
@@ -341,7 +327,7 @@ static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
     if (id == kIdUnknown) {
         // One walk finds the item that is left; it is remembered.
         for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-                itemPtr = TreeNext(itemPtr)) {
+                itemPtr = VexaTreeNext(itemPtr)) {
             if (HasTag(itemPtr, uid)) {
                 Tcl_SetHashValue(entryPtr,
                         TagValue(1, (uint64_t) itemPtr->id));
@@ -823,7 +809,7 @@ static PathItem *WalkFrom(TagSearchState *searchPtr, PathItem *itemPtr,
 {
     const StaticUids *uids = (searchPtr->type == SEARCH_TYPE_EXPR)
             ? GetStaticUids() : nullptr;
-    for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = TreeNext(itemPtr)) {
+    for (; itemPtr != nullptr; prevPtr = itemPtr, itemPtr = VexaTreeNext(itemPtr)) {
         if (ItemMatches(searchPtr, uids, itemPtr)) {
             return Found(searchPtr, itemPtr, prevPtr);
         }
@@ -940,13 +926,13 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
     }
     PathItem *prevPtr = searchPtr->previousItem;
     PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
-            : TreeNext(prevPtr);
+            : VexaTreeNext(prevPtr);
     if (itemPtr == nullptr) {
         return Exhausted(searchPtr);
     }
     if (itemPtr == searchPtr->currentItem) {
         prevPtr = itemPtr;
-        itemPtr = TreeNext(itemPtr);
+        itemPtr = VexaTreeNext(itemPtr);
     }
     switch (searchPtr->type) {
     case SEARCH_TYPE_ALL:
@@ -1081,7 +1067,7 @@ struct CyclicWalk {
             }
             itemPtr = orderPtr->items[index];
         } else {
-            itemPtr = TreeNext(itemPtr);
+            itemPtr = VexaTreeNext(itemPtr);
             if (itemPtr == nullptr) {
                 itemPtr = canvasPtr->rootItem;
             }
@@ -1223,7 +1209,7 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         }
     } else {
         for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-                itemPtr = TreeNext(itemPtr)) {
+                itemPtr = VexaTreeNext(itemPtr)) {
             AreaVisit(canvasPtr, itemPtr, rect, box, sink, enclosed);
         }
     }

@@ -16,15 +16,7 @@ extern "C" {
 // Depth-first pre-order: children before the next sibling.
 PathItem *VexaCanvasItemIteratorNext(PathItem *itemPtr)
 {
-    if (itemPtr->firstChildPtr != nullptr) {
-        return itemPtr->firstChildPtr;
-    }
-    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
-        if (itemPtr->nextPtr != nullptr) {
-            return itemPtr->nextPtr;
-        }
-    }
-    return nullptr;
+    return VexaTreeNext(itemPtr);
 }
 
 PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
