@@ -5,14 +5,20 @@
 #ifndef VX_SWITCHES_H
 #define VX_SWITCHES_H
 
+#include "vxExport.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 extern int gAntiAlias;
 extern int gSurfaceCopyPremultiplyAlpha;
 extern int gDepixelize;
 extern int gDebugLevel;
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #ifndef VX_ITEM_H
 #define VX_ITEM_H
 
+#include "vxExport.h"
 #include <tcl.h>
 #include <tk.h>
 #include <climits>
@@ -19,6 +20,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 struct PathItem;
 struct PathItemType;
@@ -329,6 +332,8 @@ extern const Tk_ObjCustomOption vexaDashCO;
 // offset only for anchored forms (flags naming a side), never for x,y ones.
 extern const Tk_ObjCustomOption vexaOffsetCO;
 extern const Tk_ObjCustomOption vexaPixelCO;
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

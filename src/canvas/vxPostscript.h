@@ -3,12 +3,15 @@
 #ifndef VX_POSTSCRIPT_H
 #define VX_POSTSCRIPT_H
 
+#include "vxExport.h"
 #include "vxItem.h"
 #include "vxDraw.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 // Handed to Tk_PostscriptColor, Tk_PostscriptFont and the other Tk services
 // as their Tk_PostscriptInfo, which they read field by field: the layout is
@@ -92,6 +95,8 @@ void VexaPsPrintf(Tcl_Interp *interp, const char *format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

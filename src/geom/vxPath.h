@@ -3,12 +3,15 @@
 #ifndef VX_PATH_H
 #define VX_PATH_H
 
+#include "vxExport.h"
 #include <tcl.h>
 #include <tk.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 typedef struct TMatrix {
     double a, b, c, d;
@@ -217,6 +220,8 @@ double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
 int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
                         int stroked, double strokeWidth, int joinStyle,
                         int capStyle, int maxNumSegments, double *areaPtr);
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

@@ -2,11 +2,14 @@
 #ifndef VEXA_H
 #define VEXA_H
 
+#include "vxExport.h"
 #include <tcl.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 int Vexa_Init(Tcl_Interp *interp);
 int Vexa_SafeInit(Tcl_Interp *interp);
@@ -14,6 +17,8 @@ int Vexa_Unload(Tcl_Interp *interp, int flags);
 int Vexa_SafeUnload(Tcl_Interp *interp, int flags);
 // Prints through the interpreter's stdout when level is within gDebugLevel.
 void DebugPrintf(Tcl_Interp *interp, int level, const char *fmt, ...);
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

@@ -6,13 +6,20 @@
 #ifndef VX_DRAW_H
 #define VX_DRAW_H
 
+#include "vxExport.h"
 #include <tcl.h>
 #include <tk.h>
 #include "vxPath.h"
 
+// The contexts' class (vxContext.h) stays inside the library: declared here
+// first, outside the exported part, it keeps the library's visibility.
+struct VexaContext;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 typedef struct VexaContext *PathContext;
 
@@ -208,6 +215,8 @@ int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
 // ARGB words (bytes B, G, R, A on little-endian machines).
 unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
                                  int *bytesPerRowPtr);
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 #ifndef VX_OUTLINE_H
 #define VX_OUTLINE_H
 
+#include "vxExport.h"
 #include "vxItem.h"
 #include "vxSat.h"
 #include "vxClassicItem.h"
@@ -14,6 +15,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 // Width, dash, colour and stipple of an outline in its normal, active and
 // disabled variants. The option table owns the values; the item owns gc.
@@ -176,6 +179,8 @@ void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox);
 
 // Reads "@x,y" (two numbers, nothing after them); false for anything else.
 int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr);
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #ifndef VX_SMOOTH_H
 #define VX_SMOOTH_H
 
+#include "vxExport.h"
 #include "vxItem.h"
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+VEXA_EXPORT_BEGIN
 
 // The -smooth option: a pointer to a Tk_SmoothMethod, null for none.
 extern const Tk_ObjCustomOption vexaSmoothCO;
@@ -52,6 +55,8 @@ size_t VexaSmoothedPointCount(Tcl_Interp *interp, VexaCanvas canvas,
 // Grows the item's header box to hold the point (rounded half up, then
 // truncated toward zero).
 void VexaIncludePoint(PathItem *item, double *pointPtr);
+
+VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }

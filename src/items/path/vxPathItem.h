@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "vxExport.h"
 #include "vxItem.h"
 #include "vxStyle.h"
 #include "vxDraw.h"
@@ -270,6 +271,7 @@ int VexaPathAtomsSegmentBudget(PathAtom *atomPtr);
 
 // ---- Inheritance and canvas accessors -----------------------------------
 
+VEXA_EXPORT_BEGIN
 PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags);
 
 // What the box of a path item depends on, inherited exactly as
@@ -286,6 +288,7 @@ void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
+VEXA_EXPORT_END
 
 // Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
 void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
