@@ -1,6 +1,7 @@
 # Developer entry points. Everything installs its own dependencies first.
 #   make check           build into build/ and run the whole suite
-#   make demo            run the gallery (a window, or build/gallery.png)
+#   make demo            run the gallery (a window, or build/gallery.png), and
+#                        write it as build/gallery.pdf and build/gallery.svg
 #   make check-sanitize  ASan+UBSan build in build-sanitize/, whole suite
 #   make check-valgrind  tcltest files under valgrind memcheck (slow)
 #   make bench           build and run the benchmarks
@@ -26,12 +27,15 @@ check: build
 	cd build && $(CTEST) $(CTEST_FLAGS)
 
 demo: build
+	@rm -f build/gallery.pdf build/gallery.svg
 	@if [ -n "$${DISPLAY:-}" ]; then \
-	  TCLLIBPATH="$(CURDIR)/build" wish demos/gallery.tcl; \
+	  VEXA_EXPORT="$(CURDIR)/build/gallery" TCLLIBPATH="$(CURDIR)/build" \
+	    wish demos/gallery.tcl; \
 	else \
 	  rm -f build/gallery.png; \
-	  VEXA_SCREENSHOT="$(CURDIR)/build/gallery.png" TCLLIBPATH="$(CURDIR)/build" \
-	    tests/with-xvfb wish demos/gallery.tcl && test -s build/gallery.png && \
+	  VEXA_SCREENSHOT="$(CURDIR)/build/gallery.png" VEXA_EXPORT="$(CURDIR)/build/gallery" \
+	    TCLLIBPATH="$(CURDIR)/build" tests/with-xvfb wish demos/gallery.tcl && \
+	  test -s build/gallery.png && test -s build/gallery.pdf && test -s build/gallery.svg && \
 	  echo "make demo: no DISPLAY, so the gallery ran under Xvfb; screenshot written to build/gallery.png"; \
 	fi
 

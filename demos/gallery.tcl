@@ -1,6 +1,8 @@
 # The vexa gallery: what a ::vx::canvas draws, one panel per idea.
 #   make demo                      opens the window (needs a DISPLAY)
 #   VEXA_SCREENSHOT=out.png ...    draws, saves a PNG of the window, exits
+#   VEXA_EXPORT=build/gallery ...  also writes build/gallery.pdf and .svg:
+#                                  the whole canvas through `export`, as vectors
 package require Tk
 package require vexa
 source [file join [file dirname [file normalize [info script]]] screenshot.tcl]
@@ -346,4 +348,10 @@ exhibit "surface" {
         -before [expr {[winfo exists .sy] ? ".sy" : ".c"}]
 }
 
+if {[info exists env(VEXA_EXPORT)] && $env(VEXA_EXPORT) ne ""} {
+    foreach format {pdf svg} {
+        .c export -file $env(VEXA_EXPORT).$format
+        puts "gallery exported to $env(VEXA_EXPORT).$format"
+    }
+}
 vxdemo::screenshotOnRequest .
