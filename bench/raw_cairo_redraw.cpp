@@ -4,6 +4,10 @@
 // gave the canvas (--shapes=FILE) and compares; on its own (make bench) it
 // draws shapes of the same kind from a fixed seed.
 //
+// With --png=FILE it also times the floor for a PNG export: the shapes drawn
+// into an image surface of the same size and written to FILE (bench/export.tcl
+// compares `export -format png` with it).
+//
 // Shapes file: one shape a line,
 //   R x1 y1 x2 y2 rx      rounded rectangle: red fill, blue 2-px stroke,
 //                         both at opacity 0.7
@@ -203,6 +207,23 @@ void BM_RawCairoRedrawPixmap(benchmark::State &state)
     state.counters["shapes"] = (double) gShapes.size();
 }
 
+const char *gPngFile = nullptr;
+
+// Draws into a new image surface and writes it as PNG, as an export does.
+void BM_RawCairoPng(benchmark::State &state)
+{
+    for (auto _ : state) {
+        cairo_surface_t *s =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gWidth, gHeight);
+        DrawAll(s);
+        if (cairo_surface_write_to_png(s, gPngFile) != CAIRO_STATUS_SUCCESS) {
+            state.SkipWithError("cannot write the PNG");
+        }
+        cairo_surface_destroy(s);
+    }
+    state.counters["shapes"] = (double) gShapes.size();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -212,6 +233,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; i++) {
         if (std::strncmp(argv[i], "--shapes=", 9) == 0) {
             shapes = argv[i] + 9;
+        } else if (std::strncmp(argv[i], "--png=", 6) == 0) {
+            gPngFile = argv[i] + 6;
         } else {
             rest.push_back(argv[i]);
         }
@@ -237,6 +260,11 @@ int main(int argc, char **argv)
                                  BM_RawCairoRedrawPixmap)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
+    if (gPngFile != nullptr) {
+        benchmark::RegisterBenchmark("BM_RawCairoPng", BM_RawCairoPng)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    }
     int n = (int) rest.size();
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
