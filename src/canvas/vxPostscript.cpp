@@ -312,19 +312,16 @@ void TkImageGetColor(ImageColorData *data, unsigned long pixel, double *red,
     *blue = Component(pixel, data->blueMask, data->blueShift);
 }
 
-int VexaPostscriptImage(Tcl_Interp *interp, Tk_Window tkwin,
-        Tk_PostscriptInfo state, XImage *image, int x, int, int width,
-        int height)
+int VexaPsImageLevel(Tcl_Interp *interp, Tk_Window tkwin,
+        Tk_PostscriptInfo state, int width, ImageColorData *cdata,
+        int *levelPtr, int *bytesPerRowPtr)
 {
     PostscriptState *psPtr = (PostscriptState *) state;
-    if (psPtr->prepass) return TCL_OK;
-
-    ImageColorData cdata;
     Visual *visual = Tk_Visual(tkwin);
-    VexaImageColorData(visual, visual->map_entries, &cdata);
+    VexaImageColorData(visual, visual->map_entries, cdata);
     int level = psPtr->colorLevel;
-    if (!cdata.color && level == 2) level = 1;
-    if (!cdata.color && cdata.ncolors == 2) level = 0;
+    if (!cdata->color && level == 2) level = 1;
+    if (!cdata->color && cdata->ncolors == 2) level = 0;
 
     int bytesPerRow, maxWidth;
     switch (level) {
@@ -337,6 +334,24 @@ int VexaPostscriptImage(Tcl_Interp *interp, Tk_Window tkwin,
         Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                 "Can't generate Postscript for images more than %d pixels wide",
                 maxWidth));
+        return TCL_ERROR;
+    }
+    *levelPtr = level;
+    *bytesPerRowPtr = bytesPerRow;
+    return TCL_OK;
+}
+
+int VexaPostscriptImage(Tcl_Interp *interp, Tk_Window tkwin,
+        Tk_PostscriptInfo state, XImage *image, int x, int, int width,
+        int height)
+{
+    PostscriptState *psPtr = (PostscriptState *) state;
+    if (psPtr->prepass) return TCL_OK;
+
+    ImageColorData cdata;
+    int level, bytesPerRow;
+    if (VexaPsImageLevel(interp, tkwin, state, width, &cdata, &level,
+            &bytesPerRow) != TCL_OK) {
         return TCL_ERROR;
     }
     if (width <= 0 || height <= 0) return TCL_OK;

@@ -53,6 +53,12 @@ int GetPostscriptPoints(Tcl_Interp *interp, const char *text, double *points);
 void TkImageGetColor(ImageColorData *data, unsigned long pixel, double *red,
         double *green, double *blue);
 void VexaImageColorData(Visual *visual, int mapEntries, ImageColorData *data);
+// The colour level an image of this width is written in on tkwin's visual
+// (and the visual's decomposition, and the bytes of one row); an error
+// with its message when a row would pass 60000 bytes.
+int VexaPsImageLevel(Tcl_Interp *interp, Tk_Window tkwin,
+        Tk_PostscriptInfo state, int width, ImageColorData *cdata,
+        int *levelPtr, int *bytesPerRowPtr);
 int VexaPostscriptImage(Tcl_Interp *interp, Tk_Window tkwin,
         Tk_PostscriptInfo state, XImage *image, int x, int y, int width,
         int height);

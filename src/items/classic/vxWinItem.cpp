@@ -422,12 +422,19 @@ static int WinItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
     }
     Tcl_DecrRefCount(own);
 
+    // Too wide an image fails whether or not its pixels can be read.
+    Tk_PostscriptInfo state = (Tk_PostscriptInfo) VexaCanvasPsState(canvas);
+    ImageColorData cdata;
+    int level, bytesPerRow;
+    if (VexaPsImageLevel(interp, tkwin, state, w, &cdata, &level,
+            &bytesPerRow) != TCL_OK) {
+        return TCL_ERROR;
+    }
     XImage *image = ReadWindowPixels(tkwin, w, h);
     if (image == nullptr) {
         return TCL_OK;
     }
-    code = VexaPostscriptImage(interp, tkwin,
-            (Tk_PostscriptInfo) VexaCanvasPsState(canvas), image, 0, 0, w, h);
+    code = VexaPostscriptImage(interp, tkwin, state, image, 0, 0, w, h);
     XDestroyImage(image);
     return code;
 }
