@@ -121,11 +121,11 @@ void InitCanvas(void)
         // The order that "types" reports: the classic types first, as
         // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
         PathItemType *builtins[] = {
-            &tkRectangleType, &tkLineType, &tkPolygonType, &tkImageType,
-            &tkOvalType, &tkBitmapType, &tkArcType, &tkWindowType,
-            &tkPathType, &tkPrectType, &tkPlineType, &tkPolylineType,
-            &tkPpolygonType, &tkCircleType, &tkEllipseType, &tkPimageType,
-            &tkPtextType, &tkGroupType
+            &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
+            &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType,
+            &tkWindowType, &tkPathType, &tkPrectType, &tkPlineType,
+            &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
+            &tkPimageType, &tkPtextType, &tkGroupType
         };
         PathItemType **tailPtr = &typeList;
         for (PathItemType *typePtr : builtins) {

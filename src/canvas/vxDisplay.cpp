@@ -219,18 +219,25 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         }
         return;
     }
-    Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), width, height,
-            Tk_Depth(tkwin));
-    canvasPtr->drawableOriginX = x1;
-    canvasPtr->drawableOriginY = y1;
+    // The pixmap reaches kPixmapMargin pixels beyond the damage on every
+    // side, as Tk's canvas draws: what items paint near the damage's edge
+    // (rotated glyphs that start outside it, wide lines) then comes out
+    // exactly as on Tk's canvas. Only the damaged part is copied.
+    const int kPixmapMargin = 30;
+    int pixmapWidth = width + 2 * kPixmapMargin;
+    int pixmapHeight = height + 2 * kPixmapMargin;
+    Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), pixmapWidth,
+            pixmapHeight, Tk_Depth(tkwin));
+    canvasPtr->drawableOriginX = x1 - kPixmapMargin;
+    canvasPtr->drawableOriginY = y1 - kPixmapMargin;
     // The repaint owns its pixmap's drawing surface: every item of the pass
     // draws through it, and it goes before the pixmap does.
     VexaDrawableSurface *surfacePtr = VexaDrawableSurfaceNew(tkwin, pixmap,
-            width, height);
+            pixmapWidth, pixmapHeight);
 
     if (bgGC != None) {
-        XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) width,
-                (unsigned) height);
+        XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) pixmapWidth,
+                (unsigned) pixmapHeight);
     }
 
     // The unclipped damage decides for always-redrawn items (window items
@@ -267,8 +274,9 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     values.function = GXcopy;
     values.graphics_exposures = False;
     GC copyGC = Tk_GetGC(tkwin, GCFunction | GCGraphicsExposures, &values);
-    XCopyArea(display, pixmap, Tk_WindowId(tkwin), copyGC, 0, 0,
-            (unsigned) width, (unsigned) height, x1 - canvasPtr->originX,
+    XCopyArea(display, pixmap, Tk_WindowId(tkwin), copyGC, kPixmapMargin,
+            kPixmapMargin, (unsigned) width, (unsigned) height,
+            x1 - canvasPtr->originX,
             y1 - canvasPtr->originY);
     Tk_FreeGC(display, copyGC);
 

@@ -1,0 +1,774 @@
+// The classic text item: a string laid out in a Tk font, wrapped and
+// justified, at an anchor point and at any angle, drawn with Tk's text
+// layouts. It is the item with character indices: it shows the canvas's
+// selection under its characters and the insertion cursor when it has the
+// focus, and it is edited by the canvas's insert, dchars and rchars.
+#include "vxClassicItem.h"
+#include "vxSat.h"
+#include "tkInt.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+extern "C" {
+
+typedef struct TextItem {
+    PathItem header;
+    PathCanvasTextInfo *textInfoPtr; // the canvas's selection and cursor
+    double x, y;                  // the anchor point
+    int insertIndex;              // character before which the cursor is
+    Tk_Anchor anchor;
+    Tk_TSOffset *tsoffset;        // -offset: origin of the stipple
+    XColor *color;                // null: nothing drawn
+    XColor *activeColor;
+    XColor *disabledColor;
+    Tk_Font font;
+    Tk_Justify justify;
+    Pixmap stipple;
+    Pixmap activeStipple;
+    Pixmap disabledStipple;
+    char *text;                   // never null after creation; ckalloc'ed
+    int wrapWidth;                // -width; 0: no wrapping
+    int underline;                // character to underline; -1: none
+    int numChars, numBytes;       // length of text
+    Tk_TextLayout layout;
+    int leftEdge, rightEdge;      // canvas x of the unrotated layout's sides
+    GC gc;                        // None without font or colour
+    GC selTextGC;                 // the selected characters
+    GC cursorOffGC;               // paints the cursor's place while it is off
+    double angle;                 // -angle in degrees, 0 <= angle < 360
+    double sine, cosine;
+    double drawOrigin[2];         // canvas point of the layout's top-left
+} TextItem;
+
+#define TX_OFF(field) ((int) offsetof(TextItem, field))
+
+static const Tk_OptionSpec optionSpecs[] = {
+    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
+        TX_OFF(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
+        TX_OFF(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1,
+        TX_OFF(anchor), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-angle", nullptr, nullptr, "0.0", -1,
+        TX_OFF(angle), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
+        TX_OFF(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
+        TX_OFF(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "black", -1,
+        TX_OFF(color), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_FONT, "-font", nullptr, nullptr, "TkDefaultFont", -1,
+        TX_OFF(font), 0, nullptr, 0},
+    {TK_OPTION_JUSTIFY, "-justify", nullptr, nullptr, "left", -1,
+        TX_OFF(justify), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
+        TX_OFF(tsoffset), 0, &vexaOffsetCO, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
+        (int) offsetof(PathItem, state), TK_OPTION_NULL_OK,
+        vexaClassicStateStrings, 0},
+    {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
+        TX_OFF(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        0x20000},
+    {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1,
+        TX_OFF(text), 0, nullptr, 0},
+    {TK_OPTION_INT, "-underline", nullptr, nullptr, "-1", -1,
+        TX_OFF(underline), 0, nullptr, 0},
+    {TK_OPTION_PIXELS, "-width", nullptr, nullptr, "0", -1,
+        TX_OFF(wrapWidth), 0, nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+};
+
+static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags);
+static int TextCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void DeleteText(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display);
+static void DisplayCanvText(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int x, int y, int width,
+        int height);
+static double TextToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr);
+static int TextToArea(VexaCanvas canvas, PathItem *itemPtr,
+        double *rectPtr);
+static void ScaleText(VexaCanvas canvas, PathItem *itemPtr,
+        double originX, double originY, double scaleX, double scaleY);
+static void TranslateText(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY);
+static int GetTextIndex(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, Tcl_Obj *indexObj, int *indexPtr);
+static void SetTextCursor(VexaCanvas canvas, PathItem *itemPtr, int index);
+static int GetSelText(VexaCanvas canvas, PathItem *itemPtr, int offset,
+        char *buffer, int maxBytes);
+static void TextInsert(VexaCanvas canvas, PathItem *itemPtr, int index,
+        Tcl_Obj *stringObj);
+static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr,
+        int first, int last);
+static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
+
+// The PostScript procedure is the PostScript writer's (it reads the record
+// above); the slot stays empty until then.
+PathItemType tkTextType = {
+    "text", sizeof(TextItem), CreateText, optionSpecs, ConfigureText,
+    TextCoords, DeleteText, DisplayCanvText, 0, nullptr, TextToPoint,
+    TextToArea, nullptr, ScaleText, TranslateText, GetTextIndex,
+    SetTextCursor, GetSelText, TextInsert, TextDeleteChars, nullptr, nullptr,
+    0, nullptr, nullptr
+};
+
+// The colour and stipple of the variant that applies now.
+static void TextVariant(VexaCanvas canvas, TextItem *textPtr,
+        XColor **colorPtr, Pixmap *stipplePtr)
+{
+    XColor *color = textPtr->color;
+    Pixmap stipple = textPtr->stipple;
+    switch (VexaItemVariant(canvas, &textPtr->header)) {
+    case VEXA_VARIANT_ACTIVE:
+        if (textPtr->activeColor != nullptr) color = textPtr->activeColor;
+        if (textPtr->activeStipple != None) stipple = textPtr->activeStipple;
+        break;
+    case VEXA_VARIANT_DISABLED:
+        if (textPtr->disabledColor != nullptr) color = textPtr->disabledColor;
+        if (textPtr->disabledStipple != None) {
+            stipple = textPtr->disabledStipple;
+        }
+        break;
+    }
+    *colorPtr = color;
+    *stipplePtr = stipple;
+}
+
+// Creates the item from its point and options; on failure nothing of it
+// remains allocated.
+static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    textPtr->textInfoPtr = Vexa_CanvasGetTextInfo(canvas);
+    textPtr->anchor = TK_ANCHOR_CENTER;
+    textPtr->underline = -1;
+    textPtr->cosine = 1.0;
+    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas),
+            optionSpecs);
+    int n = VexaPointCoordWords(objc, objv);
+    if (Tk_InitOptions(interp, (char *) textPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas)) != TCL_OK
+            || TextCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
+            || ConfigureText(interp, canvas, itemPtr, objc - n, objv + n, 0)
+                    != TCL_OK) {
+        DeleteText(canvas, itemPtr, Vexa_CanvasDisplay(canvas));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+static void ReplaceGC(Display *display, GC *gcPtr, GC newGC)
+{
+    if (*gcPtr != None) {
+        Tk_FreeGC(display, *gcPtr);
+    }
+    *gcPtr = newGC;
+}
+
+// Applies options and rebuilds the GCs, counts and layout from them. A
+// failed call restores every option: the text, counts, layout and GCs stay
+// those of the previous configuration.
+static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    Display *display = Tk_Display(tkwin);
+    Tk_SavedOptions saved;
+    if (Tk_SetOptions(interp, (char *) textPtr, itemPtr->optionTable, objc,
+                objv, tkwin, &saved, nullptr) != TCL_OK) {
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    if (!std::isfinite(textPtr->angle)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "expected finite angle but got \"%g\"", textPtr->angle));
+        Tk_RestoreSavedOptions(&saved);
+        return TCL_ERROR;
+    }
+    // From here on nothing fails. (The old text lives in the saved values
+    // until the end: the layout still points into it.)
+    textPtr->angle = fmod(textPtr->angle, 360.0);
+    if (textPtr->angle < 0.0) {
+        textPtr->angle += 360.0;
+    }
+    textPtr->sine = sin(textPtr->angle * M_PI / 180.0);
+    textPtr->cosine = cos(textPtr->angle * M_PI / 180.0);
+
+    if (textPtr->activeColor != nullptr || textPtr->activeStipple != None) {
+        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+    XColor *color;
+    Pixmap stipple;
+    TextVariant(canvas, textPtr, &color, &stipple);
+
+    GC newGC = None, newSelGC = None;
+    if (textPtr->font != nullptr && color != nullptr) {
+        XGCValues values;
+        unsigned long mask = GCFont | GCForeground;
+        values.font = Tk_FontId(textPtr->font);
+        values.foreground = color->pixel;
+        if (stipple != None) {
+            values.stipple = stipple;
+            values.fill_style = FillStippled;
+            mask |= GCStipple | GCFillStyle;
+        }
+        newGC = Tk_GetGC(tkwin, mask, &values);
+        if (textInfoPtr->selFgColorPtr != nullptr) {
+            values.foreground = textInfoPtr->selFgColorPtr->pixel;
+        }
+        newSelGC = Tk_GetGC(tkwin, mask, &values);
+    }
+    ReplaceGC(display, &textPtr->gc, newGC);
+    ReplaceGC(display, &textPtr->selTextGC, newSelGC);
+
+    // Where the cursor and the selection share a colour, an "off" cursor
+    // is painted over in black or white so that it never vanishes into a
+    // selection.
+    GC newOffGC = None;
+    if (textInfoPtr->insertBorder != nullptr
+            && textInfoPtr->selBorder != nullptr
+            && Tk_3DBorderColor(textInfoPtr->insertBorder)->pixel
+                    == Tk_3DBorderColor(textInfoPtr->selBorder)->pixel) {
+        XGCValues values;
+        Screen *screen = Tk_Screen(tkwin);
+        values.foreground =
+                Tk_3DBorderColor(textInfoPtr->insertBorder)->pixel
+                        == BlackPixelOfScreen(screen)
+                ? WhitePixelOfScreen(screen) : BlackPixelOfScreen(screen);
+        newOffGC = Tk_GetGC(tkwin, GCForeground, &values);
+    }
+    ReplaceGC(display, &textPtr->cursorOffGC, newOffGC);
+
+    textPtr->numBytes = (int) strlen(textPtr->text);
+    textPtr->numChars = Tcl_NumUtfChars(textPtr->text, textPtr->numBytes);
+    if (textInfoPtr->selItemPtr == itemPtr) {
+        if (textInfoPtr->selectFirst >= textPtr->numChars) {
+            textInfoPtr->selItemPtr = nullptr;
+        } else {
+            if (textInfoPtr->selectLast >= textPtr->numChars) {
+                textInfoPtr->selectLast = textPtr->numChars - 1;
+            }
+            if (textInfoPtr->anchorItemPtr == itemPtr
+                    && textInfoPtr->selectAnchor >= textPtr->numChars) {
+                textInfoPtr->selectAnchor = textPtr->numChars - 1;
+            }
+        }
+    }
+    if (textPtr->insertIndex >= textPtr->numChars) {
+        textPtr->insertIndex = textPtr->numChars;
+    }
+    ComputeTextBbox(canvas, textPtr);
+    Tk_FreeSavedOptions(&saved);
+    return TCL_OK;
+}
+
+// Reports or replaces the anchor point; a bad value changes nothing.
+static int TextCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (VexaPointCoords(interp, canvas, &textPtr->x, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > 0) {
+        ComputeTextBbox(canvas, textPtr);
+    }
+    return TCL_OK;
+}
+
+// Releases the layout, the GCs and every option value (the text included).
+static void DeleteText(VexaCanvas canvas, PathItem *itemPtr, Display *display)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (textPtr->layout != nullptr) {
+        Tk_FreeTextLayout(textPtr->layout);
+        textPtr->layout = nullptr;
+    }
+    ReplaceGC(display, &textPtr->gc, None);
+    ReplaceGC(display, &textPtr->selTextGC, None);
+    ReplaceGC(display, &textPtr->cursorOffGC, None);
+    if (itemPtr->optionTable != nullptr) {
+        Tk_FreeConfigOptions((char *) textPtr, itemPtr->optionTable,
+                Vexa_CanvasTkwin(canvas));
+    }
+}
+
+// The drawable corners of the rectangle (dx, dy, w, h) of the layout,
+// turned by the item's angle about the layout's origin at (ox, oy).
+static void RotatedRect(TextItem *textPtr, int ox, int oy, int dx, int dy,
+        int w, int h, XPoint points[4])
+{
+    double s = textPtr->sine, c = textPtr->cosine;
+    double x0 = ox + dx * c + dy * s, y0 = oy + dy * c - dx * s;
+    points[0].x = (short) x0;
+    points[0].y = (short) y0;
+    points[1].x = (short) (x0 + w * c);
+    points[1].y = (short) (y0 - w * s);
+    points[2].x = (short) (x0 + w * c + h * s);
+    points[2].y = (short) (y0 - w * s + h * c);
+    points[3].x = (short) (x0 + h * s);
+    points[3].y = (short) (y0 + h * c);
+}
+
+// Draws the selection background, the insertion cursor, the text and its
+// underline.
+static void DisplayCanvText(VexaCanvas canvas, PathItem *itemPtr,
+        Display *display, Drawable drawable, int, int, int, int)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    if (textPtr->gc == None || textPtr->layout == nullptr) {
+        return;
+    }
+    XColor *color;
+    Pixmap stipple;
+    TextVariant(canvas, textPtr, &color, &stipple);
+    if (stipple != None) {
+        Vexa_CanvasSetOffset(canvas, textPtr->gc, textPtr->tsoffset);
+    }
+    short ox, oy;
+    Vexa_CanvasDrawableCoords(canvas, textPtr->drawOrigin[0],
+            textPtr->drawOrigin[1], &ox, &oy);
+
+    int selFirst = -1, selLast = 0;
+    if (textInfoPtr->selItemPtr == itemPtr) {
+        selFirst = textInfoPtr->selectFirst;
+        selLast = textInfoPtr->selectLast;
+        if (selLast >= textPtr->numChars) {
+            selLast = textPtr->numChars - 1;
+        }
+        if (selFirst >= 0 && selFirst <= selLast) {
+            int xF, yF, hF, xL, yL, wL;
+            Tk_CharBbox(textPtr->layout, selFirst, &xF, &yF, nullptr, &hF);
+            Tk_CharBbox(textPtr->layout, selLast, &xL, &yL, &wL, nullptr);
+            int bw = textInfoPtr->selBorderWidth;
+            // Lines before the last are selected to their end.
+            int cx = xF;
+            for (int ly = yF; ly <= yL && hF > 0; ly += hF) {
+                int w = (ly == yL) ? xL + wL - cx
+                        : textPtr->rightEdge - textPtr->leftEdge - cx;
+                XPoint points[4];
+                RotatedRect(textPtr, ox, oy, cx - bw, ly, w + 2 * bw, hF,
+                        points);
+                Tk_Fill3DPolygon(tkwin, drawable, textInfoPtr->selBorder,
+                        points, 4, bw, TK_RELIEF_RAISED);
+                cx = 0;
+            }
+        }
+    }
+
+    // The cursor goes under the text; while it blinks off, its place is
+    // painted where cursor and selection share a colour.
+    int cx, cy, ch;
+    if (textInfoPtr->focusItemPtr == itemPtr && textInfoPtr->gotFocus
+            && Tk_CharBbox(textPtr->layout, textPtr->insertIndex, &cx, &cy,
+                    nullptr, &ch)) {
+        XPoint points[4];
+        RotatedRect(textPtr, ox, oy, cx - textInfoPtr->insertWidth / 2, cy,
+                textInfoPtr->insertWidth, ch, points);
+        Tk_SetCaretPos(tkwin, points[0].x, points[0].y, ch);
+        if (textInfoPtr->cursorOn) {
+            Tk_Fill3DPolygon(tkwin, drawable, textInfoPtr->insertBorder,
+                    points, 4, textInfoPtr->insertBorderWidth,
+                    TK_RELIEF_RAISED);
+        } else if (textPtr->cursorOffGC != None) {
+            XFillPolygon(display, drawable, textPtr->cursorOffGC, points, 4,
+                    Convex, CoordModeOrigin);
+        }
+    }
+
+    if (selFirst >= 0 && textPtr->selTextGC != textPtr->gc) {
+        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
+                textPtr->layout, ox, oy, textPtr->angle, 0, selFirst);
+        TkDrawAngledTextLayout(display, drawable, textPtr->selTextGC,
+                textPtr->layout, ox, oy, textPtr->angle, selFirst,
+                selLast + 1);
+        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
+                textPtr->layout, ox, oy, textPtr->angle, selLast + 1, -1);
+    } else {
+        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
+                textPtr->layout, ox, oy, textPtr->angle, 0, -1);
+    }
+    TkUnderlineAngledTextLayout(display, drawable, textPtr->gc,
+            textPtr->layout, ox, oy, textPtr->angle, textPtr->underline);
+    if (stipple != None) {
+        XSetTSOrigin(display, textPtr->gc, 0, 0);
+    }
+}
+
+// A canvas point in the coordinates of the unrotated layout.
+static void LayoutPoint(TextItem *textPtr, double px, double py, int *lxPtr,
+        int *lyPtr)
+{
+    double c = textPtr->cosine, s = textPtr->sine;
+    *lxPtr = VexaSatInt(px * c - py * s);
+    *lyPtr = VexaSatInt(py * c + px * s);
+}
+
+// Distance to the nearest character; a hidden, colourless or empty text is
+// never near.
+static double TextToPoint(VexaCanvas canvas, PathItem *itemPtr,
+        double *pointPtr)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_HIDDEN
+            || textPtr->color == nullptr || textPtr->text[0] == '\0'
+            || textPtr->layout == nullptr) {
+        return 1.0e36;
+    }
+    int lx, ly;
+    LayoutPoint(textPtr, pointPtr[0] - textPtr->drawOrigin[0],
+            pointPtr[1] - textPtr->drawOrigin[1], &lx, &ly);
+    return (double) Tk_DistanceToTextLayout(textPtr->layout, lx, ly);
+}
+
+// Overlap of the characters with an area: -1 outside, 0 partly, 1 inside.
+static int TextToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (textPtr->layout == nullptr) {
+        return -1;
+    }
+    return TkIntersectAngledTextLayout(textPtr->layout,
+            VexaSatInt((rectPtr[0] + 0.5) - textPtr->drawOrigin[0]),
+            VexaSatInt((rectPtr[1] + 0.5) - textPtr->drawOrigin[1]),
+            VexaSatInt(rectPtr[2] - rectPtr[0] + 0.5),
+            VexaSatInt(rectPtr[3] - rectPtr[1] + 0.5), textPtr->angle);
+}
+
+// Moves the anchor point; the font keeps its size.
+static void ScaleText(VexaCanvas canvas, PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    textPtr->x = originX + (textPtr->x - originX) * scaleX;
+    textPtr->y = originY + (textPtr->y - originY) * scaleY;
+    ComputeTextBbox(canvas, textPtr);
+}
+
+// Moves the anchor point.
+static void TranslateText(VexaCanvas canvas, PathItem *itemPtr,
+        double deltaX, double deltaY)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    textPtr->x += deltaX;
+    textPtr->y += deltaY;
+    ComputeTextBbox(canvas, textPtr);
+}
+
+// Reads "end", "insert", "sel.first", "sel.last", "@x,y" (canvas
+// coordinates) or a number, clamped to 0 .. the number of characters.
+static int GetTextIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
+        Tcl_Obj *indexObj, int *indexPtr)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    int length;
+    const char *string = Tcl_GetStringFromObj(indexObj, &length);
+    char c = string[0];
+    if (c == 'e' && strncmp(string, "end", length) == 0) {
+        *indexPtr = textPtr->numChars;
+        return TCL_OK;
+    }
+    if (c == 'i' && strncmp(string, "insert", length) == 0) {
+        *indexPtr = textPtr->insertIndex;
+        return TCL_OK;
+    }
+    if (c == 's' && length >= 5) {
+        int first = strncmp(string, "sel.first", length) == 0;
+        if (first || strncmp(string, "sel.last", length) == 0) {
+            if (textInfoPtr->selItemPtr != itemPtr) {
+                Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                        "selection isn't in item", -1));
+                return TCL_ERROR;
+            }
+            *indexPtr = first ? textInfoPtr->selectFirst
+                    : textInfoPtr->selectLast;
+            return TCL_OK;
+        }
+    }
+    if (c == '@') {
+        char *end;
+        const char *p = string + 1;
+        double dx = strtod(p, &end);
+        if (end != p && *end == ',' && std::isfinite(dx)) {
+            p = end + 1;
+            double dy = strtod(p, &end);
+            if (end != p && *end == '\0' && std::isfinite(dy)) {
+                int x = VexaSatRound(dx) - VexaSatInt(textPtr->drawOrigin[0]);
+                int y = VexaSatRound(dy) - VexaSatInt(textPtr->drawOrigin[1]);
+                int lx, ly;
+                LayoutPoint(textPtr, x, y, &lx, &ly);
+                *indexPtr = textPtr->layout != nullptr
+                        ? Tk_PointToChar(textPtr->layout, lx, ly) : 0;
+                return TCL_OK;
+            }
+        }
+    } else if (Tcl_GetIntFromObj(nullptr, indexObj, indexPtr) == TCL_OK) {
+        if (*indexPtr < 0) {
+            *indexPtr = 0;
+        } else if (*indexPtr > textPtr->numChars) {
+            *indexPtr = textPtr->numChars;
+        }
+        return TCL_OK;
+    }
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad index \"%s\"", string));
+    return TCL_ERROR;
+}
+
+// Puts the insertion cursor before the character at index (clamped).
+static void SetTextCursor(VexaCanvas, PathItem *itemPtr, int index)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    if (index < 0) {
+        textPtr->insertIndex = 0;
+    } else if (index > textPtr->numChars) {
+        textPtr->insertIndex = textPtr->numChars;
+    } else {
+        textPtr->insertIndex = index;
+    }
+}
+
+// Copies the selected characters, from byte offset on, into buffer (with
+// a terminating zero); returns how many bytes were copied.
+static int GetSelText(VexaCanvas, PathItem *itemPtr, int offset,
+        char *buffer, int maxBytes)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    int first = textInfoPtr->selectFirst, last = textInfoPtr->selectLast;
+    if (first < 0 || first > last || first >= textPtr->numChars) {
+        return 0;
+    }
+    if (last >= textPtr->numChars) {
+        last = textPtr->numChars - 1;
+    }
+    const char *start = Tcl_UtfAtIndex(textPtr->text, first);
+    const char *end = Tcl_UtfAtIndex(start, last + 1 - first);
+    int count = (int) (end - start) - offset;
+    if (count > maxBytes) {
+        count = maxBytes;
+    }
+    if (count <= 0) {
+        return 0;
+    }
+    memcpy(buffer, start + offset, (size_t) count);
+    buffer[count] = '\0';
+    return count;
+}
+
+// Inserts a string before the character at index; selection, anchor and
+// cursor at or after it move along.
+static void TextInsert(VexaCanvas canvas, PathItem *itemPtr, int index,
+        Tcl_Obj *stringObj)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    int byteCount;
+    const char *string = Tcl_GetStringFromObj(stringObj, &byteCount);
+    int charsAdded = Tcl_NumUtfChars(string, byteCount);
+    if (charsAdded == 0) {
+        return;
+    }
+    if (index < 0) {
+        index = 0;
+    } else if (index > textPtr->numChars) {
+        index = textPtr->numChars;
+    }
+    char *text = textPtr->text;
+    int byteIndex = (int) (Tcl_UtfAtIndex(text, index) - text);
+    // The option table frees the text with ckfree.
+    char *newText = (char *) ckalloc(textPtr->numBytes + byteCount + 1);
+    memcpy(newText, text, (size_t) byteIndex);
+    memcpy(newText + byteIndex, string, (size_t) byteCount);
+    memcpy(newText + byteIndex + byteCount, text + byteIndex,
+            (size_t) (textPtr->numBytes - byteIndex + 1));
+    ckfree(text);
+    textPtr->text = newText;
+    textPtr->numChars += charsAdded;
+    textPtr->numBytes += byteCount;
+
+    if (textInfoPtr->selItemPtr == itemPtr) {
+        if (textInfoPtr->selectFirst >= index) {
+            textInfoPtr->selectFirst += charsAdded;
+        }
+        if (textInfoPtr->selectLast >= index) {
+            textInfoPtr->selectLast += charsAdded;
+        }
+        if (textInfoPtr->anchorItemPtr == itemPtr
+                && textInfoPtr->selectAnchor >= index) {
+            textInfoPtr->selectAnchor += charsAdded;
+        }
+    }
+    if (textPtr->insertIndex >= index) {
+        textPtr->insertIndex += charsAdded;
+    }
+    ComputeTextBbox(canvas, textPtr);
+}
+
+// Removes the characters first .. last; selection, anchor and cursor close
+// up over the gap, and a selection left empty is dropped.
+static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr, int first,
+        int last)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    if (first < 0) {
+        first = 0;
+    }
+    if (last >= textPtr->numChars) {
+        last = textPtr->numChars - 1;
+    }
+    if (first > last) {
+        return;
+    }
+    int charsRemoved = last + 1 - first;
+    char *text = textPtr->text;
+    int byteIndex = (int) (Tcl_UtfAtIndex(text, first) - text);
+    int byteCount = (int) (Tcl_UtfAtIndex(text + byteIndex, charsRemoved)
+            - (text + byteIndex));
+    char *newText = (char *) ckalloc(textPtr->numBytes + 1 - byteCount);
+    memcpy(newText, text, (size_t) byteIndex);
+    memcpy(newText + byteIndex, text + byteIndex + byteCount,
+            (size_t) (textPtr->numBytes - byteIndex - byteCount + 1));
+    ckfree(text);
+    textPtr->text = newText;
+    textPtr->numChars -= charsRemoved;
+    textPtr->numBytes -= byteCount;
+
+    if (textInfoPtr->selItemPtr == itemPtr) {
+        if (textInfoPtr->selectFirst > first) {
+            textInfoPtr->selectFirst -= charsRemoved;
+            if (textInfoPtr->selectFirst < first) {
+                textInfoPtr->selectFirst = first;
+            }
+        }
+        if (textInfoPtr->selectLast >= first) {
+            textInfoPtr->selectLast -= charsRemoved;
+            if (textInfoPtr->selectLast < first - 1) {
+                textInfoPtr->selectLast = first - 1;
+            }
+        }
+        if (textInfoPtr->selectFirst > textInfoPtr->selectLast) {
+            textInfoPtr->selItemPtr = nullptr;
+        }
+        if (textInfoPtr->anchorItemPtr == itemPtr
+                && textInfoPtr->selectAnchor > first) {
+            textInfoPtr->selectAnchor -= charsRemoved;
+            if (textInfoPtr->selectAnchor < first) {
+                textInfoPtr->selectAnchor = first;
+            }
+        }
+    }
+    if (textPtr->insertIndex > first) {
+        textPtr->insertIndex -= charsRemoved;
+        if (textPtr->insertIndex < first) {
+            textPtr->insertIndex = first;
+        }
+    }
+    ComputeTextBbox(canvas, textPtr);
+}
+
+// Lays the text out again and sets the header box: the turned layout with
+// room for the cursor and the selection border on either side of the text.
+// A hidden or colourless text keeps its layout but has no size.
+static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr)
+{
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    if (textPtr->layout != nullptr) {
+        Tk_FreeTextLayout(textPtr->layout);
+    }
+    int width = 0, height = 0;
+    textPtr->layout = Tk_ComputeTextLayout(textPtr->font, textPtr->text,
+            textPtr->numChars, textPtr->wrapWidth, textPtr->justify, 0,
+            &width, &height);
+    if (VexaItemEffectiveState(canvas, &textPtr->header) == TK_STATE_HIDDEN
+            || textPtr->color == nullptr) {
+        width = height = 0;
+    }
+
+    int left = VexaBoxCoord(floor(textPtr->x + 0.5));
+    double dx = 0.0, dy = 0.0;
+    switch (textPtr->anchor) {
+    case TK_ANCHOR_W: case TK_ANCHOR_CENTER: case TK_ANCHOR_E:
+        dy = -(height / 2);
+        break;
+    case TK_ANCHOR_SW: case TK_ANCHOR_S: case TK_ANCHOR_SE:
+        dy = -height;
+        break;
+    default:
+        break;
+    }
+    switch (textPtr->anchor) {
+    case TK_ANCHOR_N: case TK_ANCHOR_CENTER: case TK_ANCHOR_S:
+        left -= width / 2;
+        dx = -(width / 2);
+        break;
+    case TK_ANCHOR_NE: case TK_ANCHOR_E: case TK_ANCHOR_SE:
+        left -= width;
+        dx = -width;
+        break;
+    default:
+        break;
+    }
+    textPtr->leftEdge = left;
+    textPtr->rightEdge = left + width;
+
+    double s = textPtr->sine, c = textPtr->cosine;
+    textPtr->drawOrigin[0] = textPtr->x + (dx * c + dy * s);
+    textPtr->drawOrigin[1] = textPtr->y + (dy * c - dx * s);
+
+    int fudge = (textInfoPtr->insertWidth + 1) / 2;
+    if (textInfoPtr->selBorderWidth > fudge) {
+        fudge = textInfoPtr->selBorderWidth;
+    }
+    // The corners of the layout widened by the margin, turned. (Summed
+    // from the anchor point in this order, as Tk's canvas does: at angles
+    // such as 180 degrees the rounding of a half then comes out the same.)
+    const double xs[2] = {dx - fudge, dx + width + fudge};
+    const double ys[2] = {dy, dy + height};
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool firstCorner = true;
+    for (double cxr : xs) {
+        for (double cyr : ys) {
+            double ax = textPtr->x + cxr * c + cyr * s;
+            double ay = textPtr->y + cyr * c - cxr * s;
+            if (firstCorner) {
+                minX = maxX = ax;
+                minY = maxY = ay;
+                firstCorner = false;
+            } else {
+                minX = fmin(minX, ax);
+                maxX = fmax(maxX, ax);
+                minY = fmin(minY, ay);
+                maxY = fmax(maxY, ay);
+            }
+        }
+    }
+    PathItem *h = &textPtr->header;
+    h->x1 = VexaBoxCoord(floor(minX + 0.5));
+    h->y1 = VexaBoxCoord(floor(minY + 0.5));
+    h->x2 = VexaBoxCoord(floor(maxX + 0.5));
+    h->y2 = VexaBoxCoord(floor(maxY + 0.5));
+}
+
+} // extern "C"
