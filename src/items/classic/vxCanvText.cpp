@@ -72,7 +72,7 @@ static const Tk_OptionSpec optionSpecs[] = {
         TX_OFF(stipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        0x20000},
+        PATH_CORE_OPTION_TAGS},
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1,
         TX_OFF(text), 0, nullptr, 0},
     {TK_OPTION_INT, "-underline", nullptr, nullptr, "-1", -1,
@@ -157,7 +157,7 @@ static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
     textPtr->anchor = TK_ANCHOR_CENTER;
     textPtr->underline = -1;
     textPtr->cosine = 1.0;
-    itemPtr->optionTable = VexaClassicOptionTable(Vexa_CanvasInterp(canvas),
+    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
     if (Tk_InitOptions(interp, (char *) textPtr, itemPtr->optionTable,
