@@ -292,4 +292,80 @@ row "first redraw vs raw Cairo" $raw $pbest(vx,first-redraw)
 row "move all + redraw vs raw Cairo" $raw $pbest(vx,move)
 row "configure redraw vs raw Cairo" $raw $pbest(vx,configure-redraw)
 row "1000 x find overlapping vs 2n tk rects" $pbest(tk,overlapping) $pbest(vx,overlapping)
+# ---------------------------------------------------------------------------
+# Classic lines, polygons and arcs: each kind created, fully redrawn, moved
+# by tag, reconfigured and deleted, on Tk's canvas and on ::vx::canvas.
+
+proc classicShapes {} {
+    global opt
+    expr {srand(11)}
+    set W $opt(-width)
+    set H $opt(-height)
+    set n $opt(-n)
+    set lines {}
+    set polys {}
+    set arcs {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {rand() * ($W - 30)}]
+        set y [expr {rand() * ($H - 30)}]
+        lappend lines [list $x $y [expr {$x + 10 + rand() * 15}] \
+            [expr {$y + rand() * 25}] [expr {$x + rand() * 25}] \
+            [expr {$y + 10 + rand() * 15}]]
+        set x [expr {rand() * ($W - 30)}]
+        set y [expr {rand() * ($H - 30)}]
+        lappend polys [list $x $y [expr {$x + 12}] [expr {$y + rand() * 5}] \
+            [expr {$x + 25}] [expr {$y + 12}] [expr {$x + 12}] \
+            [expr {$y + 25}] [expr {$x + rand() * 5}] [expr {$y + 12}]]
+    }
+    for {set i 0} {$i < $n / 4} {incr i} {
+        set x [expr {rand() * ($W - 30)}]
+        set y [expr {rand() * ($H - 30)}]
+        set s [expr {5 + rand() * 25}]
+        lappend arcs [list $x $y [expr {$x + $s}] [expr {$y + $s}] \
+            [expr {rand() * 360}] [expr {30 + rand() * 270}]]
+    }
+    return [list $lines $polys $arcs]
+}
+
+proc classicWorkload {cmd lines polys arcs} {
+    newCanvas $cmd
+    foreach {kind list create config} [list \
+        line $lines {.c create line $xy -width 2 -arrow last -fill blue -tags k} \
+            {.c itemconfigure k -fill red} \
+        polygon $polys {.c create polygon $xy -fill red -outline blue -tags k} \
+            {.c itemconfigure k -fill green} \
+        arc $arcs {
+            lassign $xy x1 y1 x2 y2 start extent
+            .c create arc $x1 $y1 $x2 $y2 -start $start -extent $extent \
+                -fill yellow -outline black -tags k
+        } {.c itemconfigure k -fill orange} \
+    ] {
+        set t($kind,create) [timeit {foreach xy $list $create}]
+        set t($kind,redraw) [timeit {sync .c}]
+        set t($kind,move) [timeit {.c move k 1 1; sync .c}]
+        set t($kind,itemconfigure) [timeit "$config; sync .c"]
+        set t($kind,delete) [timeit {.c delete k; sync .c}]
+    }
+    destroy .c
+    return [array get t]
+}
+
+lassign [classicShapes] lines polys arcs
+foreach k {tk vx} {array unset cbest $k,*}
+for {set r 0} {$r < $opt(-reps)} {incr r} {
+    foreach {kind cmd} {tk canvas vx ::vx::canvas} {
+        foreach {op ms} [classicWorkload $cmd $lines $polys $arcs] {
+            if {![info exists cbest($kind,$op)] || $ms < $cbest($kind,$op)} {
+                set cbest($kind,$op) $ms
+            }
+        }
+    }
+}
+puts ""
+puts [format "%-40s %10s %10s %7s" "classic items ($n lines, $n polygons, [llength $arcs] arcs)" "tk ms" "vx ms" ratio]
+foreach kind {line polygon arc} {
+    foreach op {create redraw move itemconfigure delete} {
+        row "$kind: $op" $cbest(tk,$kind,$op) $cbest(vx,$kind,$op)
+    }
+}
 exit

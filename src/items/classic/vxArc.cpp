@@ -331,8 +331,8 @@ static void DeleteArc(VexaCanvas canvas, PathItem *itemPtr, Display *display)
     VexaReleaseGC(display, &arcPtr->outline.gc);
     VexaReleaseGC(display, &arcPtr->fill.gc);
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots slots(optionSpecs);
+        slots.Free((char *) itemPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

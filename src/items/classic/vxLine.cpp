@@ -419,8 +419,8 @@ static void DeleteLine(VexaCanvas canvas, PathItem *itemPtr,
     vxFree(linePtr->lastArrow);
     linePtr->firstArrow = linePtr->lastArrow = nullptr;
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots slots(optionSpecs);
+        slots.Free((char *) itemPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

@@ -859,3 +859,61 @@ int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
 }
 
 } // extern "C"
+
+VexaOptionSlots::VexaOptionSlots(const Tk_OptionSpec *specs)
+{
+    for (const Tk_OptionSpec *specPtr = specs; specPtr->type != TK_OPTION_END;
+            specPtr++) {
+        const Tk_ObjCustomOption *customPtr =
+                (const Tk_ObjCustomOption *) specPtr->clientData;
+        if (specPtr->objOffset >= 0) {
+            objs_.push_back(specPtr->objOffset);
+        }
+        if (specPtr->internalOffset < 0) {
+            continue;
+        }
+        if (specPtr->type == TK_OPTION_COLOR) {
+            colors_.push_back(specPtr->internalOffset);
+        } else if (specPtr->type == TK_OPTION_BITMAP) {
+            bitmaps_.push_back(specPtr->internalOffset);
+        } else if (specPtr->type == TK_OPTION_CUSTOM
+                && customPtr->freeProc != nullptr) {
+            // Every custom kind of the classic items that frees anything
+            // keeps a pointer, null when it holds nothing.
+            customKinds_.push_back(customPtr);
+            customs_.push_back(specPtr->internalOffset);
+        }
+    }
+}
+
+void VexaOptionSlots::Free(char *recordPtr, Tk_Window tkwin) const
+{
+    for (int offset : colors_) {
+        XColor **colorPtrPtr = (XColor **) (recordPtr + offset);
+        if (*colorPtrPtr != nullptr) {
+            Tk_FreeColor(*colorPtrPtr);
+            *colorPtrPtr = nullptr;
+        }
+    }
+    for (int offset : bitmaps_) {
+        Pixmap *bitmapPtr = (Pixmap *) (recordPtr + offset);
+        if (*bitmapPtr != None) {
+            Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
+            *bitmapPtr = None;
+        }
+    }
+    for (size_t i = 0; i < customs_.size(); i++) {
+        char *internalPtr = recordPtr + customs_[i];
+        if (*(void **) internalPtr != nullptr) {
+            const Tk_ObjCustomOption *customPtr = customKinds_[i];
+            customPtr->freeProc(customPtr->clientData, tkwin, internalPtr);
+        }
+    }
+    for (int offset : objs_) {
+        Tcl_Obj **objPtrPtr = (Tcl_Obj **) (recordPtr + offset);
+        if (*objPtrPtr != nullptr) {
+            Tcl_DecrRefCount(*objPtrPtr);
+            *objPtrPtr = nullptr;
+        }
+    }
+}

@@ -188,6 +188,21 @@ VEXA_EXPORT_END
 
 #ifdef __cplusplus
 #include "tkInt.h"
+#include <vector>
+
+// Releases every option value of a record, as Tk_FreeConfigOptions does for
+// the table, but only where a value is held: most options of an item hold
+// nothing (no active or disabled variants), and handing each of them to Tk
+// dominated deleting many items. The options that can hold anything are
+// listed once, by kind, when the slots are made.
+class VexaOptionSlots {
+public:
+    explicit VexaOptionSlots(const Tk_OptionSpec *specs);
+    void Free(char *recordPtr, Tk_Window tkwin) const;
+private:
+    std::vector<int> colors_, bitmaps_, customs_, objs_;
+    std::vector<const Tk_ObjCustomOption *> customKinds_;
+};
 
 // Walks a thick line through points as Tk's canvas measures it, edge by
 // edge with its joins, and hands each piece to test: a round cap or join

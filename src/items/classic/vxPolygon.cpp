@@ -262,8 +262,8 @@ static void DeletePolygon(VexaCanvas canvas, PathItem *itemPtr,
     vxFree(polyPtr->points);
     polyPtr->points = nullptr;
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots slots(optionSpecs);
+        slots.Free((char *) itemPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

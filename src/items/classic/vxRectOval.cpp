@@ -377,66 +377,6 @@ static int RectOvalCoords(Tcl_Interp *interp, VexaCanvas canvas,
     return TCL_OK;
 }
 
-// Releases every option value, as Tk_FreeConfigOptions does for this table
-// (no option keeps a Tcl_Obj), but only where a value is held: most options
-// of an item hold nothing (no active or disabled variants), and handing
-// each of them to Tk dominated deleting many items. The options that can
-// hold anything are listed once, by kind.
-struct FreeSlots {
-    static const int kMax = sizeof(optionSpecs) / sizeof(optionSpecs[0]);
-    int colors[kMax];
-    int bitmaps[kMax];
-    int customs[kMax];
-    const Tk_ObjCustomOption *customKinds[kMax];
-    int colorCount = 0, bitmapCount = 0, customCount = 0;
-    FreeSlots()
-    {
-        for (const Tk_OptionSpec *specPtr = optionSpecs;
-                specPtr->type != TK_OPTION_END; specPtr++) {
-            const Tk_ObjCustomOption *customPtr =
-                    (const Tk_ObjCustomOption *) specPtr->clientData;
-            if (specPtr->type == TK_OPTION_COLOR) {
-                colors[colorCount++] = specPtr->internalOffset;
-            } else if (specPtr->type == TK_OPTION_BITMAP) {
-                bitmaps[bitmapCount++] = specPtr->internalOffset;
-            } else if (specPtr->type == TK_OPTION_CUSTOM
-                    && customPtr->freeProc != nullptr) {
-                // Every custom kind here that frees anything keeps a
-                // pointer, null when it holds nothing.
-                customKinds[customCount] = customPtr;
-                customs[customCount++] = specPtr->internalOffset;
-            }
-        }
-    }
-};
-
-static void FreeOptionValues(RectOvalItem *roPtr, Tk_Window tkwin)
-{
-    static const FreeSlots table;
-    char *recordPtr = (char *) roPtr;
-    for (int i = 0; i < table.colorCount; i++) {
-        XColor **colorPtrPtr = (XColor **) (recordPtr + table.colors[i]);
-        if (*colorPtrPtr != nullptr) {
-            Tk_FreeColor(*colorPtrPtr);
-            *colorPtrPtr = nullptr;
-        }
-    }
-    for (int i = 0; i < table.bitmapCount; i++) {
-        Pixmap *bitmapPtr = (Pixmap *) (recordPtr + table.bitmaps[i]);
-        if (*bitmapPtr != None) {
-            Tk_FreeBitmap(Tk_Display(tkwin), *bitmapPtr);
-            *bitmapPtr = None;
-        }
-    }
-    for (int i = 0; i < table.customCount; i++) {
-        char *internalPtr = recordPtr + table.customs[i];
-        if (*(void **) internalPtr != nullptr) {
-            const Tk_ObjCustomOption *customPtr = table.customKinds[i];
-            customPtr->freeProc(customPtr->clientData, tkwin, internalPtr);
-        }
-    }
-}
-
 // Releases both GCs and every option value; the item memory is the canvas's.
 static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display)
@@ -445,7 +385,8 @@ static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
     VexaReleaseGC(display, &roPtr->fillGC);
     VexaReleaseGC(display, &roPtr->outline.gc);
     if (itemPtr->optionTable != nullptr) {
-        FreeOptionValues(roPtr, Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots slots(optionSpecs);
+        slots.Free((char *) roPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 
