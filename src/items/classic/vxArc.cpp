@@ -70,14 +70,8 @@ static Tcl_Obj *StyleGet(ClientData, Tk_Window, char *recordPtr,
             -1);
 }
 
-static void StyleRestore(ClientData, Tk_Window, char *internalPtr,
-        char *oldInternalPtr)
-{
-    *(int *) internalPtr = *(int *) oldInternalPtr;
-}
-
 static const Tk_ObjCustomOption styleCO = {
-    "style", StyleSet, StyleGet, StyleRestore, nullptr, nullptr
+    "style", StyleSet, StyleGet, VexaIntOptionRestore, nullptr, nullptr
 };
 
 #define ARC_OFF(field) offsetof(ArcItem, field)

@@ -70,14 +70,8 @@ static Tcl_Obj *ArrowGet(ClientData, Tk_Window, char *recordPtr,
             -1);
 }
 
-static void ArrowRestore(ClientData, Tk_Window, char *internalPtr,
-        char *oldInternalPtr)
-{
-    *(int *) internalPtr = *(int *) oldInternalPtr;
-}
-
 static const Tk_ObjCustomOption arrowCO = {
-    "arrow", ArrowSet, ArrowGet, ArrowRestore, nullptr, nullptr
+    "arrow", ArrowSet, ArrowGet, VexaIntOptionRestore, nullptr, nullptr
 };
 
 static const Tk_ObjCustomOption arrowShapeCO = {
@@ -526,24 +520,6 @@ static XPoint *ScreenPoints(VexaCanvas canvas, LineItem *linePtr,
     return points;
 }
 
-// Places a stipple origin on a GC as the outline's own is placed.
-static void SetStippleOrigin(VexaCanvas canvas, ItemOutline *o, GC gc,
-        Pixmap stipple)
-{
-    Tk_TSOffset offset = {0, 0, 0};
-    if (o->tsoffset != nullptr) {
-        offset = *o->tsoffset;
-        if (!(offset.flags & TK_OFFSET_INDEX)
-                && (offset.flags & (TK_OFFSET_CENTER | TK_OFFSET_MIDDLE))) {
-            int w = 0, h = 0;
-            Tk_SizeOfBitmap(Vexa_CanvasDisplay(canvas), stipple, &w, &h);
-            if (offset.flags & TK_OFFSET_CENTER) offset.xoffset -= w / 2;
-            if (offset.flags & TK_OFFSET_MIDDLE) offset.yoffset -= h / 2;
-        }
-    }
-    Vexa_CanvasSetOffset(canvas, gc, &offset);
-}
-
 // The stipple of the current variant.
 static Pixmap LineStipple(VexaCanvas canvas, LineItem *linePtr)
 {
@@ -574,7 +550,8 @@ static void DisplayLine(VexaCanvas canvas, PathItem *itemPtr,
     int stippled = Vexa_ChangeOutlineGC(canvas, itemPtr, &linePtr->outline);
     Pixmap stipple = stippled ? LineStipple(canvas, linePtr) : None;
     if (stippled && linePtr->arrowGC != None) {
-        SetStippleOrigin(canvas, &linePtr->outline, linePtr->arrowGC, stipple);
+        VexaPlaceStipple(canvas, linePtr->arrowGC, linePtr->outline.tsoffset,
+                stipple);
     }
     if (count > 1) {
         XDrawLines(display, drawable, gc, points, count, CoordModeOrigin);
@@ -637,7 +614,8 @@ static double LineToPoint(VexaCanvas canvas, PathItem *itemPtr,
     if (width < 1.0) {
         width = 1.0;
     }
-    if (linePtr->pointCount <= 0 || itemPtr->state == TK_STATE_HIDDEN) {
+    if (linePtr->pointCount <= 0
+            || VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_HIDDEN) {
         return 1.0e36;
     }
     if (linePtr->pointCount == 1) {
@@ -649,32 +627,13 @@ static double LineToPoint(VexaCanvas canvas, PathItem *itemPtr,
     int numPoints;
     double *points = GeometryPoints(canvas, linePtr, stackPoints, 200,
             &numPoints);
-    double best = 1.0e36;
-    bool done = false;
-    auto consider = [&](double dist) {
-        if (dist <= 0.0) {
-            best = 0.0;
-            done = true;
-        } else if (dist < best) {
-            best = dist;
-        }
-        return done;
-    };
-    VexaWalkThickEdges(points, numPoints, width, linePtr->capStyle,
-            linePtr->joinStyle, [&](char kind, double *p) {
-        return consider(kind == 'c'
-                ? hypot(p[0] - pointPtr[0], p[1] - pointPtr[1]) - width / 2.0
-                : TkPolygonToPoint(p, 5, pointPtr));
-    });
-    if (!done && linePtr->capStyle == CapRound) {
-        double *last = points + 2 * numPoints - 2;
-        consider(hypot(last[0] - pointPtr[0], last[1] - pointPtr[1])
-                - width / 2.0);
-    }
+    double best = PathThickPolygonToPoint(linePtr->joinStyle,
+            linePtr->capStyle, width, 0, points, numPoints, pointPtr);
     double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
     for (double *arrow : arrows) {
-        if (!done && arrow != nullptr) {
-            consider(TkPolygonToPoint(arrow, PTS_IN_ARROW, pointPtr));
+        if (best > 0.0 && arrow != nullptr) {
+            double d = TkPolygonToPoint(arrow, PTS_IN_ARROW, pointPtr);
+            best = d < best ? (d > 0.0 ? d : 0.0) : best;
         }
     }
     if (points != linePtr->points && points != stackPoints) {
@@ -910,6 +869,23 @@ static int EditReach(const LineItem *linePtr)
     return linePtr->smoothMethod->coordProc == VexaMakeBezierCurve ? 3 : -1;
 }
 
+// Starts an edit of the points: the ends go back to the arrow tips, and
+// when only a neighbourhood of the edit need be redrawn, damage gets the
+// old arrowheads. Returns that neighbourhood's reach (see EditReach), or 0
+// when the caller's default (the whole old and new box) applies.
+static int BeginEdit(VexaCanvas canvas, LineItem *linePtr, Damage &damage)
+{
+    int reach = EditReach(linePtr);
+    if (linePtr->pointCount < 2 || reach <= 0 || VexaItemEffectiveState(canvas,
+            &linePtr->header) == TK_STATE_HIDDEN) {
+        reach = 0;
+    } else {
+        damage.AddArrows(linePtr);
+    }
+    DropArrows(linePtr);
+    return reach;
+}
+
 // Adds the points firstPoint..lastPoint (clamped to the line) to damage.
 static void AddPointRange(Damage &damage, const LineItem *linePtr,
         int firstPoint, int lastPoint)
@@ -958,14 +934,9 @@ static void LineInsert(VexaCanvas canvas, PathItem *itemPtr, int beforeThis,
             return;
         }
     }
-    int reach = EditReach(linePtr);
-    bool narrow = length > 3 && reach > 0
-            && VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN;
     Damage damage;
-    if (narrow) {
-        damage.AddArrows(linePtr);
-    }
-    DropArrows(linePtr);
+    int reach = BeginEdit(canvas, linePtr, damage);
+    bool narrow = reach > 0;
     if (narrow) {
         // The old segments that the new points replace.
         AddPointRange(damage, linePtr, beforeThis / 2 - reach,
@@ -1001,14 +972,9 @@ static void LineDeleteCoords(VexaCanvas canvas, PathItem *itemPtr, int first,
     if (first > last) {
         return;
     }
-    int reach = EditReach(linePtr);
-    bool narrow = length > 3 && reach > 0
-            && VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN;
     Damage damage;
-    if (narrow) {
-        damage.AddArrows(linePtr);
-    }
-    DropArrows(linePtr);
+    int reach = BeginEdit(canvas, linePtr, damage);
+    bool narrow = reach > 0;
     if (narrow) {
         // The removed points and what their segments reached.
         AddPointRange(damage, linePtr, first / 2 - reach, last / 2 + reach);
@@ -1053,20 +1019,7 @@ static void PlaceOffset(LineItem *linePtr)
         offset->yoffset = VexaBoxTrunc(p[1] + 0.5);
         return;
     }
-    if (flags & TK_OFFSET_LEFT) {
-        offset->xoffset = h->x1;
-    } else if (flags & TK_OFFSET_CENTER) {
-        offset->xoffset = (h->x1 + h->x2) / 2;
-    } else if (flags & TK_OFFSET_RIGHT) {
-        offset->xoffset = h->x2;
-    }
-    if (flags & TK_OFFSET_TOP) {
-        offset->yoffset = h->y1;
-    } else if (flags & TK_OFFSET_MIDDLE) {
-        offset->yoffset = (h->y1 + h->y2) / 2;
-    } else if (flags & TK_OFFSET_BOTTOM) {
-        offset->yoffset = h->y2;
-    }
+    VexaAnchorOffsetToBox(offset, h);
 }
 
 // Sets the header box to the points, arrowheads and miter tips plus the

@@ -357,19 +357,7 @@ int Vexa_ChangeOutlineGC(VexaCanvas canvas, PathItem *item,
     if (c.stipple == None) {
         return 0;
     }
-    Tk_TSOffset *tsoffset = outline->tsoffset;
-    if (tsoffset != nullptr && !(tsoffset->flags & TK_OFFSET_INDEX)
-            && (tsoffset->flags & (TK_OFFSET_CENTER | TK_OFFSET_MIDDLE))) {
-        int w = 0, h = 0;
-        Tk_SizeOfBitmap(display, c.stipple, &w, &h);
-        Tk_TSOffset saved = *tsoffset;
-        if (tsoffset->flags & TK_OFFSET_CENTER) tsoffset->xoffset -= w / 2;
-        if (tsoffset->flags & TK_OFFSET_MIDDLE) tsoffset->yoffset -= h / 2;
-        Vexa_CanvasSetOffset(canvas, outline->gc, tsoffset);
-        *tsoffset = saved;
-    } else {
-        Vexa_CanvasSetOffset(canvas, outline->gc, tsoffset);
-    }
+    VexaPlaceStipple(canvas, outline->gc, outline->tsoffset, c.stipple);
     return 1;
 }
 
@@ -573,17 +561,12 @@ void VexaChooseFill(VexaCanvas canvas, PathItem *item,
     *stipplePtr = stipple;
 }
 
-int VexaChangeFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill)
+void VexaPlaceStipple(VexaCanvas canvas, GC gc, const Tk_TSOffset *tsoffset,
+        Pixmap stipple)
 {
-    XColor *color;
-    Pixmap stipple;
-    VexaChooseFill(canvas, item, fill, &color, &stipple);
-    if (stipple == None || fill->gc == None) {
-        return 0;
-    }
     Tk_TSOffset offset = {0, 0, 0};
-    if (fill->tsoffset != nullptr) {
-        offset = *fill->tsoffset;
+    if (tsoffset != nullptr) {
+        offset = *tsoffset;
         if (!(offset.flags & TK_OFFSET_INDEX)
                 && (offset.flags & (TK_OFFSET_CENTER | TK_OFFSET_MIDDLE))) {
             int w = 0, h = 0;
@@ -592,7 +575,18 @@ int VexaChangeFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill)
             if (offset.flags & TK_OFFSET_MIDDLE) offset.yoffset -= h / 2;
         }
     }
-    Vexa_CanvasSetOffset(canvas, fill->gc, &offset);
+    Vexa_CanvasSetOffset(canvas, gc, &offset);
+}
+
+int VexaChangeFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill)
+{
+    XColor *color;
+    Pixmap stipple;
+    VexaChooseFill(canvas, item, fill, &color, &stipple);
+    if (stipple == None || fill->gc == None) {
+        return 0;
+    }
+    VexaPlaceStipple(canvas, fill->gc, fill->tsoffset, stipple);
     return 1;
 }
 
@@ -662,12 +656,6 @@ Tcl_Obj *StyleGet(ClientData clientData, Tk_Window, char *recordPtr,
     return Tcl_NewStringObj(Tk_NameOfJoinStyle(style), -1);
 }
 
-void StyleRestore(ClientData, Tk_Window, char *internalPtr,
-        char *oldInternalPtr)
-{
-    *(int *) internalPtr = *(int *) oldInternalPtr;
-}
-
 // A number without a string form (computed by expr, say) can never be an
 // option name, whose second character is a lower-case letter. Asking for its
 // string would print it, and the coordinate reader would then parse that
@@ -684,11 +672,17 @@ bool IsPureNumber(Tcl_Obj *objPtr)
 
 extern "C" {
 
+void VexaIntOptionRestore(ClientData, Tk_Window, char *internalPtr,
+        char *oldInternalPtr)
+{
+    *(int *) internalPtr = *(int *) oldInternalPtr;
+}
+
 const Tk_ObjCustomOption vexaJoinStyleCO = {
-    "joinstyle", StyleSet, StyleGet, StyleRestore, nullptr, nullptr
+    "joinstyle", StyleSet, StyleGet, VexaIntOptionRestore, nullptr, nullptr
 };
 const Tk_ObjCustomOption vexaCapStyleCO = {
-    "capstyle", StyleSet, StyleGet, StyleRestore, nullptr, (ClientData) 1
+    "capstyle", StyleSet, StyleGet, VexaIntOptionRestore, nullptr, (ClientData) 1
 };
 
 int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[])
@@ -756,6 +750,25 @@ void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox)
         offset->yoffset = VexaSatInt((bbox[1] + bbox[3] + 1) * 0.5);
     } else if (offset->flags & TK_OFFSET_BOTTOM) {
         offset->yoffset = VexaSatInt(bbox[3] + 0.5);
+    }
+}
+
+void VexaAnchorOffsetToBox(Tk_TSOffset *offset, const PathItem *item)
+{
+    int flags = offset->flags;
+    if (flags & TK_OFFSET_LEFT) {
+        offset->xoffset = item->x1;
+    } else if (flags & TK_OFFSET_CENTER) {
+        offset->xoffset = (item->x1 + item->x2) / 2;
+    } else if (flags & TK_OFFSET_RIGHT) {
+        offset->xoffset = item->x2;
+    }
+    if (flags & TK_OFFSET_TOP) {
+        offset->yoffset = item->y1;
+    } else if (flags & TK_OFFSET_MIDDLE) {
+        offset->yoffset = (item->y1 + item->y2) / 2;
+    } else if (flags & TK_OFFSET_BOTTOM) {
+        offset->yoffset = item->y2;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "vxClassicItem.h"
 #include "vxDraw.h"
 #include "vxStyle.h"
+#include "vxPath.h"
 
 #include <cstddef>
 
@@ -112,6 +113,9 @@ void VexaReleaseGC(Display *display, GC *gcPtr);
 // -joinstyle and -capstyle: Xlib values in an int, with Tk's names and
 // messages (the cap style also takes "notlast").
 extern const Tk_ObjCustomOption vexaJoinStyleCO;
+// The restore procedure of custom option kinds that keep one int.
+void VexaIntOptionRestore(ClientData clientData, Tk_Window tkwin,
+        char *internalPtr, char *oldInternalPtr);
 extern const Tk_ObjCustomOption vexaCapStyleCO;
 
 // The outline width that boxes and hit tests use for the item's current
@@ -133,6 +137,11 @@ typedef struct ItemFill {
     GC gc;                   // None: nothing to fill
     VexaGCKey key;           // values of gc
 } ItemFill;
+
+// Places the origin of a stipple on gc from an offset (none: the canvas's
+// origin); an anchored offset centres the bitmap on its anchor.
+void VexaPlaceStipple(VexaCanvas canvas, GC gc, const Tk_TSOffset *tsoffset,
+        Pixmap stipple);
 
 // The colour and stipple of the fill's current variant.
 void VexaChooseFill(VexaCanvas canvas, PathItem *item,
@@ -177,6 +186,10 @@ static inline const char *VexaDashBytes(const Tk_Dash *dash)
 // as it is now; x,y and index offsets are left alone.
 void VexaAnchorOffset(Tk_TSOffset *offset, const double *bbox);
 
+// The same for the item's header box as it is so far (its integer
+// corners), for offsets of the items whose box follows their points.
+void VexaAnchorOffsetToBox(Tk_TSOffset *offset, const PathItem *item);
+
 // Reads "@x,y" (two numbers, nothing after them); false for anything else.
 int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr);
 
@@ -204,61 +217,6 @@ private:
     std::vector<const Tk_ObjCustomOption *> customKinds_;
 };
 
-// Walks a thick line through points as Tk's canvas measures it, edge by
-// edge with its joins, and hands each piece to test: a round cap or join
-// (kind 'c', its centre) or a polygon of 5 closed points (kind 'p': an
-// edge, or the bevel between two edges). capStyle -1 walks the closed
-// outline of a polygon, where every vertex is a join. Stops when test
-// returns true; the final cap of an open line is the caller's.
-template <typename Test>
-void VexaWalkThickEdges(double *points, int numPoints, double width,
-        int capStyle, int joinStyle, Test test)
-{
-    double poly[10];
-    bool changedMiterToBevel = false;
-    int project = capStyle == CapProjecting;
-    double *coordPtr = points;
-    for (int count = numPoints; count >= 2; count--, coordPtr += 2) {
-        bool roundHere = count == numPoints && capStyle >= 0
-                ? capStyle == CapRound : joinStyle == JoinRound;
-        if (roundHere && test('c', coordPtr)) return;
-        if (count == numPoints) {
-            TkGetButtPoints(coordPtr + 2, coordPtr, width, project, poly,
-                    poly + 2);
-        } else if (joinStyle == JoinMiter && !changedMiterToBevel) {
-            poly[0] = poly[6];
-            poly[1] = poly[7];
-            poly[2] = poly[4];
-            poly[3] = poly[5];
-        } else {
-            TkGetButtPoints(coordPtr + 2, coordPtr, width, 0, poly, poly + 2);
-            if (joinStyle == JoinBevel || changedMiterToBevel) {
-                // The wedge between the last edge's end and this one's start.
-                poly[8] = poly[0];
-                poly[9] = poly[1];
-                if (test('p', poly)) return;
-                changedMiterToBevel = false;
-            }
-        }
-        if (count == 2) {
-            TkGetButtPoints(coordPtr, coordPtr + 2, width, project, poly + 4,
-                    poly + 6);
-        } else if (joinStyle == JoinMiter) {
-            if (TkGetMiterPoints(coordPtr, coordPtr + 2, coordPtr + 4, width,
-                    poly + 4, poly + 6) == 0) {
-                changedMiterToBevel = true;
-                TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
-                        poly + 6);
-            }
-        } else {
-            TkGetButtPoints(coordPtr, coordPtr + 2, width, 0, poly + 4,
-                    poly + 6);
-        }
-        poly[8] = poly[0];
-        poly[9] = poly[1];
-        if (test('p', poly)) return;
-    }
-}
 #endif
 
 #endif

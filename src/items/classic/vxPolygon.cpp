@@ -286,15 +286,21 @@ static double *SmoothedPoints(VexaCanvas canvas, PolygonItem *polyPtr,
     return out;
 }
 
+// The diameter of the dot a one-point polygon draws for an outline width.
+static inline unsigned DotSize(double width)
+{
+    int d = VexaOutlineXWidth(width);
+    return d > 0 ? (unsigned) d + 1 : 2;
+}
+
 // Draws a one-point polygon as a dot of the outline's width.
 static void DrawDot(VexaCanvas canvas, Display *display, Drawable drawable,
         GC gc, const double *point, double width)
 {
     short x, y;
     Vexa_CanvasDrawableCoords(canvas, point[0], point[1], &x, &y);
-    int d = (int) (width + 0.5);
-    int r = d > 0 ? d / 2 : 0;
-    unsigned s = d > 0 ? (unsigned) d + 1 : 2;
+    unsigned s = DotSize(width);
+    int r = s > 2 ? (int) (s - 1) / 2 : 0;
     XFillArc(display, drawable, gc, x - r, y - r, s, s, 0, 64 * 360);
 }
 
@@ -365,8 +371,7 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
         if (polyPtr->outline.gc == None) {
             return 1.0e36;
         }
-        int d = (int) (width + 0.5);
-        double r = (d > 0 ? d + 1 : 2) / 2.0;
+        double r = DotSize(width) / 2.0;
         double dist = hypot(pointPtr[0] - polyPtr->points[0],
                 pointPtr[1] - polyPtr->points[1]) - r;
         return dist > 0.0 ? dist : 0.0;
@@ -386,18 +391,11 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
             best = best - radius <= 0.0 ? 0.0 : best - radius;
         }
         if (best > 0.0 && width > 1.0) {
-            VexaWalkThickEdges(points, numPoints, width, -1, polyPtr->joinStyle,
-                    [&](char kind, const double *p) {
-                double dist = kind == 'c'
-                        ? hypot(p[0] - pointPtr[0], p[1] - pointPtr[1]) - radius
-                        : TkPolygonToPoint((double *) p, 5, pointPtr);
-                if (dist < best) best = dist;
-                if (best <= 0.0) {
-                    best = 0.0;
-                    return true;
-                }
-                return false;
-            });
+            double edges = PathThickPolygonToPoint(polyPtr->joinStyle, CapButt,
+                    width, 1, points, numPoints, pointPtr);
+            if (edges < best) {
+                best = edges;
+            }
         }
     }
     if (points != polyPtr->points && points != stackPoints) {
@@ -416,14 +414,12 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
         return -1;
     }
     double width = VexaOutlineWidth(canvas, itemPtr, &polyPtr->outline);
-    double radius = width / 2.0;
     if (polyPtr->pointCount <= 2) {
         // Where the dot is drawn (nothing without an outline).
         if (polyPtr->outline.gc == None) {
             return -1;
         }
-        int d = (int) (width + 0.5);
-        double r = (d > 0 ? d + 1 : 2) / 2.0;
+        double r = DotSize(width) / 2.0;
         double oval[4] = {polyPtr->points[0] - r, polyPtr->points[1] - r,
             polyPtr->points[0] + r, polyPtr->points[1] + r};
         return TkOvalToArea(oval, rectPtr);
@@ -438,23 +434,13 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
         }
     }
     int inside = TkPolygonToArea(points, numPoints, rectPtr);
-    if (inside != 0 && polyPtr->outline.gc != None) {
-        VexaWalkThickEdges(points, numPoints, width, -1, polyPtr->joinStyle,
-                [&](char kind, const double *p) {
-            int r;
-            if (kind == 'c') {
-                double oval[4] = {p[0] - radius, p[1] - radius, p[0] + radius,
-                    p[1] + radius};
-                r = TkOvalToArea(oval, rectPtr);
-            } else {
-                r = TkPolygonToArea((double *) p, 5, rectPtr);
-            }
-            if (r != inside) {
-                inside = 0;
-                return true;
-            }
-            return false;
-        });
+    // The thick outline, its round joins drawn as round caps at the
+    // closing point, must lie wholly on the same side.
+    if (inside != 0 && polyPtr->outline.gc != None
+            && TkThickPolyLineToArea(points, numPoints, width,
+                polyPtr->joinStyle == JoinRound ? CapRound : CapButt,
+                polyPtr->joinStyle, rectPtr) != inside) {
+        inside = 0;
     }
     if (points != polyPtr->points && points != stackPoints) {
         vxFree(points);
@@ -735,20 +721,7 @@ static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
         }
         return;
     }
-    if (flags & TK_OFFSET_LEFT) {
-        offset->xoffset = h->x1;
-    } else if (flags & TK_OFFSET_CENTER) {
-        offset->xoffset = (h->x1 + h->x2) / 2;
-    } else if (flags & TK_OFFSET_RIGHT) {
-        offset->xoffset = h->x2;
-    }
-    if (flags & TK_OFFSET_TOP) {
-        offset->yoffset = h->y1;
-    } else if (flags & TK_OFFSET_MIDDLE) {
-        offset->yoffset = (h->y1 + h->y2) / 2;
-    } else if (flags & TK_OFFSET_BOTTOM) {
-        offset->yoffset = h->y2;
-    }
+    VexaAnchorOffsetToBox(offset, h);
 }
 
 // Sets the header box to the points plus the outline (with miter tips); a

@@ -441,15 +441,8 @@ static void DisplayRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Pixmap stipple;
         FillVariant(canvas, roPtr, &color, &stipple);
         if (stipple != None) {
-            Tk_TSOffset offset = {0, 0, 0};
-            if (roPtr->fillTsOffset != nullptr) {
-                offset = *roPtr->fillTsOffset;
-            }
-            int sw = 0, sh = 0;
-            Tk_SizeOfBitmap(display, stipple, &sw, &sh);
-            if (offset.flags & TK_OFFSET_CENTER) offset.xoffset -= sw / 2;
-            if (offset.flags & TK_OFFSET_MIDDLE) offset.yoffset -= sh / 2;
-            Vexa_CanvasSetOffset(canvas, roPtr->fillGC, &offset);
+            VexaPlaceStipple(canvas, roPtr->fillGC, roPtr->fillTsOffset,
+                    stipple);
         }
         if (isRect) {
             XFillRectangle(display, drawable, roPtr->fillGC, X1, Y1, w, h);
