@@ -158,12 +158,13 @@ static void ScaleArc(VexaCanvas canvas, PathItem *itemPtr,
 static void TranslateArc(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr);
+static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
 PathItemType tkArcType = {
     "arc", sizeof(ArcItem), CreateArc, optionSpecs, ConfigureArc, ArcCoords,
     DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, ArcToPostscript,
     ScaleArc, TranslateArc, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, 0, nullptr, DrawArc
 };
 
 // Creates the item from four coordinates and options; on failure nothing
@@ -876,6 +877,85 @@ static void TranslateArc(VexaCanvas canvas, PathItem *itemPtr, double deltaX,
     arcPtr->bbox[2] += deltaX;
     arcPtr->bbox[3] += deltaY;
     ComputeArcBbox(canvas, arcPtr);
+}
+
+// The arc of the oval (cx, cy, rx, ry) from start through extent degrees
+// (counterclockwise on the screen), as cubic pieces of at most 90 degrees.
+static void ArcPath(PathContext ctx, double cx, double cy, double rx,
+        double ry, double start, double extent, bool lineToStart)
+{
+    int pieces = (int) std::ceil(std::fabs(extent) / 90.0 - 1e-9);
+    if (pieces < 1) pieces = 1;
+    double a = start * M_PI / 180.0, d = extent * M_PI / 180.0 / pieces;
+    double k = 4.0 / 3.0 * std::tan(d / 4.0);
+    double x0 = cx + rx * std::cos(a), y0 = cy - ry * std::sin(a);
+    if (lineToStart) {
+        VexaLineTo(ctx, x0, y0);
+    } else {
+        VexaMoveTo(ctx, x0, y0);
+    }
+    for (int i = 0; i < pieces; i++) {
+        double b = a + d;
+        double c1x = std::cos(a) - k * std::sin(a), c1y = std::sin(a) + k * std::cos(a);
+        double c2x = std::cos(b) + k * std::sin(b), c2y = std::sin(b) - k * std::cos(b);
+        VexaCurveTo(ctx, cx + rx * c1x, cy - ry * c1y, cx + rx * c2x,
+                cy - ry * c2y, cx + rx * std::cos(b), cy - ry * std::sin(b));
+        a = b;
+    }
+}
+
+// Paints what DisplayArc draws, as paths: the fill of a pie slice or chord,
+// then the arc and its closing lines as one outline, on X's pixel grid.
+static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
+{
+    ArcItem *arcPtr = (ArcItem *) itemPtr;
+    double x1 = std::round(arcPtr->bbox[0]), y1 = std::round(arcPtr->bbox[1]);
+    double x2 = std::round(arcPtr->bbox[2]), y2 = std::round(arcPtr->bbox[3]);
+    if (x2 <= x1) x2 = x1 + 1;
+    if (y2 <= y1) y2 = y1 + 1;
+    double rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    double start = arcPtr->start, extent = arcPtr->extent;
+    if (extent == 0.0) {
+        return;
+    }
+    XColor *color = nullptr;
+    Pixmap stipple;
+    if (arcPtr->fill.gc != None && arcPtr->style != ARC_STYLE) {
+        VexaChooseFill(canvas, itemPtr, &arcPtr->fill, &color, &stipple);
+    }
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {color, nullptr};
+    if (color != nullptr) {
+        style.fill = &fill;
+        VexaBeginPath(ctx, &style);
+        if (arcPtr->style == PIESLICE_STYLE) {
+            VexaMoveTo(ctx, x1 + rx, y1 + ry);
+        }
+        ArcPath(ctx, x1 + rx, y1 + ry, rx, ry, start, extent,
+                arcPtr->style == PIESLICE_STYLE);
+        VexaClosePath(ctx);
+        VexaFill(ctx, &style);
+        VexaEndPath(ctx);
+        style.fill = nullptr;
+    }
+    VexaOutlineDash dash;
+    if (VexaOutlineStyle(canvas, itemPtr, &arcPtr->outline, &style, &dash)) {
+        // Strokes run through pixel centres, as X draws them.
+        double cx = x1 + rx + 0.5, cy = y1 + ry + 0.5;
+        style.joinStyle = JoinRound;
+        VexaBeginPath(ctx, &style);
+        if (arcPtr->style == PIESLICE_STYLE) {
+            VexaMoveTo(ctx, cx, cy);
+        }
+        ArcPath(ctx, cx, cy, rx, ry, start, extent,
+                arcPtr->style == PIESLICE_STYLE);
+        if (arcPtr->style != ARC_STYLE) {
+            VexaClosePath(ctx);
+        }
+        VexaStroke(ctx, &style);
+        VexaEndPath(ctx);
+    }
 }
 
 } // extern "C"

@@ -62,6 +62,7 @@ static void ScaleImage(VexaCanvas canvas, PathItem *itemPtr,
 static void TranslateImage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 static void ComputeImageBbox(VexaCanvas canvas, ImageItem *imgPtr);
+static void DrawImage(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 static void ImageChangedProc(ClientData clientData, int x, int y, int width,
         int height, int imageWidth, int imageHeight);
 
@@ -69,7 +70,7 @@ PathItemType tkImageType = {
     "image", sizeof(ImageItem), CreateImage, optionSpecs, ConfigureImage,
     ImageCoords, DeleteImage, DisplayImage, 0, nullptr, ImageToPoint,
     ImageToArea, ImageToPostscript, ScaleImage, TranslateImage, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, DrawImage
 };
 
 // The instance of the variant that applies now, null for none.
@@ -299,6 +300,24 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
     }
     Vexa_CanvasEventuallyRedraw(canvas, h->x1 + x, h->y1 + y,
             h->x1 + x + width, h->y1 + y + height);
+}
+
+// Paints a photo's pixels where DisplayImage puts them; images of other
+// types have no pixels to read and are left out.
+static void DrawImage(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
+{
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
+    Tk_Image image = ChooseImage(canvas, imgPtr);
+    const char *name = image == imgPtr->activeImage ? imgPtr->activeImageString
+            : image == imgPtr->disabledImage ? imgPtr->disabledImageString
+            : imgPtr->imageString;
+    if (image == nullptr || name == nullptr) {
+        return;
+    }
+    Tk_PhotoHandle photo = Tk_FindPhoto(Vexa_CanvasInterp(canvas), name);
+    if (photo != nullptr) {
+        VexaImage(ctx, image, photo, itemPtr->x1, itemPtr->y1, 0.0, 0.0, 1.0);
+    }
 }
 
 } // extern "C"

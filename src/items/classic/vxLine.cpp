@@ -162,6 +162,7 @@ static void LineDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputeLineBbox(VexaCanvas canvas, LineItem *linePtr);
 static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr);
+static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
 PathItemType tkLineType = {
     "line", sizeof(LineItem), CreateLine, optionSpecs, ConfigureLine,
@@ -169,7 +170,7 @@ PathItemType tkLineType = {
     LineToPoint, LineToArea, LineToPostscript, ScaleLine, TranslateLine,
     GetLineIndex,
     nullptr, nullptr, LineInsert, LineDeleteCoords, nullptr, nullptr, 0,
-    nullptr, nullptr
+    nullptr, DrawLine
 };
 
 // Reads "A B C": three screen distances, in pixels of tkwin's screen.
@@ -1020,6 +1021,46 @@ static void PlaceOffset(LineItem *linePtr)
         return;
     }
     VexaAnchorOffsetToBox(offset, h);
+}
+
+// Paints what DisplayLine draws, as paths: the segments (or the smoothed
+// curve) with the line's width, dash, caps and joins, a lone point as a
+// dot, then the arrowheads in the line's colour.
+static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
+{
+    LineItem *linePtr = (LineItem *) itemPtr;
+    PathStyle style;
+    VexaInitStyle(&style);
+    VexaOutlineDash dash;
+    if (linePtr->pointCount <= 0
+            || !VexaOutlineStyle(canvas, itemPtr, &linePtr->outline, &style,
+                    &dash)) {
+        return;
+    }
+    style.capStyle = linePtr->capStyle == CapNotLast ? CapButt
+            : linePtr->capStyle;
+    style.joinStyle = linePtr->joinStyle;
+    double buffer[2 * 200];
+    int count;
+    double *points = GeometryPoints(canvas, linePtr, buffer, 200, &count);
+    if (count > 1) {
+        VexaPaintPoints(ctx, points, count, 1, nullptr, &style);
+    } else if (count == 1) {
+        VexaPaintDot(ctx, points, LineWidth(canvas, linePtr),
+                style.strokeColor);
+    }
+    if (points != buffer && points != linePtr->points) {
+        vxFree(points);
+    }
+    if (linePtr->arrowGC != None) {
+        double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
+        for (double *arrow : arrows) {
+            if (arrow != nullptr) {
+                VexaPaintPoints(ctx, arrow, PTS_IN_ARROW, 1, style.strokeColor,
+                        nullptr);
+            }
+        }
+    }
 }
 
 // Sets the header box to the points, arrowheads and miter tips plus the

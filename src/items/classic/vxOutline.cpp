@@ -4,6 +4,7 @@
 #include "vxOutline.h"
 #include "vxPostscript.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -869,6 +870,64 @@ int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
         style->dash = &dashPtr->dash;
     }
     return 1;
+}
+
+void VexaPaintPoints(PathContext ctx, const double *coordPtr, int numPoints,
+        int roundPoints, XColor *fillColor, PathStyle *strokeStyle)
+{
+    if (numPoints <= 0) {
+        return;
+    }
+    double stackPoints[400];
+    double *points = numPoints <= 200 ? stackPoints
+            : (double *) vxAlloc(2 * sizeof(double) * (size_t) numPoints);
+    for (int i = 0; i < 2 * numPoints; i++) {
+        points[i] = roundPoints ? std::round(coordPtr[i]) : coordPtr[i];
+    }
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {fillColor, nullptr};
+    if (fillColor != nullptr && numPoints > 3) {
+        style.fill = &fill;
+        style.fillRule = EvenOddRule;
+        VexaBeginPath(ctx, &style);
+        VexaMoveTo(ctx, points[0], points[1]);
+        VexaLinesTo(ctx, points + 2, numPoints - 1);
+        VexaClosePath(ctx);
+        VexaFill(ctx, &style);
+        VexaEndPath(ctx);
+    }
+    if (strokeStyle != nullptr && strokeStyle->strokeColor != nullptr) {
+        VexaBeginPath(ctx, strokeStyle);
+        VexaMoveTo(ctx, points[0], points[1]);
+        VexaLinesTo(ctx, points + 2, numPoints - 1);
+        VexaStroke(ctx, strokeStyle);
+        VexaEndPath(ctx);
+    }
+    if (points != stackPoints) {
+        vxFree(points);
+    }
+}
+
+void VexaPaintDot(PathContext ctx, const double *point, double width,
+        XColor *color)
+{
+    if (color == nullptr) {
+        return;
+    }
+    // XFillArc(x - r, y - r, d + 1, d + 1) with r = d / 2.
+    int d = (int) (width + 0.5);
+    int r = d > 0 ? d / 2 : 0;
+    double s = d > 0 ? d + 1 : 2;
+    double x = std::round(point[0]) - r, y = std::round(point[1]) - r;
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {color, nullptr};
+    style.fill = &fill;
+    VexaBeginPath(ctx, &style);
+    VexaOval(ctx, x + s / 2, y + s / 2, s / 2, s / 2);
+    VexaFill(ctx, &style);
+    VexaEndPath(ctx);
 }
 
 } // extern "C"

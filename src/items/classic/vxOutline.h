@@ -79,6 +79,15 @@ typedef struct VexaOutlineDash {
 } VexaOutlineDash;
 int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline, PathStyle *style, VexaOutlineDash *dashPtr);
+// Paints a chain of canvas points onto a context as VexaFillPolygon draws
+// it: filled in fillColor (even-odd, as X fills) from 4 points on when the
+// colour is not null, then stroked with strokeStyle when it has a stroke.
+// roundPoints puts the vertices on whole pixels, as the screen has them.
+void VexaPaintPoints(PathContext ctx, const double *coordPtr, int numPoints,
+        int roundPoints, XColor *fillColor, PathStyle *strokeStyle);
+// The round dot a lone point of width wide draws (as XFillArc draws it).
+void VexaPaintDot(PathContext ctx, const double *point, double width,
+        XColor *color);
 
 // -state of every classic item: unset by default (the empty value), so that
 // an item without a state of its own follows its groups' and the canvas's.

@@ -112,13 +112,16 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
 static void PolygonDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr);
+static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 
 PathItemType tkPolygonType = {
     "polygon", sizeof(PolygonItem), CreatePolygon, optionSpecs,
     ConfigurePolygon, PolygonCoords, DeletePolygon, DisplayPolygon,
     TK_MOVABLE_POINTS, nullptr, PolygonToPoint, PolygonToArea,
     PolygonToPostscript, ScalePolygon, TranslatePolygon, GetPolygonIndex, nullptr, nullptr,
-    PolygonInsert, PolygonDeleteCoords, nullptr, nullptr, 0, nullptr, nullptr
+    PolygonInsert, PolygonDeleteCoords, nullptr, nullptr, 0, nullptr,
+    DrawPolygon
 };
 
 // The coordinates the user sees: without our closing copy.
@@ -722,6 +725,49 @@ static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
         return;
     }
     VexaAnchorOffsetToBox(offset, h);
+}
+
+// Paints what DisplayPolygon draws, as paths: the fill (even-odd, as X
+// fills), then the outline with its join style; smoothed polygons as the
+// curve's points, on whole pixels as the screen has them.
+static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    XColor *color = nullptr;
+    Pixmap stipple;
+    if (polyPtr->fill.gc != None) {
+        VexaChooseFill(canvas, itemPtr, &polyPtr->fill, &color, &stipple);
+    }
+    PathStyle style;
+    VexaInitStyle(&style);
+    VexaOutlineDash dash;
+    VexaOutlineStyle(canvas, itemPtr, &polyPtr->outline, &style, &dash);
+    style.joinStyle = polyPtr->joinStyle;
+    int n = polyPtr->pointCount;
+    if (n <= 0 || (color == nullptr && style.strokeColor == nullptr)) {
+        return;
+    }
+    if (n <= 2) {
+        VexaPaintDot(ctx, polyPtr->points,
+                VexaOutlineWidth(canvas, itemPtr, &polyPtr->outline),
+                style.strokeColor);
+        return;
+    }
+    const Tk_SmoothMethod *method = polyPtr->smoothMethod;
+    if (method == nullptr || n == 3) {
+        VexaPaintPoints(ctx, polyPtr->points, n, 1, color, &style);
+        return;
+    }
+    size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
+            polyPtr->splineSteps);
+    if (room == 0) {
+        return;
+    }
+    double *points = (double *) vxAlloc(2 * room * sizeof(double));
+    int count = method->coordProc((Tk_Canvas) canvas, polyPtr->points, n,
+            polyPtr->splineSteps, nullptr, points);
+    VexaPaintPoints(ctx, points, count, 1, color, &style);
+    vxFree(points);
 }
 
 // Sets the header box to the points plus the outline (with miter tips); a
