@@ -12,14 +12,14 @@
 #include "vxDraw.h"
 
 extern "C" {
-Tcl_HashTable *gGradientHashPtr = nullptr;
+thread_local Tcl_HashTable *gGradientHashPtr = nullptr;
 }
 
-static int gGradientNameUid = 0;
+static thread_local int gGradientNameUid = 0;
+// The interpreters of this thread that have the ::vx::gradient command.
+static thread_local int gGradientInterps = 0;
 static const char kGradientNameBase[] = "vx::gradient";
 
-static Tk_OptionTable linearOptionTable = nullptr;
-static Tk_OptionTable radialOptionTable = nullptr;
 
 static const char *methodST[] = {"pad", "repeat", "reflect", nullptr};
 static const char *unitsST[] = {"bbox", "userspace", nullptr};
@@ -319,8 +319,10 @@ static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         (PathGradientMaster *) vxAlloc(sizeof(PathGradientMaster));
     std::memset(master, 0, sizeof(PathGradientMaster));
     master->type = type;
-    master->optionTable = (type == GRADIENT_TYPE_LINEAR) ? linearOptionTable
-                                                         : radialOptionTable;
+    master->optionTable = VexaOptionTable(interp, (type == GRADIENT_TYPE_LINEAR)
+                                                  ? linGradientStyleOptionSpecs
+                                                  : radGradientStyleOptionSpecs);
+    master->owner = (table == gGradientHashPtr) ? interp : nullptr;
     master->name = Tk_GetUid(name);
     if (type == GRADIENT_TYPE_LINEAR) {
         PathRect *r = (PathRect *) vxAlloc(sizeof(PathRect));
@@ -401,19 +403,42 @@ void PathGradientMasterFree(PathGradientMaster *master)
     vxFree(master);
 }
 
+// The ::vx::gradient command of an interpreter goes (with the interpreter,
+// before Tk frees its option tables): so do the gradients it made, and the
+// thread's table with the last such interpreter.
+static void GradientCmdDeleted(ClientData clientData)
+{
+    Tcl_Interp *interp = (Tcl_Interp *) clientData;
+    Tcl_HashTable *table = gGradientHashPtr;
+    if (table != nullptr) {
+        Tcl_HashSearch search;
+        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
+             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
+            PathGradientMaster *master = (PathGradientMaster *) Tcl_GetHashValue(hPtr);
+            if (master->owner == interp) {
+                VexaClientsNotify(master, NOTICE_DELETED);
+                Tcl_DeleteHashEntry(hPtr);
+                PathGradientMasterFree(master);
+            }
+        }
+    }
+    if (--gGradientInterps == 0 && table != nullptr) {
+        VexaGradientTableFree(table);
+        Tcl_DeleteHashTable(table);
+        vxFree(table);
+        gGradientHashPtr = nullptr;
+    }
+}
+
 int PathGradientInit(Tcl_Interp *interp)
 {
     if (gGradientHashPtr == nullptr) {
         gGradientHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
         Tcl_InitHashTable(gGradientHashPtr, TCL_STRING_KEYS);
     }
-    if (linearOptionTable == nullptr) {
-        linearOptionTable = Tk_CreateOptionTable(interp, linGradientStyleOptionSpecs);
-    }
-    if (radialOptionTable == nullptr) {
-        radialOptionTable = Tk_CreateOptionTable(interp, radGradientStyleOptionSpecs);
-    }
-    Tcl_CreateObjCommand(interp, "::vx::gradient", GradientObjCmd, nullptr, nullptr);
+    gGradientInterps++;
+    Tcl_CreateObjCommand(interp, "::vx::gradient", GradientObjCmd,
+                         (ClientData) interp, GradientCmdDeleted);
     return TCL_OK;
 }
 

@@ -69,9 +69,14 @@ struct PathGradientMaster {
     TMatrix *matrix;
     GradientClient *clients;
     GradientFill fill;
+    // The interpreter that made a global gradient (null for a canvas's):
+    // the gradient goes with it, as do the option tables it was made with.
+    Tcl_Interp *owner;
 };
 
-extern Tcl_HashTable *gGradientHashPtr;
+// The global gradients of this thread: each thread has its own, since they
+// hold Tk colours of the thread that made them.
+extern thread_local Tcl_HashTable *gGradientHashPtr;
 
 int PathGradientInit(Tcl_Interp *interp);
 int GradientObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,

@@ -11,11 +11,12 @@
 #include "vxClients.h"
 
 extern "C" {
-Tcl_HashTable *gStyleHashPtr = nullptr;
-Tk_OptionTable styleOptionTable = nullptr;
+thread_local Tcl_HashTable *gStyleHashPtr = nullptr;
 }
 
-static int gStyleNameUid = 0;
+static thread_local int gStyleNameUid = 0;
+// The interpreters of this thread that have the vx::style command.
+static thread_local int gStyleInterps = 0;
 static const char kStyleNameBase[] = "vx::style";
 
 static const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
@@ -99,16 +100,50 @@ static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
 
 extern "C" {
 
+Tk_OptionTable VexaStyleOptionTable(Tcl_Interp *interp)
+{
+    return VexaOptionTable(interp, styleOptionSpecs);
+}
+
+// The vx::style command of an interpreter goes (with the interpreter, before
+// Tk frees its option tables): so do the styles it made, and the thread's
+// table with the last such interpreter.
+static void StyleCmdDeleted(ClientData clientData)
+{
+    Tcl_Interp *interp = (Tcl_Interp *) clientData;
+    Tcl_HashTable *table = gStyleHashPtr;
+    if (table != nullptr) {
+        Tcl_HashSearch search;
+        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
+             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
+            PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
+            if (style->owner == interp) {
+                VexaClientsNotify(style, NOTICE_DELETED);
+                VexaClientsOrphan(style);
+                Tcl_DeleteHashEntry(hPtr);
+                PathStyleFree(style, nullptr);
+            }
+        }
+    }
+    if (--gStyleInterps == 0 && table != nullptr) {
+        PathStylesFree(nullptr, table);
+        Tcl_DeleteHashTable(table);
+        vxFree(table);
+        gStyleHashPtr = nullptr;
+    }
+}
+
 int PathStyleInit(Tcl_Interp *interp)
 {
-    // One table for the whole process, so a second interpreter loading the
-    // package does not orphan the styles the first one made.
+    // One table per thread, shared by its interpreters: a style made in one
+    // is seen by the others until its own interpreter goes.
     if (gStyleHashPtr == nullptr) {
         gStyleHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
         Tcl_InitHashTable(gStyleHashPtr, TCL_STRING_KEYS);
     }
-    styleOptionTable = Tk_CreateOptionTable(interp, styleOptionSpecs);
-    Tcl_CreateObjCommand(interp, "vx::style", StyleObjCmd, nullptr, nullptr);
+    gStyleInterps++;
+    Tcl_CreateObjCommand(interp, "vx::style", StyleObjCmd, (ClientData) interp,
+                         StyleCmdDeleted);
     return TCL_OK;
 }
 
@@ -242,7 +277,8 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
 {
     PathStyle *style = (PathStyle *) vxAlloc(sizeof(PathStyle));
     VexaInitStyle(style);
-    style->optionTable = styleOptionTable;
+    style->optionTable = VexaStyleOptionTable(interp);
+    style->owner = (styleTable == gStyleHashPtr) ? interp : nullptr;
     style->name = Tk_GetUid(name);
     if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
         vxFree(style);

@@ -92,13 +92,13 @@ int VexaConfigStyle(Tcl_Interp *interp, PathStyle *style, int objc,
                     Tcl_Obj *const objv[])
 {
     Tk_Window tkwin = Tk_MainWindow(interp);
-    style->optionTable = styleOptionTable;
-    if (Tk_InitOptions(interp, (char *) style, styleOptionTable, tkwin) != TCL_OK) {
+    style->optionTable = VexaStyleOptionTable(interp);
+    if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (Tk_SetOptions(interp, (char *) style, styleOptionTable, objc, objv, tkwin,
+    if (Tk_SetOptions(interp, (char *) style, style->optionTable, objc, objv, tkwin,
                       nullptr, nullptr) != TCL_OK) {
-        Tk_FreeConfigOptions((char *) style, styleOptionTable, tkwin);
+        Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
         return TCL_ERROR;
     }
     return TCL_OK;

@@ -67,6 +67,9 @@ struct PathStyle {
     int fillRule;
     TMatrix *matrix;
     StyleClient *clients;
+    // The interpreter that made a global style (null otherwise): the style
+    // goes with it.
+    Tcl_Interp *owner;
 };
 typedef struct PathStyle PathStyle;
 
@@ -132,8 +135,10 @@ void PathColorRestoreOption(ClientData clientData, Tk_Window tkwin,
 void PathColorFreeOption(ClientData clientData, Tk_Window tkwin, char *internalPtr);
 
 // Named styles (process-wide and per canvas).
-extern Tcl_HashTable *gStyleHashPtr;
-extern Tk_OptionTable styleOptionTable;
+// The global styles of this thread (each thread has its own).
+extern thread_local Tcl_HashTable *gStyleHashPtr;
+// The option table of named styles in an interpreter.
+Tk_OptionTable VexaStyleOptionTable(Tcl_Interp *interp);
 
 int PathStyleInit(Tcl_Interp *interp);
 void PathStylesFree(Tk_Window tkwin, Tcl_HashTable *table);

@@ -56,10 +56,25 @@ struct SurfaceImage {
 
 const char kSurfaceNameBase[] = "vx::surface";
 
-// Process-wide: one table for every interpreter, so that a second
-// initialisation does not orphan the surfaces that exist already.
-Tcl_HashTable *surfaceHashPtr = nullptr;
-int uid = 0;
+// One table per thread, shared by the thread's interpreters (each surface
+// still goes with the interpreter that has its command): surfaces hold Tk
+// colours and drawing state of the thread that made them.
+thread_local Tcl_HashTable *surfaceHashPtr = nullptr;
+thread_local int uid = 0;
+// The interpreters of this thread that have the ::vx::surface command.
+thread_local int surfaceInterps = 0;
+
+// The table goes once no interpreter has the command and no surface is
+// left (an interpreter's commands go in no fixed order).
+void MaybeFreeSurfaceTable()
+{
+    if (surfaceInterps == 0 && surfaceHashPtr != nullptr
+        && surfaceHashPtr->numEntries == 0) {
+        Tcl_DeleteHashTable(surfaceHashPtr);
+        vxFree(surfaceHashPtr);
+        surfaceHashPtr = nullptr;
+    }
+}
 
 
 Tk_ObjCustomOption matrixCO = {
@@ -768,6 +783,13 @@ void SurfaceDeletedProc(ClientData clientData)
     VexaFree(surface->ctx);
     vxFree(surface->name);
     vxFree(surface);
+    MaybeFreeSurfaceTable();
+}
+
+void StaticSurfaceCmdDeleted(ClientData)
+{
+    surfaceInterps--;
+    MaybeFreeSurfaceTable();
 }
 
 // "::vx::surface": names, new.
@@ -852,8 +874,9 @@ int SurfaceInit(Tcl_Interp *interp)
         surfaceHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
         Tcl_InitHashTable(surfaceHashPtr, TCL_STRING_KEYS);
     }
+    surfaceInterps++;
     Tcl_CreateObjCommand(interp, "::vx::surface", StaticSurfaceObjCmd, nullptr,
-                         nullptr);
+                         StaticSurfaceCmdDeleted);
     return TCL_OK;
 }
 
