@@ -165,6 +165,12 @@ void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox,
     ctx->PaintRadialGradient(bbox, fillPtr, fillRule, mPtr);
 }
 
+void VexaStrokeGradient(PathContext ctx, PathStyle *style, PathRect *bbox,
+                        GradientFill *fillPtr, int radial, TMatrix *mPtr)
+{
+    ctx->StrokeGradient(style, bbox, fillPtr, radial, mPtr);
+}
+
 int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
               double y, double width, double height, double opacity)
 {

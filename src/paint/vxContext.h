@@ -81,6 +81,13 @@ struct VexaContext {
                                      int fillRule, TMatrix *m) = 0;
     virtual void PaintRadialGradient(PathRect *bbox, struct GradientFill *fill,
                                      int fillRule, TMatrix *m) = 0;
+    // Strokes the current path with a gradient (radial or linear) over bbox,
+    // at the stroke opacity of the style the path was begun with. Contexts
+    // without gradient strokes draw the style's stand-in colour.
+    virtual void StrokeGradient(struct PathStyle *style, PathRect *,
+                                struct GradientFill *, int, TMatrix *) {
+        Stroke(style);
+    }
     virtual int Image(Tk_Image image, Tk_PhotoHandle photo, double x, double y,
                       double width, double height, double opacity) = 0;
     virtual void TextDraw(struct PathStyle *style, VexaTextStyle *textStylePtr,

@@ -121,6 +121,10 @@ void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox,
 void VexaPaintRadialGradient(PathContext ctx, PathRect *bbox,
                              struct GradientFill *fillPtr, int fillRule,
                              TMatrix *mPtr);
+// Strokes the current path (kept) with a gradient over bbox; radial
+// chooses the kind.
+void VexaStrokeGradient(PathContext ctx, struct PathStyle *style, PathRect *bbox,
+                        struct GradientFill *fillPtr, int radial, TMatrix *mPtr);
 // Draws the photo with its top left at (x, y), scaled to width x height (0:
 // the photo's own size), at the opacity given (0 to 1).
 int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,

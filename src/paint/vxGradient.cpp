@@ -598,6 +598,17 @@ void PathGradientPaint(PathContext ctx, PathRect *bbox, PathGradientMaster *mast
     }
 }
 
+void PathGradientStroke(PathContext ctx, PathStyle *style, PathRect *bbox,
+                        PathGradientMaster *master)
+{
+    if (master->stopsObj == nullptr || ObjectIsEmpty(master->stopsObj)
+        || master->fill.stops == nullptr || master->fill.stops->count == 0) {
+        return;
+    }
+    VexaStrokeGradient(ctx, style, bbox, &master->fill,
+                       master->type == GRADIENT_TYPE_RADIAL, master->matrix);
+}
+
 // Linear interpolation of straight colour and opacity between the two
 // stops around t, in single precision like the shading callbacks had it.
 void VexaShadeEvaluate(const GradientStopArray *stopArr, double tIn, float out[4])

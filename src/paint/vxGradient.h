@@ -104,6 +104,10 @@ void VexaGradientChanged(PathGradientMaster *master, int flags);
 void PathGradientPaint(PathContext ctx, PathRect *bbox, PathGradientMaster *master,
                        int fillRule);
 
+// Strokes the context's current path with the gradient; bbox is the
+// stroke's box, for "bbox" units.
+void PathGradientStroke(PathContext ctx, struct PathStyle *style, PathRect *bbox,
+                        PathGradientMaster *master);
 // The colour and opacity of a stop list at offset t (0..1), each 0..1.
 void VexaShadeEvaluate(const GradientStopArray *stops, double t, float out[4]);
 

@@ -43,8 +43,8 @@ static Tk_OptionSpec styleOptionSpecs[] = {
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
      offsetof(PathStyle, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
      PATH_STYLE_OPTION_MATRIX},
-    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, "black", -1,
-     offsetof(PathStyle, strokeColor), TK_OPTION_NULL_OK, nullptr,
+    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, "black",
+     offsetof(PathStyle, strokeObj), -1, TK_OPTION_NULL_OK, nullptr,
      PATH_STYLE_OPTION_STROKE},
     {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,
      offsetof(PathStyle, dash), TK_OPTION_NULL_OK, (ClientData) &dashCO,
@@ -85,6 +85,23 @@ static void StyleGradientProc(ClientData clientData, int flags)
         if (style->fillObj != nullptr) {
             Tcl_DecrRefCount(style->fillObj);
             style->fillObj = nullptr;
+        }
+    }
+    VexaClientsNotify(style, NOTICE_CONFIGURED);
+}
+
+// The same for the -stroke gradient: deletion leaves no stroke.
+static void StyleStrokeGradientProc(ClientData clientData, int flags)
+{
+    PathStyle *style = (PathStyle *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaSetStrokePaint(style, nullptr, nullptr);
+        if (style->strokeObj != nullptr) {
+            Tcl_DecrRefCount(style->strokeObj);
+            style->strokeObj = nullptr;
         }
     }
     VexaClientsNotify(style, NOTICE_CONFIGURED);
@@ -261,9 +278,22 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
                 return TCL_ERROR;
             }
         }
+        XColor *strokeColor = style->strokeColor;
+        GradientClient *strokeGradient = style->strokeGradient;
+        if ((mask & PATH_STYLE_OPTION_STROKE)
+            && VexaGetStrokePaint(interp, tkwin, style->strokeObj, gradientTable,
+                                  StyleStrokeGradientProc, (ClientData) style,
+                                  &strokeColor, &strokeGradient) != TCL_OK) {
+            VexaFreePathColor(fill);
+            Tk_RestoreSavedOptions(&saved);
+            return TCL_ERROR;
+        }
         Tk_FreeSavedOptions(&saved);
         VexaFreePathColor(style->fill);
         style->fill = fill;
+        if (mask & PATH_STYLE_OPTION_STROKE) {
+            VexaSetStrokePaint(style, strokeColor, strokeGradient);
+        }
         style->mask |= mask;
         Tcl_ResetResult(interp);
     }
@@ -299,6 +329,13 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
             vxFree(style);
             return TCL_ERROR;
         }
+    }
+    if (VexaResolveStroke(interp, tkwin, style, gradientTable,
+                          StyleStrokeGradientProc, (ClientData) style) != TCL_OK) {
+        VexaFreePathColor(style->fill);
+        Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
+        vxFree(style);
+        return TCL_ERROR;
     }
     style->mask |= mask;
     int isNew;
@@ -351,6 +388,7 @@ void PathStyleFree(PathStyle *style, Tk_Window tkwin)
 {
     VexaFreePathColor(style->fill);
     style->fill = nullptr;
+    VexaSetStrokePaint(style, nullptr, nullptr);
     Tk_FreeConfigOptions((char *) style, style->optionTable, tkwin);
     vxFree(style);
 }

@@ -37,7 +37,19 @@ void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
         }
         VexaReleaseClipToPath(ctx);
     }
-    if (fill != nullptr && fill->color != nullptr) {
+    GradientClient *strokeGradient = stylePtr->strokeGradient;
+    if (strokeGradient != nullptr && strokeGradient->master != nullptr
+        && stylePtr->strokeColor != nullptr) {
+        if (fill != nullptr && fill->color != nullptr) {
+            VexaFill(ctx, stylePtr);
+        }
+        // "bbox" units span the stroke's own box: the shape's grown by half
+        // the stroke's width on every side.
+        double half = stylePtr->strokeWidth > 0.0 ? stylePtr->strokeWidth / 2.0 : 0.0;
+        PathRect box = {bboxPtr->x1 - half, bboxPtr->y1 - half, bboxPtr->x2 + half,
+                        bboxPtr->y2 + half};
+        PathGradientStroke(ctx, stylePtr, &box, strokeGradient->master);
+    } else if (fill != nullptr && fill->color != nullptr) {
         if (stylePtr->strokeColor != nullptr) {
             VexaFillAndStroke(ctx, stylePtr);
         } else {

@@ -47,6 +47,7 @@ void VexaStyleMergeStyles(PathStyle *src, PathStyle *dst, int flags)
     if (!(flags & STYLE_MERGE_NO_STROKE)) {
         if (m & PATH_STYLE_OPTION_STROKE) {
             dst->strokeColor = src->strokeColor;
+            dst->strokeGradient = src->strokeGradient;
         }
         if (m & PATH_STYLE_OPTION_STROKE_DASHARRAY) {
             dst->dash = src->dash;
@@ -109,6 +110,66 @@ void VexaDeleteStyle(PathStyle *style)
     if (style->fill != nullptr) {
         VexaFreePathColor(style->fill);
     }
+    VexaSetStrokePaint(style, nullptr, nullptr);
+}
+
+int VexaGetStrokePaint(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *strokeObj,
+                       Tcl_HashTable *gradientTable, VexaChangedProc *changedProc,
+                       ClientData clientData, XColor **colorPtr,
+                       GradientClient **gradientPtr)
+{
+    *colorPtr = nullptr;
+    *gradientPtr = nullptr;
+    if (strokeObj == nullptr) {
+        return TCL_OK;
+    }
+    const char *name = Tcl_GetString(strokeObj);
+    bool isGradient = gradientTable != nullptr
+        && (Tcl_FindHashEntry(gradientTable, name) != nullptr
+            || (gGradientHashPtr != nullptr
+                && Tcl_FindHashEntry(gGradientHashPtr, name) != nullptr));
+    if (!isGradient) {
+        *colorPtr = Tk_AllocColorFromObj(interp, tkwin, strokeObj);
+        return (*colorPtr != nullptr) ? TCL_OK : TCL_ERROR;
+    }
+    XColor *standIn = Tk_GetColor(interp, tkwin, "black");
+    if (standIn == nullptr) {
+        return TCL_ERROR;
+    }
+    *gradientPtr = VexaGetGradient(interp, name, gradientTable, changedProc,
+                                   clientData);
+    if (*gradientPtr == nullptr) {
+        Tk_FreeColor(standIn);
+        return TCL_ERROR;
+    }
+    *colorPtr = standIn;
+    return TCL_OK;
+}
+
+void VexaSetStrokePaint(PathStyle *style, XColor *color, GradientClient *gradient)
+{
+    if (style->strokeColor != nullptr) {
+        Tk_FreeColor(style->strokeColor);
+    }
+    if (style->strokeGradient != nullptr) {
+        VexaFreeGradient(style->strokeGradient);
+    }
+    style->strokeColor = color;
+    style->strokeGradient = gradient;
+}
+
+int VexaResolveStroke(Tcl_Interp *interp, Tk_Window tkwin, PathStyle *style,
+                      Tcl_HashTable *gradientTable, VexaChangedProc *changedProc,
+                      ClientData clientData)
+{
+    XColor *color;
+    GradientClient *gradient;
+    if (VexaGetStrokePaint(interp, tkwin, style->strokeObj, gradientTable,
+                           changedProc, clientData, &color, &gradient) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    VexaSetStrokePaint(style, color, gradient);
+    return TCL_OK;
 }
 
 static void SetUnrecognizedFill(Tcl_Interp *interp, const char *name)

@@ -54,7 +54,12 @@ struct PathStyle {
     Tk_OptionTable optionTable;
     Tk_Uid name;
     int mask;
+    // -stroke: strokeObj as given; strokeColor is the colour, or for a
+    // gradient (strokeGradient) a stand-in that says "stroked" to boxes and
+    // hit tests and paints where gradients cannot. The style owns both.
+    Tcl_Obj *strokeObj;
     XColor *strokeColor;
+    GradientClient *strokeGradient;
     double strokeWidth;
     double strokeOpacity;
     VexaDash *dash;
@@ -99,6 +104,19 @@ PathColor *VexaGetPathColorStatic(Tcl_Interp *interp, Tk_Window tkwin,
                                   Tcl_Obj *nameObj);
 PathColor *VexaNewPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameObj);
 void VexaFreePathColor(PathColor *color);
+// Stroke values: a gradient of that name (canvas table, then the global
+// one), else a colour (Tk's message when it is none). Nothing is changed on
+// failure; VexaSetStrokePaint installs a result, releasing the old one.
+int VexaGetStrokePaint(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *strokeObj,
+                       Tcl_HashTable *gradientTable, VexaChangedProc *changedProc,
+                       ClientData clientData, XColor **colorPtr,
+                       GradientClient **gradientPtr);
+void VexaSetStrokePaint(PathStyle *style, XColor *color, GradientClient *gradient);
+// Resolves style->strokeObj into the style (VexaGetStrokePaint, then
+// VexaSetStrokePaint).
+int VexaResolveStroke(Tcl_Interp *interp, Tk_Window tkwin, PathStyle *style,
+                      Tcl_HashTable *gradientTable, VexaChangedProc *changedProc,
+                      ClientData clientData);
 
 // Dash arrays.
 VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list);

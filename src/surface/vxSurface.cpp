@@ -113,8 +113,8 @@ const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
 
 // An empty -strokedasharray gives a record without values: solid.
 #define STROKE_OPTIONS(strokeDefault)                                            \
-    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,           \
-     STYLE_OFFSET(strokeColor), TK_OPTION_NULL_OK, nullptr,                      \
+    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, strokeDefault,              \
+     STYLE_OFFSET(strokeObj), -1, TK_OPTION_NULL_OK, nullptr,                    \
      PATH_STYLE_OPTION_STROKE},                                                  \
     {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,       \
      STYLE_OFFSET(dash), 0, (ClientData) &dashCO,                                \
@@ -663,6 +663,12 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         } else {
             PinColor(interp, tkwin, record.style.fill->color);
         }
+    }
+    // -stroke may name a global gradient as -fill does.
+    if (result == TCL_OK
+        && VexaResolveStroke(interp, tkwin, &record.style, gGradientHashPtr,
+                             nullptr, nullptr) != TCL_OK) {
+        result = TCL_ERROR;
     }
     PinColor(interp, tkwin, record.style.strokeColor);
     PathStyle working = record.style;

@@ -158,8 +158,10 @@ void AddStops(cairo_pattern_t *pattern, const GradientStopArray *stops)
     }
 }
 
-void PaintGradient(VexaCairoContext *c, cairo_pattern_t *pattern, PathRect *bbox,
-                   GradientFill *fill, TMatrix *m)
+// Readies a pattern of the gradient's stops, spread method and mapping
+// onto user space; false when nothing would show.
+bool SetUpGradient(cairo_pattern_t *pattern, PathRect *bbox, GradientFill *fill,
+                   TMatrix *m)
 {
     AddStops(pattern, fill->stops);
     static const cairo_extend_t extends[] = {CAIRO_EXTEND_PAD, CAIRO_EXTEND_REPEAT,
@@ -177,23 +179,52 @@ void PaintGradient(VexaCairoContext *c, cairo_pattern_t *pattern, PathRect *bbox
     if (fill->units == GRADIENT_UNITS_BBOX) {
         double w = bbox->x2 - bbox->x1, h = bbox->y2 - bbox->y1;
         if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h)) {
-            return;
+            return false;
         }
         cairo_matrix_t box;
         cairo_matrix_init(&box, w, 0.0, 0.0, h, bbox->x1, bbox->y1);
         cairo_matrix_multiply(&toUser, &toUser, &box);
     }
     if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) {
-        return;
+        return false;
     }
     cairo_pattern_set_matrix(pattern, &toUser);
-    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
+    return cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS;
+}
+
+// The gradient's pattern in its own space, or null without stops.
+cairo_pattern_t *NewGradientPattern(GradientFill *fill, bool radial)
+{
+    if (fill->stops == nullptr || fill->stops->count == 0) {
+        return nullptr;
+    }
+    if (radial) {
+        RadialTransition deflt = {0.5, 0.5, 0.5, 0.5, 0.5};
+        RadialTransition *t =
+            fill->transition ? (RadialTransition *) fill->transition : &deflt;
+        return cairo_pattern_create_radial(t->focalX, t->focalY, 0.0, t->centerX,
+                                           t->centerY, std::fabs(t->radius));
+    }
+    PathRect deflt = {0.0, 0.0, 1.0, 0.0};
+    PathRect *t = fill->transition ? (PathRect *) fill->transition : &deflt;
+    return cairo_pattern_create_linear(t->x1, t->y1, t->x2, t->y2);
+}
+
+// Paints through the clip in force, at the fill opacity.
+void PaintGradient(VexaCairoContext *c, PathRect *bbox, GradientFill *fill,
+                   TMatrix *m, bool radial)
+{
+    cairo_pattern_t *pattern = NewGradientPattern(fill, radial);
+    if (pattern == nullptr) {
         return;
     }
-    cairo_save(c->cr);
-    cairo_set_source(c->cr, pattern);
-    cairo_paint_with_alpha(c->cr, c->fillOpacity);
-    cairo_restore(c->cr);
+    if (SetUpGradient(pattern, bbox, fill, m)) {
+        cairo_save(c->cr);
+        cairo_set_source(c->cr, pattern);
+        cairo_paint_with_alpha(c->cr, c->fillOpacity);
+        cairo_restore(c->cr);
+    }
+    cairo_pattern_destroy(pattern);
 }
 
 } // namespace
@@ -627,28 +658,42 @@ int VexaPixelAlign(void)
 void VexaCairoContext::PaintLinearGradient(PathRect *bbox, GradientFill *fill,
                              int, TMatrix *m)
 {
-    if (fill->stops == nullptr || fill->stops->count == 0) {
-        return;
-    }
-    PathRect deflt = {0.0, 0.0, 1.0, 0.0};
-    PathRect *t = fill->transition ? (PathRect *) fill->transition : &deflt;
-    cairo_pattern_t *pattern = cairo_pattern_create_linear(t->x1, t->y1, t->x2, t->y2);
-    PaintGradient(this, pattern, bbox, fill, m);
-    cairo_pattern_destroy(pattern);
+    PaintGradient(this, bbox, fill, m, false);
 }
 
 void VexaCairoContext::PaintRadialGradient(PathRect *bbox, GradientFill *fill,
                              int, TMatrix *m)
 {
-    if (fill->stops == nullptr || fill->stops->count == 0) {
+    PaintGradient(this, bbox, fill, m, true);
+}
+
+// The stroke's coverage is drawn with the pattern as source; an opacity
+// below one goes through a group, so that overlapping parts of the stroke
+// do not add up.
+void VexaCairoContext::StrokeGradient(PathStyle *, PathRect *bbox,
+                                      GradientFill *fill, int radial, TMatrix *m)
+{
+    if (!hasStroke) {
         return;
     }
-    RadialTransition deflt = {0.5, 0.5, 0.5, 0.5, 0.5};
-    RadialTransition *t =
-        fill->transition ? (RadialTransition *) fill->transition : &deflt;
-    cairo_pattern_t *pattern = cairo_pattern_create_radial(
-        t->focalX, t->focalY, 0.0, t->centerX, t->centerY, std::fabs(t->radius));
-    PaintGradient(this, pattern, bbox, fill, m);
+    cairo_pattern_t *pattern = NewGradientPattern(fill, radial != 0);
+    if (pattern == nullptr) {
+        return;
+    }
+    double opacity = stroke[3];
+    if (SetUpGradient(pattern, bbox, fill, m) && opacity > 0.0) {
+        cairo_save(cr);
+        if (opacity < 1.0) {
+            cairo_push_group(cr);
+        }
+        cairo_set_source(cr, pattern);
+        cairo_stroke_preserve(cr);
+        if (opacity < 1.0) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        }
+        cairo_restore(cr);
+    }
     cairo_pattern_destroy(pattern);
 }
 

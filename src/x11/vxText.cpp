@@ -251,7 +251,21 @@ void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
             PathGradientPaint(this, &box, gradient, style->fillRule);
             cairo_restore(cr);
         }
-        if (c->hasStroke) {
+        PathGradientMaster *strokeGradient = nullptr;
+        if (style != nullptr && style->strokeGradient != nullptr) {
+            strokeGradient = style->strokeGradient->master;
+        }
+        if (c->hasStroke && strokeGradient != nullptr) {
+            // Over the ink box grown by half the stroke, as for shapes.
+            PangoRectangle ink;
+            pango_layout_get_extents(h->layout, &ink, nullptr);
+            double half = style->strokeWidth > 0.0 ? style->strokeWidth / 2.0 : 0.0;
+            PathRect box = {ink.x / (double) PANGO_SCALE - half,
+                            ink.y / (double) PANGO_SCALE - half,
+                            (ink.x + ink.width) / (double) PANGO_SCALE + half,
+                            (ink.y + ink.height) / (double) PANGO_SCALE + half};
+            PathGradientStroke(this, style, &box, strokeGradient);
+        } else if (c->hasStroke) {
             cairo_set_source_rgba(cr, c->stroke[0], c->stroke[1], c->stroke[2],
                                   c->stroke[3]);
             cairo_stroke_preserve(cr);

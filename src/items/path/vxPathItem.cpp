@@ -214,6 +214,16 @@ static int ItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         }
         itemExPtr->style.fill = newFill;
     }
+    // The default colour is resolved the first time through as well.
+    if ((mask & PATH_STYLE_OPTION_STROKE)
+            || (itemExPtr->style.strokeObj != nullptr
+                && itemExPtr->style.strokeColor == nullptr)) {
+        if (VexaResolveStroke(interp, tkwin, &itemExPtr->style,
+                VexaCanvasGradientTable(canvas), PathStrokeGradientChangedProc,
+                (ClientData) itemPtr) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
     return TCL_OK;
 }
 
@@ -411,8 +421,26 @@ void PathGradientChangedProc(ClientData clientData, int flags)
     InheritedChange(itemExPtr, PATH_STYLE_OPTION_FILL);
 }
 
+// A deleted -stroke gradient leaves the item without a stroke of its own.
+void PathStrokeGradientChangedProc(ClientData clientData, int flags)
+{
+    PathItemEx *itemExPtr = (PathItemEx *) clientData;
+    if (flags == 0) {
+        return;
+    }
+    if (flags & NOTICE_DELETED) {
+        VexaSetStrokePaint(&itemExPtr->style, nullptr, nullptr);
+        if (itemExPtr->style.strokeObj != nullptr) {
+            Tcl_DecrRefCount(itemExPtr->style.strokeObj);
+            itemExPtr->style.strokeObj = nullptr;
+        }
+    }
+    InheritedChange(itemExPtr, PATH_STYLE_OPTION_STROKE);
+}
+
 void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr)
 {
+    VexaSetStrokePaint(&itemExPtr->style, nullptr, nullptr);
     if (itemExPtr->style.fill != nullptr) {
         VexaFreePathColor(itemExPtr->style.fill);
         itemExPtr->style.fill = nullptr;

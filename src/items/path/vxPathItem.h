@@ -96,8 +96,8 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 #define VX_PATH_ITEM_STROKE_OPTIONS(strokeDefault)                            \
     VX_PATH_STROKE_OPTIONS_(strokeDefault, VX_ITEM_HOLDS)
 #define VX_PATH_STROKE_OPTIONS_(strokeDefault, itemHolds)                     \
-    {TK_OPTION_COLOR, "-stroke", nullptr, nullptr, strokeDefault, -1,         \
-        VX_EX_OFF(style.strokeColor),                                         \
+    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, strokeDefault,            \
+        VX_EX_OFF(style.strokeObj), -1,                                       \
         TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault), nullptr,   \
         PATH_STYLE_OPTION_STROKE},                                            \
     {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
@@ -212,6 +212,7 @@ void VexaPathItemClampOpacity(PathItemEx *itemExPtr, int which);
 // The change procedures registered with named styles and gradients.
 void PathStyleChangedProc(ClientData clientData, int flags);
 void PathGradientChangedProc(ClientData clientData, int flags);
+void PathStrokeGradientChangedProc(ClientData clientData, int flags);
 
 // Releases the fill PathColor (if any), the style registration and every
 // option value (tags included) of the table in the header. Types free

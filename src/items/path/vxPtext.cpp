@@ -246,6 +246,7 @@ static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     }
     if (!(style.mask & PATH_STYLE_OPTION_STROKE)) {
         style.strokeColor = ptextPtr->headerEx.style.strokeColor;
+        style.strokeGradient = ptextPtr->headerEx.style.strokeGradient;
     }
     // The ink is placed where the box says it is: its left edge at the
     // anchored start, whatever the first glyph's side bearing.
