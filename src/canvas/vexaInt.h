@@ -27,6 +27,8 @@ struct TagExpression;
 #define PICK_RUNNING         0x080
 #define DAMAGE_PRESENT       0x100
 #define CANVAS_DESTROYED     0x200
+// Some order keys may be out of order: VexaOrderKeysCurrent renumbers all.
+#define ORDER_KEYS_STALE     0x400
 
 // Items made by ItemCreate carry room for one list of up to three tags
 // right after their record (at typePtr->itemSize), so that most items need
@@ -102,13 +104,16 @@ typedef struct PathCanvasRecord {
     // Items in tree order as an array, for passes over every item; owned by
     // the tag search, freed by VexaCanvasSearchFree.
     struct VexaTreeOrder *treeOrderPtr;
+    // The items' boxes for area, nearest-item and damage queries (owned by
+    // vxSpatial.cpp; null until first needed).
+    struct VexaSpatialIndex *spatialPtr;
+    // Ids of the items flagged ITEM_DAMAGE_RECORDED since the last repaint.
+    int *damagedIds;
+    int damagedCount;
+    int damagedSpace;
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
-    // The items in tree order as the last pick saw them (owned by the
-    // picking code, freed when the window goes; not to be read once
-    // CANVAS_DESTROYED is set).
-    struct VexaPickOrder *pickOrderPtr;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -212,7 +217,39 @@ int TagSearchMatches(struct TagSearchState *searchPtr, PathItem *itemPtr);
 int VexaItemHasMatchedAncestor(struct TagSearchState *searchPtr,
         PathItem *itemPtr);
 
+// Order keys: after items were linked as the consecutive siblings first to
+// last, gives them and their descendants keys between their neighbours'.
+void VexaOrderKeysLinked(PathItem *firstPtr, PathItem *lastPtr);
+// Makes every key of the canvas grow in tree order again; to be called
+// before keys are compared.
+void VexaOrderKeysCurrent(PathCanvasRecord *canvasPtr);
+
+// The spatial index of a canvas over its items' boxes (every item but the
+// root and groups), kept up to date through VexaItemBoxChanged (vxItem.h).
+void VexaIndexItemDeleted(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+void VexaIndexClear(PathCanvasRecord *canvasPtr);
+void VexaIndexFree(PathCanvasRecord *canvasPtr);
+typedef struct VexaItemList {
+    PathItem **items;
+    int count;
+    int space;
+} VexaItemList;
+void VexaItemListFree(VexaItemList *listPtr);
+// Fills the list with the items whose boxes meet the closed rectangle, in
+// tree order when sorted. Returns 0 (and an empty list) when more than
+// maxHits items would qualify (maxHits < 0: no limit): a pass over every
+// item then costs less than sorting the answer.
+int VexaIndexSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
+        int y2, int sorted, int maxHits, VexaItemList *listPtr);
+// The union of the indexed boxes; 0 when the index holds no item.
+int VexaIndexBounds(PathCanvasRecord *canvasPtr, int box[4]);
+// Above this many answers the searches rather visit every item.
+int VexaIndexScanThreshold(PathCanvasRecord *canvasPtr);
+
 // Redisplay and scrolling.
+// Flags the item ITEM_DAMAGE_RECORDED and lists it for the next repaint,
+// which damages its final box.
+void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void DisplayCanvas(ClientData clientData);
 // Tk_GetPixels, but a distance beyond +-VEXA_COORD_LIMIT stops there
 // instead of wrapping; NaN and infinity are refused.

@@ -8,16 +8,6 @@
 
 #include <cstring>
 
-// The items in tree order as an array, as the last pick found them. Reading
-// the items from an array lets the processor fetch many at once, where a
-// walk along the links waits for each one; the array is checked against the
-// links as it is read, so it never needs to be told about changes.
-struct VexaPickOrder {
-    PathItem **items;
-    int count;
-    int space;
-};
-
 namespace {
 
 const unsigned int kAnyButtonMask =
@@ -154,103 +144,25 @@ inline bool Qualifies(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
                 <= area.halo;
 }
 
-// Whether two pointers differ, without telling the compiler that they are
-// equal afterwards: it would then address the item through the pointer that
-// came along the links, and every item would wait for the one before.
-inline bool NotSame(PathItem *aPtr, PathItem *bPtr)
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    unsigned char differ;
-    __asm__("cmp %2, %1\n\tsetne %0" : "=q"(differ) : "r"(aPtr), "r"(bPtr)
-            : "cc");
-    return differ != 0;
-#else
-    return aPtr != bPtr;
-#endif
-}
-
-// Frees the pick order with the window. The record may already be gone
-// (the canvas frees it on the same event), so only the order is touched; a
-// destroyed canvas never looks at its pick order again.
-void PickOrderEventProc(ClientData clientData, XEvent *eventPtr)
-{
-    if (eventPtr->type == DestroyNotify) {
-        VexaPickOrder *orderPtr = (VexaPickOrder *) clientData;
-        vxFree(orderPtr->items);
-        vxFree(orderPtr);
-    }
-}
-
-// The canvas's pick order, made on first use; none once the canvas is being
-// destroyed.
-VexaPickOrder *PickOrder(PathCanvasRecord *canvasPtr)
-{
-    if (Destroyed(canvasPtr)) {
-        return nullptr;
-    }
-    if (canvasPtr->pickOrderPtr == nullptr) {
-        VexaPickOrder *orderPtr = (VexaPickOrder *)
-                vxAlloc(sizeof(VexaPickOrder));
-        orderPtr->space = 64;
-        orderPtr->count = 0;
-        orderPtr->items = (PathItem **)
-                vxAlloc(orderPtr->space * sizeof(PathItem *));
-        canvasPtr->pickOrderPtr = orderPtr;
-        Tk_CreateEventHandler(canvasPtr->window, StructureNotifyMask,
-                PickOrderEventProc, (ClientData) orderPtr);
-    }
-    return canvasPtr->pickOrderPtr;
-}
-
 // The topmost item within closeEnough of the canvas point, or null: the
-// last that qualifies in tree order.
+// last that qualifies in tree order, among the items whose boxes meet the
+// square around the point.
 PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
 {
     double halo = canvasPtr->closeEnough;
     PickArea area = {VexaSatInt(x - halo), VexaSatInt(y - halo),
         VexaSatInt(x + halo), VexaSatInt(y + halo), {x, y}, halo};
+    VexaItemList hits = {nullptr, 0, 0};
+    VexaIndexSearch(canvasPtr, area.x1, area.y1, area.x2, area.y2, 1, -1,
+            &hits);
     PathItem *foundPtr = nullptr;
-    PathItem *expectPtr = canvasPtr->rootItem;
-    VexaPickOrder *orderPtr = PickOrder(canvasPtr);
-    int i = 0;
-
-    // The array holds as long as each entry is the item the links lead to
-    // from the one before; an entry is only read once it has been matched
-    // that way, so an entry left by a deleted item is never touched.
-    if (orderPtr != nullptr) {
-        PathItem **items = orderPtr->items;
-        for (int n = orderPtr->count; i < n; i++) {
-            // The entry, not the link, addresses the item: the processor can
-            // then load it before the links have been followed that far.
-            PathItem *itemPtr = items[i];
-            if (NotSame(itemPtr, expectPtr)) {
-                break;
-            }
-            if (Qualifies(canvasPtr, itemPtr, area)) {
-                foundPtr = itemPtr;
-            }
-            expectPtr = VexaTreeNext(itemPtr);
+    for (int i = hits.count - 1; i >= 0; i--) {
+        if (Qualifies(canvasPtr, hits.items[i], area)) {
+            foundPtr = hits.items[i];
+            break;
         }
     }
-    // From where the array stops matching, walk the links and learn the
-    // rest of the order for the next pick.
-    for (PathItem *itemPtr = expectPtr; itemPtr != nullptr;
-            itemPtr = VexaTreeNext(itemPtr)) {
-        if (orderPtr != nullptr) {
-            if (i == orderPtr->space) {
-                orderPtr->space *= 2;
-                orderPtr->items = (PathItem **) vxRealloc(orderPtr->items,
-                        orderPtr->space * sizeof(PathItem *));
-            }
-            orderPtr->items[i++] = itemPtr;
-        }
-        if (Qualifies(canvasPtr, itemPtr, area)) {
-            foundPtr = itemPtr;
-        }
-    }
-    if (orderPtr != nullptr) {
-        orderPtr->count = i;
-    }
+    VexaItemListFree(&hits);
     return foundPtr;
 }
 

@@ -481,9 +481,7 @@ int Vexa_CanvasTagsParseProc(ClientData, Tcl_Interp *interp, Tk_Window,
         for (int i = 0; i < itemPtr->numTags; i++) {
             newPtr[i] = itemPtr->tagPtr[i];
         }
-        if (itemPtr->tagPtr != itemPtr->staticTagSpace) {
-            vxFree(itemPtr->tagPtr);
-        }
+        vxFree(itemPtr->tagPtr);
         itemPtr->tagPtr = newPtr;
         itemPtr->tagSpace = argc;
     }

@@ -467,14 +467,16 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     itemPtr->typePtr = typePtr;
     itemPtr->state = TK_STATE_NULL;
     itemPtr->redraw_flags = ITEM_INLINE_TAGS;
-    itemPtr->tagPtr = itemPtr->staticTagSpace;
-    itemPtr->tagSpace = 3;
+    itemPtr->tagPtr = nullptr;
+    itemPtr->tagSpace = 0;
     itemPtr->numTags = 0;
     itemPtr->canvas = canvasPtr;
 
     unsigned long treeEpoch = VexaTreeEpoch(canvasPtr);
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
+        VexaIndexItemDeleted(canvasPtr, itemPtr);
+        vxFree(itemPtr->tagPtr);
         vxFree(itemPtr);
         return TCL_ERROR;
     }
@@ -489,7 +491,8 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (!isRoot) {
         VexaTreeOrderAppended(canvasPtr, itemPtr, treeEpoch);
     }
-    itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
+    VexaItemDamageRecorded(canvasPtr, itemPtr);
+    VexaItemBoxChanged(itemPtr);
     *itemPtrPtr = itemPtr;
     return TCL_OK;
 }
@@ -580,6 +583,7 @@ static void PathCanvasWorldChanged(ClientData clientData)
                 itemPtr, 0, nullptr, 1) != TCL_OK) {
             Tcl_ResetResult(canvasPtr->interp);
         }
+        VexaItemBoxChanged(itemPtr);
     }
     canvasPtr->flags |= REPICK_PENDING;
     Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
@@ -602,6 +606,7 @@ static void DestroyCanvas(char *memPtr)
             PathItem *prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
             itemPtr->typePtr->deleteProc(canvasPtr, itemPtr,
                     canvasPtr->display);
+            vxFree(itemPtr->tagPtr);
             vxFree(itemPtr);
             itemPtr = prevPtr;
         }
@@ -610,6 +615,8 @@ static void DestroyCanvas(char *memPtr)
     Tcl_DeleteHashTable(&canvasPtr->itemsById);
     Tcl_DeleteHashTable(&canvasPtr->tagIndex);
     VexaCanvasSearchFree(canvasPtr);
+    VexaIndexFree(canvasPtr);
+    vxFree(canvasPtr->damagedIds);
     PathStylesFree(canvasPtr->window, &canvasPtr->styleTable);
     Tcl_DeleteHashTable(&canvasPtr->styleTable);
     VexaGradientTableFree(&canvasPtr->gradientTable);

@@ -78,6 +78,18 @@ void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
     ScheduleDisplay(canvasPtr);
 }
 
+void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
+    if (canvasPtr->damagedCount == canvasPtr->damagedSpace) {
+        canvasPtr->damagedSpace = (canvasPtr->damagedSpace == 0) ? 64
+                : 2 * canvasPtr->damagedSpace;
+        canvasPtr->damagedIds = (int *) vxRealloc(canvasPtr->damagedIds,
+                canvasPtr->damagedSpace * sizeof(int));
+    }
+    canvasPtr->damagedIds[canvasPtr->damagedCount++] = itemPtr->id;
+}
+
 // Damages an item's present box once per repaint; the repaint adds the final
 // box of every flagged item, so old and new places are both repainted.
 void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
@@ -90,6 +102,7 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     if (canvasPtr->flags & CANVAS_DESTROYED) {
         return;
     }
+    VexaItemBoxChanged(itemPtr);
     if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
                 || OutsideView(canvasPtr, itemPtr->x1, itemPtr->y1,
                         itemPtr->x2, itemPtr->y2))
@@ -99,7 +112,7 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     if (!(itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED)) {
         AddDamage(canvasPtr, itemPtr->x1, itemPtr->y1, itemPtr->x2,
                 itemPtr->y2);
-        itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
+        VexaItemDamageRecorded(canvasPtr, itemPtr);
     }
     ScheduleDisplay(canvasPtr);
 }
@@ -244,28 +257,44 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     // must learn that they left the view).
     int dx1 = canvasPtr->damageX1, dy1 = canvasPtr->damageY1;
     int dx2 = canvasPtr->damageX2, dy2 = canvasPtr->damageY2;
-    // The header and what drawing usually reads next (box, outline, fill).
-    for (ItemPass pass(canvasPtr, 6); pass.Item() != nullptr; pass.Advance()) {
-        PathItem *itemPtr = pass.Item();
+    auto draw = [&](PathItem *itemPtr) {
         if (itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
                 || itemPtr->y2 < y1) {
             if (!(itemPtr->typePtr->alwaysRedraw & 1)
                     || itemPtr->x1 >= dx2 || itemPtr->y1 >= dy2
                     || itemPtr->x2 < dx1 || itemPtr->y2 < dy1) {
-                continue;
+                return;
             }
         }
         // A group draws nothing: no need to walk up for its state.
         if (itemPtr->typePtr == &tkGroupType
                 || VexaItemEffectiveState(canvasPtr, itemPtr)
                     == TK_STATE_HIDDEN) {
-            continue;
+            return;
         }
         if (itemPtr->typePtr->displayProc != nullptr) {
             itemPtr->typePtr->displayProc(canvasPtr, itemPtr, display, pixmap,
                     x1, y1, width, height);
         }
+    };
+    // A small damage asks the index for the items that meet it (groups
+    // draw nothing and are not in it); a damage over much of the canvas
+    // visits every item, which costs less than sorting them.
+    VexaItemList hits = {nullptr, 0, 0};
+    if (VexaIndexSearch(canvasPtr, dx1, dy1, dx2, dy2, 1,
+            VexaIndexScanThreshold(canvasPtr), &hits)) {
+        for (int i = 0; i < hits.count; i++) {
+            draw(hits.items[i]);
+        }
+    } else {
+        // The header and what drawing usually reads next (box, outline,
+        // fill).
+        for (ItemPass pass(canvasPtr, 6); pass.Item() != nullptr;
+                pass.Advance()) {
+            draw(pass.Item());
+        }
     }
+    VexaItemListFree(&hits);
 
     VexaDrawableSurfaceFree(surfacePtr);
 
@@ -331,16 +360,37 @@ void DisplayCanvas(ClientData clientData)
             }
         }
         // Record the final box of every item that changed since its first
-        // damage.
-        for (ItemPass pass(canvasPtr, 3); pass.Item() != nullptr;
-                pass.Advance()) {
-            PathItem *itemPtr = pass.Item();
+        // damage. Doing so lists the items again; that list is dropped.
+        // When most items are listed, one pass over all of them is cheaper
+        // than finding each by its id.
+        int *ids = canvasPtr->damagedIds;
+        int count = canvasPtr->damagedCount;
+        canvasPtr->damagedIds = nullptr;
+        canvasPtr->damagedCount = canvasPtr->damagedSpace = 0;
+        auto record = [canvasPtr](PathItem *itemPtr) {
             if (itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED) {
                 itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
                 EventuallyRedrawItem(canvasPtr, itemPtr);
                 itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
             }
+        };
+        if (count > canvasPtr->itemsById.numEntries / 4) {
+            for (ItemPass pass(canvasPtr, 3); pass.Item() != nullptr;
+                    pass.Advance()) {
+                record(pass.Item());
+            }
+        } else {
+            for (int i = 0; i < count; i++) {
+                // Ids rather than pointers: an item deleted meanwhile is gone.
+                Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(
+                        &canvasPtr->itemsById, (const char *) (intptr_t) ids[i]);
+                if (entryPtr != nullptr) {
+                    record((PathItem *) Tcl_GetHashValue(entryPtr));
+                }
+            }
         }
+        vxFree(ids);
+        canvasPtr->damagedCount = 0;
         if (canvasPtr->flags & DAMAGE_PRESENT) {
             DisplayDamage(canvasPtr);
         }

@@ -46,6 +46,11 @@ typedef struct PathCanvasRecord *VexaCanvas;
 #define GROUP_BBOX_DIRTY        0x10
 // The item has room for its tag list after its record (see vexaInt.h).
 #define ITEM_INLINE_TAGS        0x2000
+// The item is in its canvas's spatial index, with the box indexX1..indexY2.
+#define ITEM_INDEXED            0x10000
+// The item's box may differ from what the spatial index holds; it is on the
+// index's list of items to look at again.
+#define ITEM_INDEX_STALE        0x20000
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -68,8 +73,8 @@ typedef struct PathItem {
     struct PathItem *lastChildPtr;
     Tcl_Obj *parentObj;
     ItemTagList *pathTagsPtr;
-    // Storage of Tk's string-based option interface; the canvas never reads it.
-    Tk_Uid staticTagSpace[3];
+    // Storage of Tk's string-based option interface (allocated by its parse
+    // procedure, freed with the item); the canvas never reads it.
     Tk_Uid *tagPtr;
     int tagSpace;
     int numTags;
@@ -80,6 +85,11 @@ typedef struct PathItem {
     // The canvas the item belongs to (set by ItemCreate before the type's
     // create procedure runs); null for items made outside a canvas.
     struct PathCanvasRecord *canvas;
+    // Keys grow in tree order over the linked items of a canvas; the tree's
+    // link procedures keep them so (vxOrderKey.cpp).
+    uint64_t orderKey;
+    // The box the canvas's spatial index holds for the item (ITEM_INDEXED).
+    int indexX1, indexY1, indexX2, indexY2;
 } PathItem;
 
 typedef int PathItemCreateProc(Tcl_Interp *interp, VexaCanvas canvas,
@@ -204,6 +214,11 @@ PathCanvasTextInfo *Vexa_CanvasGetTextInfo(VexaCanvas canvas);
 void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
         int y2);
 void EventuallyRedrawItem(VexaCanvas canvas, PathItem *itemPtr);
+// An item's box may change only between calls of EventuallyRedrawItem (as
+// every command does: once before the change, once after), or be followed
+// by this call; either tells the canvas's spatial index to look at the item
+// again before its next query.
+void VexaItemBoxChanged(PathItem *itemPtr);
 
 // Coordinates: canvas to drawable and window, screen distances, and the
 // stipple origins of graphics contexts.
@@ -229,6 +244,11 @@ TMatrix GetCanvasTMatrix(VexaCanvas canvas);
 // Tree services for items that place themselves (-parent) and for groups.
 void VexaCanvasItemDetach(PathItem *itemPtr);
 void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr);
+// Links the item (unlinking it first) right after prevPtr among parentPtr's
+// children, or first with a null prevPtr. Items are linked only through
+// these procedures: they keep the tree order's keys and caches.
+void VexaCanvasLinkAfter(PathItem *parentPtr, PathItem *prevPtr,
+        PathItem *itemPtr);
 int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *tagObj, PathItem **parentPtrPtr);
 // A group's header box is to be recomputed from its children.

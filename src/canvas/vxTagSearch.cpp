@@ -5,6 +5,7 @@
 #include "vxSat.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -1033,48 +1034,55 @@ static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     return (d < 0.0) ? 0.0 : d;
 }
 
-// Steps through the items cyclically in tree order, from the array when the
-// canvas has a current one.
-struct CyclicWalk {
-    PathCanvasRecord *canvasPtr;
-    VexaTreeOrder *orderPtr;
-    int index;
-    PathItem *itemPtr;
-
-    CyclicWalk(PathCanvasRecord *c, PathItem *startPtr)
-        : canvasPtr(c), orderPtr(TreeOrder(c)), index(0), itemPtr(startPtr)
-    {
-        if (orderPtr != nullptr) {
-            while (index < orderPtr->count
-                    && orderPtr->items[index] != startPtr) {
-                index++;
+// The nearest visible item to the point (its distance less the halo, at
+// least 0), and of equally near ones the last in the cyclic tree order that
+// begins at startPtr. The index is asked for the items around the point in
+// growing squares until one holds an item nearer than anything outside the
+// square can be (an item's shape lies within its box).
+static PathItem *NearestItem(PathCanvasRecord *canvasPtr, double point[2],
+        double halo, PathItem *startPtr)
+{
+    int bounds[4];
+    if (!VexaIndexBounds(canvasPtr, bounds)) {
+        return nullptr;
+    }
+    VexaOrderKeysCurrent(canvasPtr);
+    VexaItemList hits = {nullptr, 0, 0};
+    PathItem *bestPtr = nullptr;
+    double r = halo + 16.0;
+    for (;;) {
+        int x1 = VexaSatFloor(point[0] - r);
+        int y1 = VexaSatFloor(point[1] - r);
+        int x2 = VexaSatCeil(point[0] + r);
+        int y2 = VexaSatCeil(point[1] + r);
+        bool everything = x1 <= bounds[0] && y1 <= bounds[1]
+                && x2 >= bounds[2] && y2 >= bounds[3];
+        VexaIndexSearch(canvasPtr, x1, y1, x2, y2, 0, -1, &hits);
+        double best = 0.0;
+        uint64_t bestPos = 0;
+        bestPtr = nullptr;
+        for (int i = 0; i < hits.count; i++) {
+            PathItem *itemPtr = hits.items[i];
+            if (IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
+                continue;
             }
-            if (index == orderPtr->count) {
-                orderPtr = nullptr;
+            double d = ItemDistance(canvasPtr, itemPtr, point, halo);
+            // Wraps around: the start comes first, the items before it last.
+            uint64_t pos = itemPtr->orderKey - startPtr->orderKey;
+            if (bestPtr == nullptr || d < best || (d == best && pos > bestPos)) {
+                best = d;
+                bestPos = pos;
+                bestPtr = itemPtr;
             }
         }
-    }
-    PathItem *Next()
-    {
-        if (orderPtr != nullptr) {
-            if (++index == orderPtr->count) {
-                index = 0;
-            }
-            if (index + kPrefetchDistance < orderPtr->count) {
-                // The box, state and type decide for most items.
-                __builtin_prefetch(
-                        &orderPtr->items[index + kPrefetchDistance]->x1);
-            }
-            itemPtr = orderPtr->items[index];
-        } else {
-            itemPtr = VexaTreeNext(itemPtr);
-            if (itemPtr == nullptr) {
-                itemPtr = canvasPtr->rootItem;
-            }
+        if (everything || (bestPtr != nullptr && best + halo < r)) {
+            break;
         }
-        return itemPtr;
+        r = (bestPtr != nullptr) ? best + halo + 1.0 : 4.0 * r;
     }
-};
+    VexaItemListFree(&hits);
+    return bestPtr;
+}
 
 // The topmost of the nearest items. Groups have no geometry of their own
 // and are never candidates, so an empty canvas or one holding only groups
@@ -1121,44 +1129,11 @@ static int FindClosest(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         return TCL_OK;
     }
 
-    // The first candidate: the first visible item from the start on.
-    CyclicWalk walk(canvasPtr, startPtr);
-    PathItem *itemPtr = startPtr;
-    while (IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
-        itemPtr = walk.Next();
-        if (itemPtr == startPtr) {
-            return TCL_OK;
-        }
+    PathItem *nearestPtr = NearestItem(canvasPtr, point, halo, startPtr);
+    if (nearestPtr != nullptr) {
+        sink.Act(nearestPtr);
     }
-    PathItem *closestPtr = itemPtr;
-    double closestDist = ItemDistance(canvasPtr, itemPtr, point, halo);
-
-    for (;;) {
-        // Clamped as item boxes are (see FindArea).
-        int x1 = VexaBoxTrunc(point[0] - closestDist - halo - 1);
-        int y1 = VexaBoxTrunc(point[1] - closestDist - halo - 1);
-        int x2 = VexaBoxTrunc(point[0] + closestDist + halo + 1);
-        int y2 = VexaBoxTrunc(point[1] + closestDist + halo + 1);
-        VexaBoxKeepSpan(&x1, &x2);
-        VexaBoxKeepSpan(&y1, &y2);
-        for (;;) {
-            itemPtr = walk.Next();
-            if (itemPtr == startPtr) {
-                sink.Act(closestPtr);
-                return TCL_OK;
-            }
-            if (!BoxMeets(itemPtr, x1, y1, x2, y2)
-                    || IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
-                continue;
-            }
-            break;
-        }
-        double d = ItemDistance(canvasPtr, itemPtr, point, halo);
-        if (d <= closestDist) {
-            closestDist = d;
-            closestPtr = itemPtr;
-        }
-    }
+    return TCL_OK;
 }
 
 static void AreaVisit(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
@@ -1197,6 +1172,16 @@ static int FindArea(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         VexaBoxTrunc(rect[2] + 1.0), VexaBoxTrunc(rect[3] + 1.0)};
     VexaBoxKeepSpan(&box[0], &box[2]);
     VexaBoxKeepSpan(&box[1], &box[3]);
+    VexaItemList hits = {nullptr, 0, 0};
+    if (VexaIndexSearch(canvasPtr, box[0], box[1], box[2], box[3], 1,
+            VexaIndexScanThreshold(canvasPtr), &hits)) {
+        for (int i = 0; i < hits.count; i++) {
+            AreaVisit(canvasPtr, hits.items[i], rect, box, sink, enclosed);
+        }
+        VexaItemListFree(&hits);
+        return TCL_OK;
+    }
+    // Much of the canvas meets the area: visit every item instead.
     VexaTreeOrder *orderPtr = TreeOrder(canvasPtr);
     if (orderPtr != nullptr) {
         PathItem **items = orderPtr->items;

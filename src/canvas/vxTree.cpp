@@ -110,6 +110,7 @@ void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
     if (itemPtr->redraw_flags & GROUP_BBOX_DIRTY) {
         VexaCanvasSetGroupDirtyBbox(parentPtr);
     }
+    VexaOrderKeysLinked(itemPtr, itemPtr);
     VexaTreeChanged(itemPtr);
 
     if (itemPtr->parentObj != nullptr && Tcl_IsShared(itemPtr->parentObj)) {
@@ -121,6 +122,31 @@ void VexaCanvasSetParent(PathItem *parentPtr, PathItem *itemPtr)
     if (itemPtr->parentObj != nullptr) {
         Tcl_SetIntObj(itemPtr->parentObj, parentPtr->id);
     }
+}
+
+void VexaCanvasLinkAfter(PathItem *parentPtr, PathItem *prevPtr,
+        PathItem *itemPtr)
+{
+    VexaCanvasItemDetach(itemPtr);
+    itemPtr->parentPtr = parentPtr;
+    itemPtr->prevPtr = prevPtr;
+    itemPtr->nextPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
+                                            : parentPtr->firstChildPtr;
+    if (prevPtr != nullptr) {
+        prevPtr->nextPtr = itemPtr;
+    } else {
+        parentPtr->firstChildPtr = itemPtr;
+    }
+    if (itemPtr->nextPtr != nullptr) {
+        itemPtr->nextPtr->prevPtr = itemPtr;
+    } else {
+        parentPtr->lastChildPtr = itemPtr;
+    }
+    if (itemPtr->redraw_flags & GROUP_BBOX_DIRTY) {
+        VexaCanvasSetGroupDirtyBbox(parentPtr);
+    }
+    VexaOrderKeysLinked(itemPtr, itemPtr);
+    VexaTreeChanged(itemPtr);
 }
 
 int VexaCanvasGetDepth(PathItem *itemPtr)
@@ -218,6 +244,7 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     for (PathItem *p = chainFirst; p != afterPtr; p = p->nextPtr) {
         p->parentPtr = parentPtr;
     }
+    VexaOrderKeysLinked(chainFirst, chainLast);
     VexaTreeChanged(chainFirst);
     return TCL_OK;
 }
@@ -248,6 +275,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (canvasPtr->bindingTable != nullptr) {
         Tk_DeleteAllBindings(canvasPtr->bindingTable, (ClientData) itemPtr);
     }
+    VexaIndexItemDeleted(canvasPtr, itemPtr);
     itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
     Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
             (const char *)(intptr_t) itemPtr->id);
@@ -278,6 +306,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         canvasPtr->lastFoundItem = nullptr;
         canvasPtr->lastFoundPrev = nullptr;
     }
+    vxFree(itemPtr->tagPtr);
     vxFree(itemPtr);
 }
 
@@ -321,6 +350,7 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
             canvasPtr->originX + Tk_Width(canvasPtr->window),
             canvasPtr->originY + Tk_Height(canvasPtr->window));
     VexaCanvasSetGroupDirtyBbox(rootPtr);
+    VexaIndexClear(canvasPtr);
     // Deleting reads most of each record, and the records lie scattered
     // over the heap: a copy of the tree order lets the loop ask for records
     // some places ahead of their turn (asking for memory that a script has

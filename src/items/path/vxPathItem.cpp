@@ -240,22 +240,7 @@ static void PutBack(PathItem *itemPtr, PathItem *parentPtr, PathItem *prevPtr)
     if (itemPtr->parentPtr == parentPtr && itemPtr->prevPtr == prevPtr) {
         return;
     }
-    VexaCanvasItemDetach(itemPtr);
-    itemPtr->parentPtr = parentPtr;
-    itemPtr->prevPtr = prevPtr;
-    itemPtr->nextPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
-                                            : parentPtr->firstChildPtr;
-    if (prevPtr != nullptr) {
-        prevPtr->nextPtr = itemPtr;
-    } else {
-        parentPtr->firstChildPtr = itemPtr;
-    }
-    if (itemPtr->nextPtr != nullptr) {
-        itemPtr->nextPtr->prevPtr = itemPtr;
-    } else {
-        parentPtr->lastChildPtr = itemPtr;
-    }
-    VexaTreeChanged(itemPtr);
+    VexaCanvasLinkAfter(parentPtr, prevPtr, itemPtr);
 }
 
 int VexaPathItemConfigure(Tcl_Interp *interp, VexaCanvas canvas,

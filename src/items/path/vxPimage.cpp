@@ -188,6 +188,7 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
             && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0
             && oldX2 - oldX1 == imageWidth && oldY2 - oldY1 == imageHeight;
     ComputePimageBbox(pimagePtr);
+    VexaItemBoxChanged(itemPtr);
     if (!pimagePtr->recheckPending) {
         pimagePtr->recheckPending = 1;
         Tcl_DoWhenIdle(RecheckPhoto, (ClientData) pimagePtr);

@@ -1,0 +1,356 @@
+// The spatial index of a canvas: an R-tree over the boxes of its items, so
+// that area searches, picking and repaints cost what their answer costs
+// rather than what the canvas holds. Groups (whose boxes cover their whole
+// subtree) and the root are left out: they are never found, picked or drawn.
+//
+// The index learns of changed boxes lazily: EventuallyRedrawItem (which
+// every change of a box goes through) and VexaItemBoxChanged put the item on
+// a list, and the next query first brings the listed items up to date. When
+// that list holds a good part of the canvas (creating or moving everything)
+// the tree is built again in one packed pass instead.
+#include "vexaInt.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+// Boost marks its exception types visible; within this library they stay
+// internal like everything else of the index.
+#include <boost/config.hpp>
+#undef BOOST_SYMBOL_VISIBLE
+#define BOOST_SYMBOL_VISIBLE
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+typedef bg::model::point<int, 2, bg::cs::cartesian> Point;
+typedef bg::model::box<Point> Box;
+
+// The tree holds item pointers alone and reads each one's box from the
+// box it was indexed with, kept in the item: a third of the memory of
+// entries that carry their box.
+struct IndexedBoxOf {
+    typedef Box result_type;
+    Box operator()(PathItem *itemPtr) const
+    {
+        return Box(Point(itemPtr->indexX1, itemPtr->indexY1),
+                Point(itemPtr->indexX2, itemPtr->indexY2));
+    }
+};
+typedef PathItem *Entry;
+typedef bgi::rtree<Entry, bgi::dynamic_quadratic, IndexedBoxOf> Tree;
+
+} // namespace
+
+// The tree holds boxes less (offsetX, offsetY): moving every item by the
+// same amount ("move all") changes the offset instead of the tree.
+struct VexaSpatialIndex {
+    Tree tree{bgi::dynamic_quadratic(16)};
+    // Items flagged ITEM_INDEX_STALE; an item leaves it before it is freed.
+    std::vector<PathItem *> staleItems;
+    int offsetX = 0, offsetY = 0;
+};
+
+namespace {
+
+// The stale list is rebuilt from scratch beyond this share of the items.
+const size_t kRebuildDivisor = 4;
+
+inline bool Indexable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    return itemPtr != canvasPtr->rootItem && itemPtr->typePtr != &tkGroupType;
+}
+
+inline int Shifted(int v, int by)
+{
+    int64_t r = (int64_t) v - by;
+    return (r < INT_MIN) ? INT_MIN : (r > INT_MAX) ? INT_MAX : (int) r;
+}
+
+// A canvas rectangle in the tree's coordinates.
+inline Box TreeBox(const VexaSpatialIndex *indexPtr, int x1, int y1, int x2,
+        int y2)
+{
+    return Box(Point(Shifted(x1, indexPtr->offsetX),
+                   Shifted(y1, indexPtr->offsetY)),
+            Point(Shifted(x2, indexPtr->offsetX),
+                   Shifted(y2, indexPtr->offsetY)));
+}
+
+// The item's box with its corners in order (an inverted box is found by
+// every query its own test could accept), in the tree's coordinates.
+inline Box ItemBox(const VexaSpatialIndex *indexPtr, PathItem *itemPtr)
+{
+    return TreeBox(indexPtr, std::min(itemPtr->x1, itemPtr->x2),
+            std::min(itemPtr->y1, itemPtr->y2),
+            std::max(itemPtr->x1, itemPtr->x2),
+            std::max(itemPtr->y1, itemPtr->y2));
+}
+
+inline void Remember(PathItem *itemPtr, const Box &box)
+{
+    itemPtr->indexX1 = box.min_corner().get<0>();
+    itemPtr->indexY1 = box.min_corner().get<1>();
+    itemPtr->indexX2 = box.max_corner().get<0>();
+    itemPtr->indexY2 = box.max_corner().get<1>();
+    itemPtr->redraw_flags |= ITEM_INDEXED;
+}
+
+VexaSpatialIndex *IndexOf(PathCanvasRecord *canvasPtr)
+{
+    if (canvasPtr->spatialPtr == nullptr) {
+        canvasPtr->spatialPtr = new VexaSpatialIndex();
+    }
+    return canvasPtr->spatialPtr;
+}
+
+void Unindex(VexaSpatialIndex *indexPtr, PathItem *itemPtr)
+{
+    if (itemPtr->redraw_flags & ITEM_INDEXED) {
+        indexPtr->tree.remove(itemPtr);
+        itemPtr->redraw_flags &= ~ITEM_INDEXED;
+    }
+}
+
+void Update(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr,
+        PathItem *itemPtr)
+{
+    if (!Indexable(canvasPtr, itemPtr)) {
+        Unindex(indexPtr, itemPtr);
+        return;
+    }
+    Box box = ItemBox(indexPtr, itemPtr);
+    if (itemPtr->redraw_flags & ITEM_INDEXED) {
+        if (bg::equals(box, IndexedBoxOf()(itemPtr))) {
+            return;
+        }
+        Unindex(indexPtr, itemPtr);
+    }
+    Remember(itemPtr, box);
+    indexPtr->tree.insert(itemPtr);
+}
+
+// When every indexed item is listed and each box moved by one and the same
+// amount, takes that amount into the offset and clears the list; otherwise
+// changes nothing and returns false.
+bool AllMovedAlike(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
+{
+    std::vector<PathItem *> &items = indexPtr->staleItems;
+    if (items.size() < indexPtr->tree.size()) {
+        return false;
+    }
+    size_t moved = 0;
+    int64_t dx = 0, dy = 0;
+    for (PathItem *itemPtr : items) {
+        if (!Indexable(canvasPtr, itemPtr)) {
+            continue;
+        }
+        if (!(itemPtr->redraw_flags & ITEM_INDEXED)) {
+            return false;   // a new item
+        }
+        Box box = ItemBox(indexPtr, itemPtr);
+        int64_t ddx = (int64_t) box.min_corner().get<0>() - itemPtr->indexX1;
+        int64_t ddy = (int64_t) box.min_corner().get<1>() - itemPtr->indexY1;
+        if ((moved > 0 && (ddx != dx || ddy != dy))
+                || (int64_t) box.max_corner().get<0>() - itemPtr->indexX2 != ddx
+                || (int64_t) box.max_corner().get<1>() - itemPtr->indexY2
+                    != ddy) {
+            return false;
+        }
+        dx = ddx;
+        dy = ddy;
+        moved++;
+    }
+    int64_t ox = indexPtr->offsetX + dx, oy = indexPtr->offsetY + dy;
+    if (moved != indexPtr->tree.size() || ox < INT_MIN / 2
+            || ox > INT_MAX / 2 || oy < INT_MIN / 2 || oy > INT_MAX / 2) {
+        return false;
+    }
+    indexPtr->offsetX = (int) ox;
+    indexPtr->offsetY = (int) oy;
+    for (PathItem *itemPtr : items) {
+        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
+    }
+    std::vector<PathItem *>().swap(items);
+    return true;
+}
+
+// Builds the tree again from every item, packed, and clears the list.
+void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
+{
+    for (PathItem *itemPtr : indexPtr->staleItems) {
+        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
+    }
+    std::vector<Entry> entries;
+    entries.reserve(canvasPtr->itemsById.numEntries);
+    indexPtr->offsetX = indexPtr->offsetY = 0;
+    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        itemPtr->redraw_flags &= ~(ITEM_INDEX_STALE | ITEM_INDEXED);
+        if (Indexable(canvasPtr, itemPtr)) {
+            Remember(itemPtr, ItemBox(indexPtr, itemPtr));
+            entries.push_back(itemPtr);
+        }
+    }
+    Tree packed(entries.begin(), entries.end(), bgi::dynamic_quadratic(16));
+    indexPtr->tree.swap(packed);
+    std::vector<PathItem *>().swap(indexPtr->staleItems);
+}
+
+// Brings every listed item up to date before a query.
+VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
+{
+    VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
+    std::vector<PathItem *> &items = indexPtr->staleItems;
+    if (items.empty()) {
+        return indexPtr;
+    }
+    if (items.size() > indexPtr->tree.size() / kRebuildDivisor + 64) {
+        if (!AllMovedAlike(canvasPtr, indexPtr)) {
+            Rebuild(canvasPtr, indexPtr);
+        }
+        return indexPtr;
+    }
+    for (PathItem *itemPtr : items) {
+        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
+        Update(canvasPtr, indexPtr, itemPtr);
+    }
+    items.clear();
+    if (items.capacity() > 4096) {
+        std::vector<PathItem *>().swap(items);   // a burst's room is not kept
+    }
+    return indexPtr;
+}
+
+void Append(VexaItemList *listPtr, PathItem *itemPtr)
+{
+    if (listPtr->count == listPtr->space) {
+        listPtr->space = (listPtr->space == 0) ? 32 : 2 * listPtr->space;
+        listPtr->items = (PathItem **) vxRealloc(listPtr->items,
+                listPtr->space * sizeof(PathItem *));
+    }
+    listPtr->items[listPtr->count++] = itemPtr;
+}
+
+} // namespace
+
+extern "C" {
+
+void VexaItemBoxChanged(PathItem *itemPtr)
+{
+    PathCanvasRecord *canvasPtr = itemPtr->canvas;
+    if (canvasPtr == nullptr || (itemPtr->redraw_flags & ITEM_INDEX_STALE)) {
+        return;
+    }
+    itemPtr->redraw_flags |= ITEM_INDEX_STALE;
+    IndexOf(canvasPtr)->staleItems.push_back(itemPtr);
+}
+
+void VexaIndexItemDeleted(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    if (canvasPtr->spatialPtr != nullptr) {
+        if (itemPtr->redraw_flags & ITEM_INDEX_STALE) {
+            // The list must not keep it: bring the index up to date first.
+            Current(canvasPtr);
+        }
+        Unindex(canvasPtr->spatialPtr, itemPtr);
+    }
+}
+
+void VexaIndexClear(PathCanvasRecord *canvasPtr)
+{
+    VexaSpatialIndex *indexPtr = canvasPtr->spatialPtr;
+    if (indexPtr != nullptr) {
+        // The items go too; those still flagged indexed find nothing to
+        // remove.
+        for (PathItem *itemPtr : indexPtr->staleItems) {
+            itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
+        }
+        std::vector<PathItem *>().swap(indexPtr->staleItems);
+        indexPtr->tree.clear();
+        indexPtr->offsetX = indexPtr->offsetY = 0;
+    }
+}
+
+void VexaIndexFree(PathCanvasRecord *canvasPtr)
+{
+    delete canvasPtr->spatialPtr;
+    canvasPtr->spatialPtr = nullptr;
+}
+
+void VexaItemListFree(VexaItemList *listPtr)
+{
+    vxFree(listPtr->items);
+    listPtr->items = nullptr;
+    listPtr->count = listPtr->space = 0;
+}
+
+int VexaIndexScanThreshold(PathCanvasRecord *canvasPtr)
+{
+    int n = canvasPtr->itemsById.numEntries;
+    return (n / 8 > 256) ? n / 8 : 256;
+}
+
+int VexaIndexSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
+        int y2, int sorted, int maxHits, VexaItemList *listPtr)
+{
+    listPtr->count = 0;
+    if (x1 > x2 || y1 > y2) {
+        return 1;
+    }
+    VexaSpatialIndex *indexPtr = Current(canvasPtr);
+    Box query = TreeBox(indexPtr, x1, y1, x2, y2);
+    if (maxHits >= 0 && !indexPtr->tree.empty()
+            && (int) indexPtr->tree.size() > maxHits
+            && bg::covered_by(indexPtr->tree.bounds(), query)) {
+        return 0;   // everything meets it
+    }
+    bool overflow = false;
+    indexPtr->tree.query(bgi::intersects(query),
+            boost::make_function_output_iterator([&](Entry e) {
+                if (maxHits >= 0 && listPtr->count >= maxHits) {
+                    overflow = true;
+                } else if (!overflow) {
+                    Append(listPtr, e);
+                }
+            }));
+    if (overflow) {
+        listPtr->count = 0;
+        return 0;
+    }
+    if (sorted && listPtr->count > 1) {
+        VexaOrderKeysCurrent(canvasPtr);
+        // Each key is read once, then the pairs are sorted in one block.
+        std::vector<std::pair<uint64_t, PathItem *>> keyed(listPtr->count);
+        for (int i = 0; i < listPtr->count; i++) {
+            keyed[i] = {listPtr->items[i]->orderKey, listPtr->items[i]};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (int i = 0; i < listPtr->count; i++) {
+            listPtr->items[i] = keyed[i].second;
+        }
+    }
+    return 1;
+}
+
+int VexaIndexBounds(PathCanvasRecord *canvasPtr, int box[4])
+{
+    VexaSpatialIndex *indexPtr = Current(canvasPtr);
+    if (indexPtr->tree.empty()) {
+        return 0;
+    }
+    Box b = indexPtr->tree.bounds();
+    box[0] = Shifted(b.min_corner().get<0>(), -indexPtr->offsetX);
+    box[1] = Shifted(b.min_corner().get<1>(), -indexPtr->offsetY);
+    box[2] = Shifted(b.max_corner().get<0>(), -indexPtr->offsetX);
+    box[3] = Shifted(b.max_corner().get<1>(), -indexPtr->offsetY);
+    return 1;
+}
+
+} // extern "C"
