@@ -774,12 +774,7 @@ static int ArcOutlinePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (stipple != None) {
-        VexaPsAppend(interp, "clip ", 5);
-        return Vexa_CanvasPsStipple(interp, canvas, stipple);
-    }
-    VexaPsAppend(interp, "fill\n", 5);
-    return TCL_OK;
+    return VexaPsFillOrStipple(interp, canvas, stipple);
 }
 
 // Appends the filled section, the arc's stroke and, for chords and pie

@@ -684,12 +684,7 @@ static int ArrowheadPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         double *arrow, Pixmap stipple)
 {
     Vexa_CanvasPsPath(interp, canvas, arrow, PTS_IN_ARROW);
-    if (stipple != None) {
-        VexaPsAppend(interp, "clip ", 5);
-        return Vexa_CanvasPsStipple(interp, canvas, stipple);
-    }
-    VexaPsAppend(interp, "fill\n", 5);
-    return TCL_OK;
+    return VexaPsFillOrStipple(interp, canvas, stipple);
 }
 
 // Appends the line's stroke and its arrowheads; one point is a dot.

@@ -422,6 +422,12 @@ int VexaPsDot(Tcl_Interp *interp, VexaCanvas canvas, const double *point,
             "%.15g scale 1 0 moveto 0 0 1 0 360 arc\nsetmatrix\n", point[0],
             Vexa_CanvasPsY(canvas, point[1]), width / 2.0, width / 2.0);
     if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) return TCL_ERROR;
+    return VexaPsFillOrStipple(interp, canvas, stipple);
+}
+
+int VexaPsFillOrStipple(Tcl_Interp *interp, VexaCanvas canvas,
+        Pixmap stipple)
+{
     if (stipple != None) {
         VexaPsAppend(interp, "clip ", 5);
         return Vexa_CanvasPsStipple(interp, canvas, stipple);

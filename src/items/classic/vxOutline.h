@@ -60,6 +60,9 @@ XColor *VexaOutlineColor(VexaCanvas canvas, PathItem *item,
 void VexaOutlinePsChoice(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline, double *widthPtr, XColor **colorPtr,
         Pixmap *stipplePtr);
+// Paints the current path: "fill", or the stipple through it as a clip.
+int VexaPsFillOrStipple(Tcl_Interp *interp, VexaCanvas canvas,
+        Pixmap stipple);
 // A dot of the given width at a canvas point, in the outline colour (or
 // its stipple): the PostScript of one-point lines and polygons.
 int VexaPsDot(Tcl_Interp *interp, VexaCanvas canvas, const double *point,
