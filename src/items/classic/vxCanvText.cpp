@@ -5,6 +5,7 @@
 // focus, and it is edited by the canvas's insert, dchars and rchars.
 #include "vxClassicItem.h"
 #include "vxSat.h"
+#include "vxPostscript.h"
 #include "tkInt.h"
 
 #include <cmath>
@@ -97,6 +98,8 @@ static double TextToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr);
 static int TextToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *rectPtr);
+static int TextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass);
 static void ScaleText(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateText(VexaCanvas canvas, PathItem *itemPtr,
@@ -117,7 +120,7 @@ static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
 PathItemType tkTextType = {
     "text", sizeof(TextItem), CreateText, optionSpecs, ConfigureText,
     TextCoords, DeleteText, DisplayCanvText, 0, nullptr, TextToPoint,
-    TextToArea, nullptr, ScaleText, TranslateText, GetTextIndex,
+    TextToArea, TextToPostscript, ScaleText, TranslateText, GetTextIndex,
     SetTextCursor, GetSelText, TextInsert, TextDeleteChars, nullptr, nullptr,
     0, nullptr, nullptr
 };
@@ -453,6 +456,62 @@ static int TextToArea(VexaCanvas, PathItem *itemPtr, double *rectPtr)
             VexaSatInt((rectPtr[1] + 0.5) - textPtr->drawOrigin[1]),
             VexaSatInt(rectPtr[2] - rectPtr[0] + 0.5),
             VexaSatInt(rectPtr[3] - rectPtr[1] + 0.5), textPtr->angle);
+}
+
+// Appends the text for Tk's DrawText procedure: the font (collected in the
+// prepass), the colour, the layout's lines and the anchor, justification
+// and angle. DrawText takes the angle first: without it PostScript runs
+// out of operands.
+static int TextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int prepass)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    XColor *color;
+    Pixmap stipple;
+    TextVariant(canvas, textPtr, &color, &stipple);
+    if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_HIDDEN
+            || color == nullptr || textPtr->text == nullptr
+            || textPtr->numChars == 0 || textPtr->font == nullptr
+            || textPtr->layout == nullptr) {
+        return TCL_OK;
+    }
+    if (Vexa_CanvasPsFont(interp, canvas, textPtr->font) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (prepass) {
+        return TCL_OK;
+    }
+    if (Vexa_CanvasPsColor(interp, canvas, color) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (stipple != None) {
+        VexaPsAppend(interp, "/StippleText {\n    ", -1);
+        Vexa_CanvasPsStipple(interp, canvas, stipple);
+        VexaPsAppend(interp, "} bind def\n", -1);
+    }
+    int fx = 1, fy = 1;
+    switch (textPtr->anchor) {
+    case TK_ANCHOR_NW: fx = 0; fy = 0; break;
+    case TK_ANCHOR_N: fx = 1; fy = 0; break;
+    case TK_ANCHOR_NE: fx = 2; fy = 0; break;
+    case TK_ANCHOR_E: fx = 2; fy = 1; break;
+    case TK_ANCHOR_SE: fx = 2; fy = 2; break;
+    case TK_ANCHOR_S: fx = 1; fy = 2; break;
+    case TK_ANCHOR_SW: fx = 0; fy = 2; break;
+    case TK_ANCHOR_W: fx = 0; fy = 1; break;
+    default: break;
+    }
+    Tk_FontMetrics fm;
+    Tk_GetFontMetrics(textPtr->font, &fm);
+    const char *justify = textPtr->justify == TK_JUSTIFY_RIGHT ? "1"
+            : textPtr->justify == TK_JUSTIFY_CENTER ? "0.5" : "0";
+    VexaPsPrintf(interp, "%.15g %.15g %.15g [\n", textPtr->angle, textPtr->x,
+            Vexa_CanvasPsY(canvas, textPtr->y));
+    VexaPsBuffer(interp);
+    Tk_TextLayoutToPostscript(interp, textPtr->layout);
+    VexaPsPrintf(interp, "] %d %g %g %s %s DrawText\n", fm.linespace,
+            fx / -2.0, fy / 2.0, justify, stipple == None ? "false" : "true");
+    return TCL_OK;
 }
 
 // Moves the anchor point; the font keeps its size.
