@@ -179,17 +179,17 @@ private:
     size_t cap_ = sizeof(local_);
 };
 
-// Path data given as text is mostly numbers and letters between blanks.
-// For such text the words are exactly the list's elements, and are cut
-// out here (into a copy, each word ended by a NUL) without the general
-// list parser and, for short data, without allocating. Any other
-// character (braces, quotes, backslashes, ...) is left to Tcl_SplitList.
-class PlainWords {
+// Room for the words cut out of path text: a copy of the text with each
+// word ended by a NUL, and the word pointers; short data needs no
+// allocation.
+class WordBuffer {
 public:
-    PlainWords() = default;
-    PlainWords(const PlainWords &) = delete;
-    PlainWords &operator=(const PlainWords &) = delete;
-    ~PlainWords() {
+    WordBuffer(const WordBuffer &) = delete;
+    WordBuffer &operator=(const WordBuffer &) = delete;
+
+protected:
+    WordBuffer() = default;
+    ~WordBuffer() {
         if (text_ != localText_) {
             vxFree(text_);
         }
@@ -197,6 +197,46 @@ public:
             vxFree(words_);
         }
     }
+    // Called once, before any word is stored.
+    char *TextSpace(size_t bytes) {
+        if (bytes > sizeof(localText_)) {
+            text_ = (char *) vxAlloc(bytes);
+        }
+        return text_;
+    }
+    int WordSpace() const {
+        return (words_ == localWords_)
+                ? (int) (sizeof(localWords_) / sizeof(localWords_[0]))
+                : wordSpace_;
+    }
+    // Room for count words, keeping those stored so far (first used words).
+    void ReserveWords(int count, int used) {
+        if (count <= WordSpace()) {
+            return;
+        }
+        const char **w = (const char **) vxAlloc(sizeof(char *) * (size_t) count);
+        std::memcpy(w, words_, sizeof(char *) * (size_t) used);
+        if (words_ != localWords_) {
+            vxFree(words_);
+        }
+        words_ = w;
+        wordSpace_ = count;
+    }
+
+    char localText_[512];
+    const char *localWords_[64];
+    char *text_ = localText_;
+    const char **words_ = localWords_;
+    int wordSpace_ = 0;
+};
+
+// Path data given as text is mostly numbers and letters between blanks.
+// For such text the words are exactly the list's elements, and are cut
+// out here (into a copy, each word ended by a NUL) without the general
+// list parser and, for short data, without allocating. Any other
+// character (braces, quotes, backslashes, ...) is left to Tcl_SplitList.
+class PlainWords : WordBuffer {
+public:
 
     // Fills e (argv and count) and answers true, or answers false for
     // text that needs the list parser. *commasPtr tells whether commas
@@ -225,12 +265,8 @@ public:
             *commasPtr = true;
             return false;
         }
-        if ((size_t) length + 1 > sizeof(localText_)) {
-            text_ = (char *) vxAlloc((size_t) length + 1);
-        }
-        if ((size_t) count > sizeof(localWords_) / sizeof(localWords_[0])) {
-            words_ = (const char **) vxAlloc(sizeof(char *) * (size_t) count);
-        }
+        TextSpace((size_t) length + 1);
+        ReserveWords(count, 0);
         std::memcpy(text_, src, (size_t) length);
         text_[length] = '\0';
         int n = 0;
@@ -260,10 +296,6 @@ private:
                (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+';
     }
 
-    char localText_[512];
-    const char *localWords_[64];
-    char *text_ = localText_;
-    const char **words_ = localWords_;
 };
 
 // Path data as SVG writes it: commas between numbers, numbers packed
@@ -272,19 +304,8 @@ private:
 // cut into the words the list form would have, so the one parser below
 // reads both; numbers are written back without leading zeros, which the
 // list form would take for octal.
-class SvgWords {
+class SvgWords : WordBuffer {
 public:
-    SvgWords() = default;
-    SvgWords(const SvgWords &) = delete;
-    SvgWords &operator=(const SvgWords &) = delete;
-    ~SvgWords() {
-        if (text_ != localText_) {
-            vxFree(text_);
-        }
-        if (words_ != localWords_) {
-            vxFree(words_);
-        }
-    }
 
     // Whether the list reading fails for sure on text that is SVG path
     // data (Split takes nothing else, braces and quotes included): a first
@@ -305,12 +326,8 @@ public:
     // what is wrong inside it).
     bool Split(const char *src, int length, Elements *e) {
         // No word is longer than its text, and each takes one NUL more.
-        size_t textSpace = 2 * (size_t) length + 1;
-        if (textSpace > sizeof(localText_)) {
-            text_ = (char *) vxAlloc(textSpace);
-        }
-        char *out = text_;
-        int count = 0, space = (int) (sizeof(localWords_) / sizeof(localWords_[0]));
+        char *out = TextSpace(2 * (size_t) length + 1);
+        int count = 0;
         int command = 0;     // upper-cased letter in force, 0 before the first
         int position = 0;    // numbers read since it
         bool afterNumber = false, comma = false;
@@ -330,8 +347,8 @@ public:
                 i++;
                 continue;
             }
-            if (count == space) {
-                Grow(&space);
+            if (count == WordSpace()) {
+                ReserveWords(2 * count, count);
             }
             words_[count++] = out;
             if (IsCommand(c)) {
@@ -436,22 +453,6 @@ private:
         *outPtr = out;
         return true;
     }
-
-    void Grow(int *spacePtr) {
-        int space = 2 * *spacePtr;
-        const char **w = (const char **) vxAlloc(sizeof(char *) * (size_t) space);
-        std::memcpy(w, words_, sizeof(char *) * (size_t) *spacePtr);
-        if (words_ != localWords_) {
-            vxFree(words_);
-        }
-        words_ = w;
-        *spacePtr = space;
-    }
-
-    char localText_[512];
-    const char *localWords_[64];
-    char *text_ = localText_;
-    const char **words_ = localWords_;
 };
 
 class Parser {

@@ -210,6 +210,20 @@ TEST(PathParse, SvgGrammar) {
     }
 }
 
+// Long SVG text outgrows the words and the text kept without allocation.
+TEST(PathParse, LongSvgText) {
+    std::string svg = "M0,0", list = "M 0 0";
+    for (int i = 0; i < 3000; i++) {
+        svg += (i % 2) ? "l1-2" : "L1.5,2e1";
+        list += (i % 2) ? " l 1 -2" : " L 1.5 2e1";
+    }
+    Parsed a = Parse(svg.c_str());
+    Parsed b = Parse(list.c_str());
+    EXPECT_EQ(a.code, TCL_OK) << a.text.substr(0, 80);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.len, b.len);
+}
+
 // Data the list reading takes keeps its meaning; what neither reading takes
 // fails with the list reading's message.
 TEST(PathParse, SvgTextKeepsListMeaningsAndMessages) {
