@@ -5,6 +5,9 @@
 #   make check-sanitize  ASan+UBSan build in build-sanitize/, whole suite
 #   make check-valgrind  tcltest files under valgrind memcheck (slow)
 #   make bench           build and run the benchmarks
+#   make fuzz-tcl        random command fuzzer under the sanitizer build:
+#                        SECONDS=n (default 60) from a clock seed, or
+#                        SEEDS=a-b [COMMANDS=n] for exactly those seeds
 #   make install         install into Tcl's package directory
 
 NPROC  := $(shell nproc 2>/dev/null || echo 2)
@@ -12,7 +15,8 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 CTEST_FLAGS ?= --output-on-failure -j$(NPROC)
 
-.PHONY: all deps build check demo check-sanitize check-valgrind bench install clean
+.PHONY: all deps build check demo check-sanitize check-valgrind bench install clean \
+	fuzz-tcl sanitize-build
 
 all: build
 
@@ -39,10 +43,18 @@ demo: build
 	  echo "make demo: no DISPLAY, so the gallery ran under Xvfb; screenshot written to build/gallery.png"; \
 	fi
 
-check-sanitize: deps
+sanitize-build: deps
 	$(CMAKE) -S . -B build-sanitize -DVEXA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	$(CMAKE) --build build-sanitize -j$(NPROC)
+
+check-sanitize: sanitize-build
 	cd build-sanitize && $(CTEST) $(CTEST_FLAGS)
+
+SECONDS ?= 60
+SEEDS ?=
+COMMANDS ?= 3000
+fuzz-tcl: sanitize-build
+	fuzz/run-fuzz-tcl build-sanitize $(SECONDS) "$(SEEDS)" $(COMMANDS)
 
 # Memcheck makes wish 20-50 times slower, hence the long timeout.
 check-valgrind: deps
