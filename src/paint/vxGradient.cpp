@@ -40,9 +40,6 @@ static Tk_ObjCustomOption linTransitionCO = {
 static Tk_ObjCustomOption radTransitionCO = {
     "radialtransition", RadTransitionSet, nullptr, VexaPointerOptionRestore,
     VexaPointerOptionFree, (ClientData) 0};
-static Tk_ObjCustomOption matrixCO = {
-    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
-    MatrixFreeOption, (ClientData) 0};
 
 #define FILL_OFFSET(field) (offsetof(PathGradientMaster, fill) + offsetof(GradientFill, field))
 
@@ -57,7 +54,7 @@ static Tk_ObjCustomOption matrixCO = {
      (ClientData) &stopsCO, 0}
 #define GRADIENT_MATRIX_AND_END \
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1, \
-     offsetof(PathGradientMaster, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO, \
+     offsetof(PathGradientMaster, matrix), TK_OPTION_NULL_OK, &vexaMatrixCO, \
      0}, \
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 

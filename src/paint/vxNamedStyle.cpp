@@ -19,51 +19,13 @@ static thread_local int gStyleNameUid = 0;
 static thread_local int gStyleInterps = 0;
 static const char kStyleNameBase[] = "vx::style";
 
-static const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
-static const char *lineCapST[] = {"notlast", "butt", "round", "projecting", nullptr};
-static const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
-
-static Tk_ObjCustomOption matrixCO = {
-    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
-    MatrixFreeOption, (ClientData) 0};
-
-static Tk_ObjCustomOption dashCO = {
-    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
-    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, (ClientData) 0};
-
-static Tk_OptionSpec styleOptionSpecs[] = {
-    {TK_OPTION_STRING, "-fill", nullptr, nullptr, "",
-     offsetof(PathStyle, fillObj), -1, TK_OPTION_NULL_OK, nullptr,
-     PATH_STYLE_OPTION_FILL},
-    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,
-     offsetof(PathStyle, fillOpacity), 0, nullptr, PATH_STYLE_OPTION_FILL_OPACITY},
-    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,
-     offsetof(PathStyle, fillRule), 0, (ClientData) fillRuleST,
-     PATH_STYLE_OPTION_FILL_RULE},
-    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
-     offsetof(PathStyle, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
-     PATH_STYLE_OPTION_MATRIX},
-    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, "black",
-     offsetof(PathStyle, strokeObj), -1, TK_OPTION_NULL_OK, nullptr,
-     PATH_STYLE_OPTION_STROKE},
-    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,
-     offsetof(PathStyle, dash), TK_OPTION_NULL_OK, (ClientData) &dashCO,
-     PATH_STYLE_OPTION_STROKE_DASHARRAY},
-    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,
-     offsetof(PathStyle, capStyle), 0, (ClientData) lineCapST,
-     PATH_STYLE_OPTION_STROKE_LINECAP},
-    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round", -1,
-     offsetof(PathStyle, joinStyle), 0, (ClientData) lineJoinST,
-     PATH_STYLE_OPTION_STROKE_LINEJOIN},
-    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,
-     offsetof(PathStyle, miterLimit), 0, nullptr,
-     PATH_STYLE_OPTION_STROKE_MITERLIMIT},
-    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,
-     offsetof(PathStyle, strokeOpacity), 0, nullptr,
-     PATH_STYLE_OPTION_STROKE_OPACITY},
-    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,
-     offsetof(PathStyle, strokeWidth), 0, nullptr, PATH_STYLE_OPTION_STROKE_WIDTH},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}};
+// A named style's options: its record is the PathStyle itself.
+static const Tk_OptionSpec styleOptionSpecs[] = {
+    VX_STYLE_FILL_OPTIONS(0, "", 0),
+    VX_STYLE_MATRIX_OPTION(0),
+    VX_STYLE_STROKE_OPTIONS(0, "black", 0, 0, TK_OPTION_NULL_OK),
+    VX_OPTION_END
+};
 
 static const char *styleCmds[] = {"cget", "configure", "create", "delete",
                                   "inuse", "names", nullptr};

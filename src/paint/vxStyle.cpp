@@ -12,6 +12,25 @@
 
 extern "C" {
 
+const char *const vexaFillRuleST[] = {"evenodd", "nonzero", nullptr};
+const char *const vexaLineCapST[] = {
+    "notlast", "butt", "round", "projecting", nullptr
+};
+const char *const vexaLineJoinST[] = {"miter", "round", "bevel", nullptr};
+
+const Tk_ObjCustomOption vexaMatrixCO = {
+    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
+    MatrixFreeOption, nullptr
+};
+const Tk_ObjCustomOption vexaDashArrayCO = {
+    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
+    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, nullptr
+};
+
+} // extern "C"
+
+extern "C" {
+
 void VexaInitStyle(PathStyle *style)
 {
     std::memset(style, 0, sizeof(PathStyle));

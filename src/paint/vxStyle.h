@@ -5,6 +5,7 @@
 #ifndef VX_STYLE_H
 #define VX_STYLE_H
 
+#include <cstddef>
 #include <tcl.h>
 #include <tk.h>
 #include "vxOption.h"
@@ -122,8 +123,7 @@ int VexaResolveStroke(Tcl_Interp *interp, Tk_Window tkwin, PathStyle *style,
 VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list);
 void VexaDashFree(VexaDash *dash);
 
-// Custom option procedures; each file with an option table declares its
-// own Tk_ObjCustomOption records "matrix" / "dasharray" built from these.
+// Custom option procedures of vexaMatrixCO and vexaDashArrayCO.
 int MatrixSetOption(ClientData clientData, Tcl_Interp *interp, Tk_Window tkwin,
                     Tcl_Obj **value, char *recordPtr, int internalOffset,
                     char *oldInternalPtr, int flags);
@@ -184,6 +184,82 @@ void PathStyleFree(PathStyle *style, Tk_Window tkwin);
 int VexaStyleCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int objc,
                      Tcl_Obj *const objv[], const char *baseName, int *counter,
                      Tcl_HashTable *styleTable, Tcl_HashTable *gradientTable);
+
+// ---- The style options, written once ------------------------------------
+//
+// Every option table that holds a PathStyle (path items, named styles and
+// surface drawing commands) builds its -fill ... -strokewidth options from
+// these, with base the offset of the PathStyle in its record. What the
+// kinds do differently on purpose is given here, by the arguments:
+//   holds      VX_INIT_HOLDS where the record already holds what
+//              VexaInitStyle leaves (path items, made by the ten thousand),
+//              so Tk_InitOptions skips those defaults; else 0.
+//   miterHolds the same for -strokemiterlimit, whose default path items
+//              put in place themselves.
+//   dashFlags  TK_OPTION_NULL_OK for named styles only: "" clears a style's
+//              dash array; items and surfaces take "" as an array without
+//              values (solid).
+// A string default other than "" is never already held.
+
+// Tk_InitOptions skips an option so marked.
+#define VX_INIT_HOLDS TK_OPTION_DONT_SET_DEFAULT
+#define VX_INIT_HOLDS_IF_EMPTY(def, holds) ((sizeof(def) == 1) ? (holds) : 0)
+#define VX_STYLE_OFF(base, field) ((int) ((base) + offsetof(PathStyle, field)))
+
+extern const char *const vexaFillRuleST[];      // evenodd nonzero
+extern const char *const vexaLineCapST[];       // notlast butt round projecting
+extern const char *const vexaLineJoinST[];      // miter round bevel
+extern const Tk_ObjCustomOption vexaMatrixCO;     // "matrix"
+extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
+
+// -fill -fillopacity -fillrule.
+#define VX_STYLE_FILL_OPTIONS(base, fillDefault, holds)                       \
+    {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                \
+        VX_STYLE_OFF(base, fillObj), -1,                                      \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(fillDefault, holds),       \
+        nullptr, PATH_STYLE_OPTION_FILL},                                     \
+    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,           \
+        VX_STYLE_OFF(base, fillOpacity), (holds), nullptr,                    \
+        PATH_STYLE_OPTION_FILL_OPACITY},                                      \
+    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,    \
+        VX_STYLE_OFF(base, fillRule), (holds), vexaFillRuleST,                \
+        PATH_STYLE_OPTION_FILL_RULE}
+
+// -matrix.
+#define VX_STYLE_MATRIX_OPTION(base)                                          \
+    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,              \
+        VX_STYLE_OFF(base, matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,         \
+        PATH_STYLE_OPTION_MATRIX}
+
+// -stroke -strokedasharray -strokelinecap -strokelinejoin -strokemiterlimit
+// -strokeopacity -strokewidth.
+#define VX_STYLE_STROKE_OPTIONS(base, strokeDefault, holds, miterHolds,       \
+                                dashFlags)                                    \
+    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, strokeDefault,            \
+        VX_STYLE_OFF(base, strokeObj), -1,                                    \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault, holds),     \
+        nullptr, PATH_STYLE_OPTION_STROKE},                                   \
+    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
+        VX_STYLE_OFF(base, dash), (dashFlags), &vexaDashArrayCO,              \
+        PATH_STYLE_OPTION_STROKE_DASHARRAY},                                  \
+    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,  \
+        VX_STYLE_OFF(base, capStyle), (holds), vexaLineCapST,                 \
+        PATH_STYLE_OPTION_STROKE_LINECAP},                                    \
+    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round",    \
+        -1, VX_STYLE_OFF(base, joinStyle), (holds), vexaLineJoinST,           \
+        PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
+    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
+        VX_STYLE_OFF(base, miterLimit), (miterHolds), nullptr,                \
+        PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
+    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
+        VX_STYLE_OFF(base, strokeOpacity), (holds), nullptr,                  \
+        PATH_STYLE_OPTION_STROKE_OPACITY},                                    \
+    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,           \
+        VX_STYLE_OFF(base, strokeWidth), (holds), nullptr,                    \
+        PATH_STYLE_OPTION_STROKE_WIDTH}
+
+#define VX_OPTION_END                                                         \
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 
 // Generic dispatcher for commands managing named records of one option table.
 typedef char *(VexaGenericCreateProc)(Tcl_Interp *interp, const char *name,

@@ -77,66 +77,23 @@ void MaybeFreeSurfaceTable()
 }
 
 
-Tk_ObjCustomOption matrixCO = {
-    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
-    MatrixFreeOption, (ClientData) 0};
-
-Tk_ObjCustomOption dashCO = {
-    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
-    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, (ClientData) 0};
-
-const char *fillRuleST[] = {"evenodd", "nonzero", nullptr};
-const char *lineCapST[] = {"notlast", "butt", "round", "projecting", nullptr};
-const char *lineJoinST[] = {"miter", "round", "bevel", nullptr};
-
 #define SHAPE_OFFSET(field) offsetof(SurfaceShape, field)
-#define STYLE_OFFSET(field) (offsetof(SurfaceShape, style) + offsetof(PathStyle, field))
+#define SHAPE_STYLE_BASE offsetof(SurfaceShape, style)
 
 #define STYLE_OPTION                                                             \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "", SHAPE_OFFSET(styleObj), -1, \
      TK_OPTION_NULL_OK, nullptr, 0}
 
-#define FILL_OPTIONS(fillDefault)                                                \
-    {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                  \
-     STYLE_OFFSET(fillObj), -1, TK_OPTION_NULL_OK, nullptr,                      \
-     PATH_STYLE_OPTION_FILL},                                                    \
-    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,             \
-     STYLE_OFFSET(fillOpacity), 0, nullptr, PATH_STYLE_OPTION_FILL_OPACITY},     \
-    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,      \
-     STYLE_OFFSET(fillRule), 0, (ClientData) fillRuleST,                         \
-     PATH_STYLE_OPTION_FILL_RULE}
-
-#define MATRIX_OPTION                                                            \
-    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,                \
-     STYLE_OFFSET(matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,            \
-     PATH_STYLE_OPTION_MATRIX}
-
-// An empty -strokedasharray gives a record without values: solid.
+#define FILL_OPTIONS(fillDefault) VX_STYLE_FILL_OPTIONS(SHAPE_STYLE_BASE, fillDefault, 0)
+#define MATRIX_OPTION VX_STYLE_MATRIX_OPTION(SHAPE_STYLE_BASE)
 #define STROKE_OPTIONS(strokeDefault)                                            \
-    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, strokeDefault,              \
-     STYLE_OFFSET(strokeObj), -1, TK_OPTION_NULL_OK, nullptr,                    \
-     PATH_STYLE_OPTION_STROKE},                                                  \
-    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,       \
-     STYLE_OFFSET(dash), 0, (ClientData) &dashCO,                                \
-     PATH_STYLE_OPTION_STROKE_DASHARRAY},                                        \
-    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,    \
-     STYLE_OFFSET(capStyle), 0, (ClientData) lineCapST,                          \
-     PATH_STYLE_OPTION_STROKE_LINECAP},                                          \
-    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round", -1,  \
-     STYLE_OFFSET(joinStyle), 0, (ClientData) lineJoinST,                        \
-     PATH_STYLE_OPTION_STROKE_LINEJOIN},                                         \
-    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,        \
-     STYLE_OFFSET(miterLimit), 0, nullptr, PATH_STYLE_OPTION_STROKE_MITERLIMIT}, \
-    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,           \
-     STYLE_OFFSET(strokeOpacity), 0, nullptr, PATH_STYLE_OPTION_STROKE_OPACITY}, \
-    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,             \
-     STYLE_OFFSET(strokeWidth), 0, nullptr, PATH_STYLE_OPTION_STROKE_WIDTH}
+    VX_STYLE_STROKE_OPTIONS(SHAPE_STYLE_BASE, strokeDefault, 0, 0, 0)
 
 #define DOUBLE_OPTION(name, field, deflt)                                        \
     {TK_OPTION_DOUBLE, name, nullptr, nullptr, deflt, -1, SHAPE_OFFSET(field), 0, \
      nullptr, 0}
 
-#define END_OPTION {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
+#define END_OPTION VX_OPTION_END
 
 Tk_OptionSpec circleOptionSpecs[] = {
     STYLE_OPTION, FILL_OPTIONS(""), MATRIX_OPTION, STROKE_OPTIONS("black"),
@@ -186,7 +143,7 @@ Tk_OptionSpec pimageOptionSpecs[] = {
     {TK_OPTION_DOUBLE, "-height", nullptr, nullptr, "0", -1,
      offsetof(SurfaceImage, height), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
-     offsetof(SurfaceImage, matrix), TK_OPTION_NULL_OK, (ClientData) &matrixCO,
+     offsetof(SurfaceImage, matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,
      PATH_STYLE_OPTION_MATRIX},
     {TK_OPTION_STRING, "-image", nullptr, nullptr, "", -1,
      offsetof(SurfaceImage, image), TK_OPTION_NULL_OK, nullptr, 0},

@@ -16,20 +16,6 @@ extern "C" {
 const char *const vexaStateStrings[] = {
     "active", "disabled", "normal", "hidden", nullptr
 };
-const char *const vexaFillRuleST[] = {"evenodd", "nonzero", nullptr};
-const char *const vexaLineCapST[] = {
-    "notlast", "butt", "round", "projecting", nullptr
-};
-const char *const vexaLineJoinST[] = {"miter", "round", "bevel", nullptr};
-
-const Tk_ObjCustomOption vexaMatrixCO = {
-    "matrix", MatrixSetOption, MatrixGetOption, MatrixRestoreOption,
-    MatrixFreeOption, nullptr
-};
-const Tk_ObjCustomOption vexaDashArrayCO = {
-    "dasharray", Vexa_DashOptionSetProc, Vexa_DashOptionGetProc,
-    Vexa_DashOptionRestoreProc, Vexa_DashOptionFreeProc, nullptr
-};
 
 // ---------------------------------------------------------------------------
 // Creation.

@@ -30,25 +30,17 @@ typedef struct PathItemEx {
 } PathItemEx;
 
 
-// Shared tables of the option kinds.
+// Shared tables of the option kinds (the style's are in vxStyle.h).
 extern const char *const vexaStateStrings[];    // active disabled normal hidden
-extern const char *const vexaFillRuleST[];      // evenodd nonzero
-extern const char *const vexaLineCapST[];       // notlast butt round projecting
-extern const char *const vexaLineJoinST[];      // miter round bevel
-extern const Tk_ObjCustomOption vexaMatrixCO;     // "matrix"
-extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 
 // Option table pieces, for any record whose first member is a PathItemEx.
 #define VX_EX_OFF(field) ((int) offsetof(PathItemEx, field))
 
 // Tk_InitOptions costs a parse and a store per option, and items are made
 // by the ten thousand: options whose default is what VexaInitStyle and the
-// zeroed record already hold are marked so that it skips them. (The miter
-// limit is not among them: VexaInitStyle leaves it 0.0.)
-#define VX_INIT_HOLDS TK_OPTION_DONT_SET_DEFAULT
-// The same for a string default given to a macro: only "" (a null value)
-// is already held.
-#define VX_INIT_HOLDS_IF_EMPTY(def) ((sizeof(def) == 1) ? VX_INIT_HOLDS : 0)
+// zeroed record already hold are marked VX_INIT_HOLDS (vxStyle.h) so that
+// it skips them. (The miter limit is not among them: VexaInitStyle leaves
+// it 0.0.)
 
 // VX_ITEM_HOLDS marks the options whose defaults VexaPathItemCreate puts in
 // the record itself (-state, -parent, -strokemiterlimit); the _ITEM_ table
@@ -72,52 +64,18 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
         VX_EX_OFF(header.parentObj), -1, itemHolds, nullptr,                  \
         PATH_CORE_OPTION_PARENT}
 
-// -fill -fillopacity -fillrule; fillDefault is "" except for ptext.
+// The style options of an item: fillDefault is "" and strokeDefault
+// "black" except for ptext.
+#define VX_PATH_STYLE_BASE offsetof(PathItemEx, style)
 #define VX_PATH_FILL_OPTIONS(fillDefault)                                     \
-    {TK_OPTION_STRING, "-fill", nullptr, nullptr, fillDefault,                \
-        VX_EX_OFF(style.fillObj), -1,                                         \
-        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(fillDefault), nullptr,     \
-        PATH_STYLE_OPTION_FILL},                                              \
-    {TK_OPTION_DOUBLE, "-fillopacity", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.fillOpacity), VX_INIT_HOLDS, nullptr,                 \
-        PATH_STYLE_OPTION_FILL_OPACITY},                                      \
-    {TK_OPTION_STRING_TABLE, "-fillrule", nullptr, nullptr, "nonzero", -1,    \
-        VX_EX_OFF(style.fillRule), VX_INIT_HOLDS, vexaFillRuleST,             \
-        PATH_STYLE_OPTION_FILL_RULE}
-
-#define VX_PATH_MATRIX_OPTION                                                 \
-    {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,              \
-        VX_EX_OFF(style.matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,            \
-        PATH_STYLE_OPTION_MATRIX}
-
-// -stroke ... -strokewidth; strokeDefault is "black" except for ptext.
+    VX_STYLE_FILL_OPTIONS(VX_PATH_STYLE_BASE, fillDefault, VX_INIT_HOLDS)
+#define VX_PATH_MATRIX_OPTION VX_STYLE_MATRIX_OPTION(VX_PATH_STYLE_BASE)
 #define VX_PATH_STROKE_OPTIONS(strokeDefault)                                 \
-    VX_PATH_STROKE_OPTIONS_(strokeDefault, 0)
+    VX_STYLE_STROKE_OPTIONS(VX_PATH_STYLE_BASE, strokeDefault, VX_INIT_HOLDS, \
+                            0, 0)
 #define VX_PATH_ITEM_STROKE_OPTIONS(strokeDefault)                            \
-    VX_PATH_STROKE_OPTIONS_(strokeDefault, VX_ITEM_HOLDS)
-#define VX_PATH_STROKE_OPTIONS_(strokeDefault, itemHolds)                     \
-    {TK_OPTION_STRING, "-stroke", nullptr, nullptr, strokeDefault,            \
-        VX_EX_OFF(style.strokeObj), -1,                                       \
-        TK_OPTION_NULL_OK | VX_INIT_HOLDS_IF_EMPTY(strokeDefault), nullptr,   \
-        PATH_STYLE_OPTION_STROKE},                                            \
-    {TK_OPTION_CUSTOM, "-strokedasharray", nullptr, nullptr, nullptr, -1,     \
-        VX_EX_OFF(style.dash), 0, &vexaDashArrayCO,                           \
-        PATH_STYLE_OPTION_STROKE_DASHARRAY},                                  \
-    {TK_OPTION_STRING_TABLE, "-strokelinecap", nullptr, nullptr, "butt", -1,  \
-        VX_EX_OFF(style.capStyle), VX_INIT_HOLDS, vexaLineCapST,              \
-        PATH_STYLE_OPTION_STROKE_LINECAP},                                    \
-    {TK_OPTION_STRING_TABLE, "-strokelinejoin", nullptr, nullptr, "round",    \
-        -1, VX_EX_OFF(style.joinStyle), VX_INIT_HOLDS, vexaLineJoinST,        \
-        PATH_STYLE_OPTION_STROKE_LINEJOIN},                                   \
-    {TK_OPTION_DOUBLE, "-strokemiterlimit", nullptr, nullptr, "4.0", -1,      \
-        VX_EX_OFF(style.miterLimit), itemHolds, nullptr,                      \
-        PATH_STYLE_OPTION_STROKE_MITERLIMIT},                                 \
-    {TK_OPTION_DOUBLE, "-strokeopacity", nullptr, nullptr, "1.0", -1,         \
-        VX_EX_OFF(style.strokeOpacity), VX_INIT_HOLDS, nullptr,               \
-        PATH_STYLE_OPTION_STROKE_OPACITY},                                    \
-    {TK_OPTION_DOUBLE, "-strokewidth", nullptr, nullptr, "1.0", -1,           \
-        VX_EX_OFF(style.strokeWidth), VX_INIT_HOLDS, nullptr,                 \
-        PATH_STYLE_OPTION_STROKE_WIDTH}
+    VX_STYLE_STROKE_OPTIONS(VX_PATH_STYLE_BASE, strokeDefault, VX_INIT_HOLDS, \
+                            VX_ITEM_HOLDS, 0)
 
 // The whole common table of path, polyline, ppolygon and group; types with
 // own options list the pieces and append theirs before TK_OPTION_END.
@@ -128,9 +86,6 @@ extern const Tk_ObjCustomOption vexaDashArrayCO;  // "dasharray"
 #define VX_PATH_ITEM_COMMON_OPTIONS                                           \
     VX_PATH_ITEM_CORE_OPTIONS, VX_PATH_FILL_OPTIONS(""),                      \
     VX_PATH_MATRIX_OPTION, VX_PATH_ITEM_STROKE_OPTIONS("black")
-
-#define VX_OPTION_END                                                         \
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 
 // ---- Creation -----------------------------------------------------------
 
