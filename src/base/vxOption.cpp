@@ -26,9 +26,35 @@ void FreeInterpTables(ClientData clientData, Tcl_Interp *)
     vxFree(t);
 }
 
+// A number that has no string form cannot be an option name; asking for
+// its string would print it, and the coordinate reader would then parse
+// that string back.
+bool IsPureNumber(Tcl_Obj *objPtr)
+{
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
+            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
+}
+
 } // namespace
 
 extern "C" {
+
+int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[])
+{
+    int i;
+    for (i = start; i < objc; i++) {
+        if (IsPureNumber(objv[i])) {
+            continue;
+        }
+        const char *arg = Tcl_GetString(objv[i]);
+        if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
+            break;
+        }
+    }
+    return i;
+}
 
 Tk_OptionTable VexaOptionTable(Tcl_Interp *interp, const Tk_OptionSpec *specs)
 {

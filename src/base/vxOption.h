@@ -73,6 +73,12 @@ extern "C" {
 // the interpreter's. Never cache the result across interpreters.
 Tk_OptionTable VexaOptionTable(Tcl_Interp *interp, const Tk_OptionSpec *specs);
 
+// The split between coordinate and option words of a create or draw
+// command: the index of the first word from start on that is an option
+// name (a "-" and a lower-case letter, so "-5" stays a coordinate), objc
+// when there is none.
+int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[]);
+
 // cget and configure queries of any option table: the value of one option,
 // or the description of one (or, with a null name, of all) as the result.
 int VexaOptionValueResult(Tcl_Interp *interp, char *recordPtr,

@@ -166,19 +166,6 @@ const char *surfaceItemCmds[] = {"circle", "ellipse", "path", "pimage", "pline",
 enum { ITEM_CIRCLE, ITEM_ELLIPSE, ITEM_PATH, ITEM_PIMAGE, ITEM_PLINE,
        ITEM_POLYLINE, ITEM_PPOLYGON, ITEM_PRECT, ITEM_PTEXT };
 
-// The index of the first option word at or after index 1: a "-" followed
-// by a lowercase letter, so that negative numbers stay coordinates.
-int GetFirstOptionIndex(int objc, Tcl_Obj *const objv[])
-{
-    for (int i = 1; i < objc; i++) {
-        const char *s = Tcl_GetString(objv[i]);
-        if (s[0] == '-' && s[1] >= 'a' && s[1] <= 'z') {
-            return i;
-        }
-    }
-    return objc;
-}
-
 // Reads exactly count numbers from n words, or from one list word.
 int GetCoords(Tcl_Interp *interp, double *out, int count, int n,
               Tcl_Obj *const objv[])
@@ -558,7 +545,7 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         }
         ncoords = 1;
     } else {
-        ncoords = GetFirstOptionIndex(objc - 2, objv + 2) - 1;
+        ncoords = VexaFirstOptionWord(1, objc - 2, objv + 2) - 1;
     }
     Tcl_Obj *const *options = words + ncoords;
     int noptions = nwords - ncoords;

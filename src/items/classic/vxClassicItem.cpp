@@ -23,20 +23,7 @@ int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr)
 
 int VexaPointCoordWords(int objc, Tcl_Obj *const objv[])
 {
-    if (objc < 2) {
-        return objc;
-    }
-    // A number that has no string form cannot be an option name; asking
-    // for its string would only print it.
-    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
-    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
-    Tcl_Obj *second = objv[1];
-    if (second->bytes == nullptr && second->typePtr != nullptr
-            && (second->typePtr == doubleType || second->typePtr == intType)) {
-        return 2;
-    }
-    const char *arg = Tcl_GetString(second);
-    return (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') ? 1 : 2;
+    return (objc < 2) ? objc : VexaFirstOptionWord(1, 2, objv);
 }
 
 int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,

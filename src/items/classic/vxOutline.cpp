@@ -663,18 +663,6 @@ Tcl_Obj *StyleGet(ClientData clientData, Tk_Window, char *recordPtr,
     return Tcl_NewStringObj(Tk_NameOfJoinStyle(style), -1);
 }
 
-// A number without a string form (computed by expr, say) can never be an
-// option name, whose second character is a lower-case letter. Asking for its
-// string would print it, and the coordinate reader would then parse that
-// string back: together the larger part of creating an item.
-bool IsPureNumber(Tcl_Obj *objPtr)
-{
-    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
-    static const Tcl_ObjType *intType = Tcl_GetObjType("int");
-    return objPtr->bytes == nullptr && objPtr->typePtr != nullptr
-            && (objPtr->typePtr == doubleType || objPtr->typePtr == intType);
-}
-
 } // namespace
 
 extern "C" {
@@ -691,21 +679,6 @@ const Tk_ObjCustomOption vexaJoinStyleCO = {
 const Tk_ObjCustomOption vexaCapStyleCO = {
     "capstyle", StyleSet, StyleGet, VexaIntOptionRestore, nullptr, (ClientData) 1
 };
-
-int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[])
-{
-    int i;
-    for (i = start; i < objc; i++) {
-        if (IsPureNumber(objv[i])) {
-            continue;
-        }
-        const char *arg = Tcl_GetString(objv[i]);
-        if (arg[0] == '-' && arg[1] >= 'a' && arg[1] <= 'z') {
-            break;
-        }
-    }
-    return i;
-}
 
 int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
         Tcl_Obj *const objv[], int extraPoints, double **coordsPtr,

@@ -168,9 +168,6 @@ void VexaResetFillGC(VexaCanvas canvas, ItemFill *fill);
 void VexaConfigFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill,
         int extraMask, XGCValues *values);
 
-// The index of the first word from start on that is an option name (a "-"
-// and a lower-case letter), objc when there is none.
-int VexaFirstOptionWord(int start, int objc, Tcl_Obj *const objv[]);
 // Reads coordinates given as words or as one list: checks that their count
 // is even and reads them all before anything is stored. *coordsPtr gets a
 // block from vxAlloc with room for extraPoints more points (null when there

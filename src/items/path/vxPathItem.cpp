@@ -20,18 +20,6 @@ const char *const vexaStateStrings[] = {
 // ---------------------------------------------------------------------------
 // Creation.
 
-int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[])
-{
-    int i;
-    for (i = 1; i < objc; i++) {
-        const char *s = Tcl_GetString(objv[i]);
-        if (s[0] == '-' && s[1] >= 'a' && s[1] <= 'z') {
-            break;
-        }
-    }
-    return (objc > 0) ? i : 0;
-}
-
 int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[],
         Tk_OptionTable table, int numCoords, VexaItemCoordsProc *coordsProc,
@@ -67,7 +55,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
         itemPtr->parentObj = ownObj;
     }
     if (numCoords < 0) {
-        numCoords = VexaPathItemCoordArgs(objc, objv);
+        numCoords = VexaFirstOptionWord(1, objc, objv);
     }
     if (numCoords > objc) {
         numCoords = objc;

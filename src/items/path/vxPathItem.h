@@ -89,10 +89,6 @@ extern const char *const vexaStateStrings[];    // active disabled normal hidden
 
 // ---- Creation -----------------------------------------------------------
 
-// Number of leading coordinate arguments: those before the first argument
-// (at position 1 or later) that looks like an option, "-" and a lower-case
-// letter; "-5" is a coordinate.
-int VexaPathItemCoordArgs(int objc, Tcl_Obj *const objv[]);
 
 typedef int (VexaItemCoordsProc)(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);

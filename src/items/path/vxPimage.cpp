@@ -289,7 +289,7 @@ static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
     pimagePtr->recheckPending = 0;
     itemPtr->optionTable = VexaOptionTable(interp, pimageOptionSpecs);
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    int numCoords = VexaPathItemCoordArgs(objc, objv);
+    int numCoords = (objc > 0) ? VexaFirstOptionWord(1, objc, objv) : 0;
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable, tkwin)
                 != TCL_OK
             || PimageCoordsStep(interp, canvas, pimagePtr, numCoords, objv)
