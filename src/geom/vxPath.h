@@ -118,6 +118,11 @@ PathAtom *NewCurveToAtom(double ctrlX1, double ctrlY1,
 PathAtom *NewCloseAtom(double x, double y);
 PathAtom *NewRectAtom(PathRect *rectPtr);
 PathAtom *NewEllipseAtom(double cx, double cy, double rx, double ry);
+/* Shape outlines (vxShapes.cpp): a rectangle with elliptical corners of
+ * radii rx, ry (clamped to half the sides), and the polyline through
+ * numPoints points (x, y pairs), closed back to the first when asked. */
+PathAtom *VexaPrectAtoms(PathRect *rectPtr, double rx, double ry);
+PathAtom *VexaPolylineAtoms(const double *coords, int numPoints, int closed);
 /* Loose atoms (the New*Atom constructors) come from vxAlloc; a chain of
  * them is freed with VexaFreeAtoms. */
 

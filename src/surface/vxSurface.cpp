@@ -218,30 +218,15 @@ PathAtom *GetPolyAtoms(Tcl_Interp *interp, int n, Tcl_Obj *const objv[], bool cl
                 "wrong # coordinates: expected at least 4", -1));
         return nullptr;
     }
-    PathAtom *first = nullptr, *last = nullptr;
-    double x0 = 0.0, y0 = 0.0;
-    for (int i = 0; i < len; i += 2) {
-        double x, y;
-        if (Tcl_GetDoubleFromObj(interp, elems[i], &x) != TCL_OK
-            || Tcl_GetDoubleFromObj(interp, elems[i + 1], &y) != TCL_OK) {
-            VexaFreeAtoms(first);
+    double *coords = (double *) vxAlloc(sizeof(double) * (size_t) len);
+    for (int i = 0; i < len; i++) {
+        if (Tcl_GetDoubleFromObj(interp, elems[i], &coords[i]) != TCL_OK) {
+            vxFree(coords);
             return nullptr;
         }
-        PathAtom *a;
-        if (i == 0) {
-            a = NewMoveToAtom(x, y);
-            x0 = x;
-            y0 = y;
-            first = a;
-        } else {
-            a = NewLineToAtom(x, y);
-            last->nextPtr = a;
-        }
-        last = a;
     }
-    if (closed) {
-        last->nextPtr = NewCloseAtom(x0, y0);
-    }
+    PathAtom *first = VexaPolylineAtoms(coords, len / 2, closed);
+    vxFree(coords);
     return first;
 }
 
@@ -274,43 +259,6 @@ PathAtom *EllipseAtoms(double cx, double cy, double rx, double ry, TMatrix *m)
         NewCurveToAtom(cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry),
         NewCurveToAtom(cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy),
         NewCloseAtom(cx + rx, cy)};
-    const int n = sizeof(atoms) / sizeof(atoms[0]);
-    for (int i = 0; i + 1 < n; i++) {
-        atoms[i]->nextPtr = atoms[i + 1];
-    }
-    return atoms[0];
-}
-
-// The outline of a rectangle with quarter-ellipse corners, clockwise on
-// the screen; square corners give a single rectangle atom.
-PathAtom *PrectAtoms(PathRect *rect, double rx, double ry)
-{
-    const double eps = 1e-6;
-    if (rx < eps && ry < eps) {
-        return NewRectAtom(rect);
-    }
-    if (rx < eps) {
-        rx = ry;
-    } else if (ry < eps) {
-        ry = rx;
-    }
-    double x = rect->x1 < rect->x2 ? rect->x1 : rect->x2;
-    double y = rect->y1 < rect->y2 ? rect->y1 : rect->y2;
-    double w = rect->x1 < rect->x2 ? rect->x2 - rect->x1 : rect->x1 - rect->x2;
-    double h = rect->y1 < rect->y2 ? rect->y2 - rect->y1 : rect->y1 - rect->y2;
-    double rxE = rx < w / 2 ? rx : w / 2;
-    double ryE = ry < h / 2 ? ry : h / 2;
-    PathAtom *atoms[] = {
-        NewMoveToAtom(x + rxE, y),
-        NewLineToAtom(x + w - rxE, y),
-        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w, y + ryE),
-        NewLineToAtom(x + w, y + h - ryE),
-        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w - rxE, y + h),
-        NewLineToAtom(x + rxE, y + h),
-        NewArcAtom(rxE, ryE, 0.0, 0, 1, x, y + h - ryE),
-        NewLineToAtom(x, y + ryE),
-        NewArcAtom(rxE, ryE, 0.0, 0, 1, x + rxE, y),
-        NewCloseAtom(x, y)};
     const int n = sizeof(atoms) / sizeof(atoms[0]);
     for (int i = 0; i + 1 < n; i++) {
         atoms[i]->nextPtr = atoms[i + 1];
@@ -631,7 +579,7 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
             break;
         case ITEM_PRECT: {
             PathRect rect = {point[0], point[1], point[2], point[3]};
-            atoms = PrectAtoms(&rect, record.rx > 0.0 ? record.rx : 0.0,
+            atoms = VexaPrectAtoms(&rect, record.rx > 0.0 ? record.rx : 0.0,
                                record.ry > 0.0 ? record.ry : 0.0);
             break;
         }

@@ -242,9 +242,6 @@ void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 VEXA_EXPORT_END
 
-// Outline atoms of a (rounded) rectangle; free with VexaFreeAtoms.
-void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
-        PathAtom **atomsPtr);
 
 #ifdef __cplusplus
 }

@@ -186,33 +186,23 @@ extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_SetObjResult(interp, Tcl_NewStringObj(msg, -1));
         return TCL_ERROR;
     }
-    PathAtom *firstPtr = nullptr, *lastPtr = nullptr;
-    double x0 = 0.0, y0 = 0.0;
-    for (int i = 0; i < objc; i += 2) {
-        double x, y;
-        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &x) != TCL_OK
-                || Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i + 1], &y)
-                    != TCL_OK) {
-            VexaFreeAtoms(firstPtr);
+    double local[64];
+    double *coords = (objc <= 64) ? local
+            : (double *) vxAlloc(sizeof(double) * (size_t) objc);
+    for (int i = 0; i < objc; i++) {
+        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
+                != TCL_OK) {
+            if (coords != local) {
+                vxFree(coords);
+            }
             return TCL_ERROR;
         }
-        PathAtom *atomPtr;
-        if (i == 0) {
-            atomPtr = NewMoveToAtom(x, y);
-            x0 = x;
-            y0 = y;
-            firstPtr = atomPtr;
-        } else {
-            atomPtr = NewLineToAtom(x, y);
-            lastPtr->nextPtr = atomPtr;
-        }
-        lastPtr = atomPtr;
-    }
-    if (closed) {
-        lastPtr->nextPtr = NewCloseAtom(x0, y0);
     }
     VexaFreeAtoms(*atomPtrPtr);
-    *atomPtrPtr = firstPtr;
+    *atomPtrPtr = VexaPolylineAtoms(coords, objc / 2, closed);
+    if (coords != local) {
+        vxFree(coords);
+    }
     *lenPtr = objc / 2 + 2;
     return TCL_OK;
 }

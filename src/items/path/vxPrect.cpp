@@ -58,44 +58,6 @@ PathItemType tkPrectType = {
     DrawPrect
 };
 
-extern "C" void VexaMakePrectAtoms(PathRect *rectPtr, double rx, double ry,
-        PathAtom **atomsPtr)
-{
-    const double eps = 1e-6;
-    if (rx < eps && ry < eps) {
-        PathRect r = *rectPtr;
-        *atomsPtr = NewRectAtom(&r);
-        return;
-    }
-    if (rx < eps) {
-        rx = ry;
-    } else if (ry < eps) {
-        ry = rx;
-    }
-    double x = fmin(rectPtr->x1, rectPtr->x2);
-    double y = fmin(rectPtr->y1, rectPtr->y2);
-    double w = fabs(rectPtr->x1 - rectPtr->x2);
-    double h = fabs(rectPtr->y1 - rectPtr->y2);
-    double rxE = fmin(rx, w / 2.0), ryE = fmin(ry, h / 2.0);
-
-    PathAtom *atoms[10];
-    atoms[0] = NewMoveToAtom(x + rxE, y);
-    atoms[1] = NewLineToAtom(x + w - rxE, y);
-    atoms[2] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w, y + ryE);
-    atoms[3] = NewLineToAtom(x + w, y + h - ryE);
-    atoms[4] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + w - rxE, y + h);
-    atoms[5] = NewLineToAtom(x + rxE, y + h);
-    atoms[6] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x, y + h - ryE);
-    atoms[7] = NewLineToAtom(x, y + ryE);
-    atoms[8] = NewArcAtom(rxE, ryE, 0.0, 0, 1, x + rxE, y);
-    atoms[9] = NewCloseAtom(x, y);
-    for (int i = 0; i < 9; i++) {
-        atoms[i]->nextPtr = atoms[i + 1];
-    }
-    atoms[9]->nextPtr = nullptr;
-    *atomsPtr = atoms[0];
-}
-
 static void ComputePrectBbox(PrectItem *prectPtr)
 {
     VexaPathItemSetBbox(&prectPtr->headerEx, nullptr, &prectPtr->rect,
@@ -171,8 +133,8 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
 static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
-    PathAtom *atomPtr = nullptr;
-    VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry, &atomPtr);
+    PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
+            prectPtr->ry);
     VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect);
     VexaFreeAtoms(atomPtr);
 }
@@ -221,9 +183,8 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         d = PathRectToPoint(&r, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), pointPtr);
     } else {
-        PathAtom *atomPtr = nullptr;
-        VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
-                &atomPtr);
+        PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
+                prectPtr->ry);
         d = GenericPathToPoint(canvas, itemPtr, &style, atomPtr,
                 prectPtr->maxNumSegments, pointPtr);
         VexaFreeAtoms(atomPtr);
@@ -243,9 +204,8 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         r = PathRectToArea(&rect, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), areaPtr);
     } else {
-        PathAtom *atomPtr = nullptr;
-        VexaMakePrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry,
-                &atomPtr);
+        PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
+                prectPtr->ry);
         r = GenericPathToArea(canvas, itemPtr, &style, atomPtr,
                 prectPtr->maxNumSegments, areaPtr);
         VexaFreeAtoms(atomPtr);
