@@ -161,10 +161,31 @@ static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr);
 static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
 PathItemType tkArcType = {
-    "arc", sizeof(ArcItem), CreateArc, optionSpecs, ConfigureArc, ArcCoords,
-    DeleteArc, DisplayArc, 0, nullptr, ArcToPoint, ArcToArea, ArcToPostscript,
-    ScaleArc, TranslateArc, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, 0, nullptr, DrawArc
+    "arc",                   // name
+    sizeof(ArcItem),         // itemSize
+    CreateArc,               // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureArc,            // configProc
+    ArcCoords,               // coordProc
+    DeleteArc,               // deleteProc
+    DisplayArc,              // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    ArcToPoint,              // pointProc
+    ArcToArea,               // areaProc
+    ArcToPostscript,         // postscriptProc
+    ScaleArc,                // scaleProc
+    TranslateArc,            // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawArc,                 // drawProc
 };
 
 // Creates the item from four coordinates and options; on failure nothing

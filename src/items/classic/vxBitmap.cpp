@@ -79,12 +79,31 @@ static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
 static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr);
 
 PathItemType tkBitmapType = {
-    "bitmap", sizeof(BitmapItem), TkcCreateBitmap, optionSpecs,
-    ConfigureBitmap, BitmapCoords, DeleteBitmap, DisplayBitmap, 0, nullptr,
-    BitmapToPoint, BitmapToArea, BitmapToPostscript, ScaleBitmap,
-    TranslateBitmap,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-    nullptr
+    "bitmap",                // name
+    sizeof(BitmapItem),      // itemSize
+    TkcCreateBitmap,         // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureBitmap,         // configProc
+    BitmapCoords,            // coordProc
+    DeleteBitmap,            // deleteProc
+    DisplayBitmap,           // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    BitmapToPoint,           // pointProc
+    BitmapToArea,            // areaProc
+    BitmapToPostscript,      // postscriptProc
+    ScaleBitmap,             // scaleProc
+    TranslateBitmap,         // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    nullptr,                 // drawProc
 };
 
 // The bitmap and colours of the variant that applies now.

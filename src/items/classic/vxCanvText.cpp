@@ -118,11 +118,31 @@ static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
 // The PostScript procedure is the PostScript writer's (it reads the record
 // above); the slot stays empty until then.
 PathItemType tkTextType = {
-    "text", sizeof(TextItem), CreateText, optionSpecs, ConfigureText,
-    TextCoords, DeleteText, DisplayCanvText, 0, nullptr, TextToPoint,
-    TextToArea, TextToPostscript, ScaleText, TranslateText, GetTextIndex,
-    SetTextCursor, GetSelText, TextInsert, TextDeleteChars, nullptr, nullptr,
-    0, nullptr, nullptr
+    "text",                  // name
+    sizeof(TextItem),        // itemSize
+    CreateText,              // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureText,           // configProc
+    TextCoords,              // coordProc
+    DeleteText,              // deleteProc
+    DisplayCanvText,         // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    TextToPoint,             // pointProc
+    TextToArea,              // areaProc
+    TextToPostscript,        // postscriptProc
+    ScaleText,               // scaleProc
+    TranslateText,           // translateProc
+    GetTextIndex,            // indexProc
+    SetTextCursor,           // icursorProc
+    GetSelText,              // selectionProc
+    TextInsert,              // insertProc
+    TextDeleteChars,         // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    nullptr,                 // drawProc
 };
 
 // The colour and stipple of the variant that applies now.

@@ -67,10 +67,31 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
         int height, int imageWidth, int imageHeight);
 
 PathItemType tkImageType = {
-    "image", sizeof(ImageItem), CreateImage, optionSpecs, ConfigureImage,
-    ImageCoords, DeleteImage, DisplayImage, 0, nullptr, ImageToPoint,
-    ImageToArea, ImageToPostscript, ScaleImage, TranslateImage, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, DrawImage
+    "image",                 // name
+    sizeof(ImageItem),       // itemSize
+    CreateImage,             // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureImage,          // configProc
+    ImageCoords,             // coordProc
+    DeleteImage,             // deleteProc
+    DisplayImage,            // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    ImageToPoint,            // pointProc
+    ImageToArea,             // areaProc
+    ImageToPostscript,       // postscriptProc
+    ScaleImage,              // scaleProc
+    TranslateImage,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawImage,               // drawProc
 };
 
 // The instance of the variant that applies now, null for none.

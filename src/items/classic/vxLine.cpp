@@ -165,12 +165,31 @@ static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr);
 static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
 PathItemType tkLineType = {
-    "line", sizeof(LineItem), CreateLine, optionSpecs, ConfigureLine,
-    LineCoords, DeleteLine, DisplayLine, TK_MOVABLE_POINTS, nullptr,
-    LineToPoint, LineToArea, LineToPostscript, ScaleLine, TranslateLine,
-    GetLineIndex,
-    nullptr, nullptr, LineInsert, LineDeleteCoords, nullptr, nullptr, 0,
-    nullptr, DrawLine
+    "line",                  // name
+    sizeof(LineItem),        // itemSize
+    CreateLine,              // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureLine,           // configProc
+    LineCoords,              // coordProc
+    DeleteLine,              // deleteProc
+    DisplayLine,             // displayProc
+    TK_MOVABLE_POINTS,       // alwaysRedraw
+    nullptr,                 // bboxProc
+    LineToPoint,             // pointProc
+    LineToArea,              // areaProc
+    LineToPostscript,        // postscriptProc
+    ScaleLine,               // scaleProc
+    TranslateLine,           // translateProc
+    GetLineIndex,            // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    LineInsert,              // insertProc
+    LineDeleteCoords,        // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawLine,                // drawProc
 };
 
 // Reads "A B C": three screen distances, in pixels of tkwin's screen.

@@ -116,12 +116,31 @@ static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx);
 
 PathItemType tkPolygonType = {
-    "polygon", sizeof(PolygonItem), CreatePolygon, optionSpecs,
-    ConfigurePolygon, PolygonCoords, DeletePolygon, DisplayPolygon,
-    TK_MOVABLE_POINTS, nullptr, PolygonToPoint, PolygonToArea,
-    PolygonToPostscript, ScalePolygon, TranslatePolygon, GetPolygonIndex, nullptr, nullptr,
-    PolygonInsert, PolygonDeleteCoords, nullptr, nullptr, 0, nullptr,
-    DrawPolygon
+    "polygon",               // name
+    sizeof(PolygonItem),     // itemSize
+    CreatePolygon,           // createProc
+    optionSpecs,             // optionSpecs
+    ConfigurePolygon,        // configProc
+    PolygonCoords,           // coordProc
+    DeletePolygon,           // deleteProc
+    DisplayPolygon,          // displayProc
+    TK_MOVABLE_POINTS,       // alwaysRedraw
+    nullptr,                 // bboxProc
+    PolygonToPoint,          // pointProc
+    PolygonToArea,           // areaProc
+    PolygonToPostscript,     // postscriptProc
+    ScalePolygon,            // scaleProc
+    TranslatePolygon,        // translateProc
+    GetPolygonIndex,         // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    PolygonInsert,           // insertProc
+    PolygonDeleteCoords,     // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPolygon,             // drawProc
 };
 
 // The coordinates the user sees: without our closing copy.

@@ -116,21 +116,59 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx);
 
 PathItemType tkRectangleType = {
-    "rectangle", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
-    ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
-    nullptr, RectToPoint, RectToArea, RectOvalToPostscript, ScaleRectOval,
-    TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    RectOvalDraw
+    "rectangle",             // name
+    sizeof(RectOvalItem),    // itemSize
+    CreateRectOval,          // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureRectOval,       // configProc
+    RectOvalCoords,          // coordProc
+    DeleteRectOval,          // deleteProc
+    DisplayRectOval,         // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    RectToPoint,             // pointProc
+    RectToArea,              // areaProc
+    RectOvalToPostscript,    // postscriptProc
+    ScaleRectOval,           // scaleProc
+    TranslateRectOval,       // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    RectOvalDraw,            // drawProc
 };
 
 PathItemType tkOvalType = {
-    "oval", sizeof(RectOvalItem), CreateRectOval, optionSpecs,
-    ConfigureRectOval, RectOvalCoords, DeleteRectOval, DisplayRectOval, 0,
-    nullptr, OvalToPoint, OvalToArea, RectOvalToPostscript, ScaleRectOval,
-    TranslateRectOval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    RectOvalDraw
+    "oval",                  // name
+    sizeof(RectOvalItem),    // itemSize
+    CreateRectOval,          // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureRectOval,       // configProc
+    RectOvalCoords,          // coordProc
+    DeleteRectOval,          // deleteProc
+    DisplayRectOval,         // displayProc
+    0,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    OvalToPoint,             // pointProc
+    OvalToArea,              // areaProc
+    RectOvalToPostscript,    // postscriptProc
+    ScaleRectOval,           // scaleProc
+    TranslateRectOval,       // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    RectOvalDraw,            // drawProc
 };
 
 static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)

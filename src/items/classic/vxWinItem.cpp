@@ -83,11 +83,31 @@ static const Tk_GeomMgr canvasGeomType = {
 // sight is taken out of view. The PostScript procedure is the PostScript
 // writer's; the slot stays empty until then.
 PathItemType tkWindowType = {
-    "window", sizeof(WindowItem), CreateWinItem, optionSpecs,
-    ConfigureWinItem, WinItemCoords, DeleteWinItem, DisplayWinItem, 1,
-    nullptr, WinItemToPoint, WinItemToArea, WinItemToPostscript, ScaleWinItem,
-    TranslateWinItem, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr, nullptr
+    "window",                // name
+    sizeof(WindowItem),      // itemSize
+    CreateWinItem,           // createProc
+    optionSpecs,             // optionSpecs
+    ConfigureWinItem,        // configProc
+    WinItemCoords,           // coordProc
+    DeleteWinItem,           // deleteProc
+    DisplayWinItem,          // displayProc
+    1,                       // alwaysRedraw
+    nullptr,                 // bboxProc
+    WinItemToPoint,          // pointProc
+    WinItemToArea,           // areaProc
+    WinItemToPostscript,     // postscriptProc
+    ScaleWinItem,            // scaleProc
+    TranslateWinItem,        // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    nullptr,                 // drawProc
 };
 
 // Takes the window out of view: unmapped when it is the canvas's child, no

@@ -64,21 +64,59 @@ static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkCircleType = {
-    "circle", sizeof(EllipseItem), CreateCircle, optionSpecsCircle,
-    ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
-    ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr,
-    DrawEllipse
+    "circle",                // name
+    sizeof(EllipseItem),     // itemSize
+    CreateCircle,            // createProc
+    optionSpecsCircle,       // optionSpecs
+    ConfigureEllipse,        // configProc
+    EllipseCoords,           // coordProc
+    DeleteEllipse,           // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    EllipseBbox,             // bboxProc
+    EllipseToPoint,          // pointProc
+    EllipseToArea,           // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScaleEllipse,            // scaleProc
+    TranslateEllipse,        // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawEllipse,             // drawProc
 };
 
 PathItemType tkEllipseType = {
-    "ellipse", sizeof(EllipseItem), CreateEllipse, optionSpecsEllipse,
-    ConfigureEllipse, EllipseCoords, DeleteEllipse, VexaPathItemDisplay, 0,
-    EllipseBbox, EllipseToPoint, EllipseToArea, VexaPathItemPostscript,
-    ScaleEllipse, TranslateEllipse, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr,
-    DrawEllipse
+    "ellipse",               // name
+    sizeof(EllipseItem),     // itemSize
+    CreateEllipse,           // createProc
+    optionSpecsEllipse,      // optionSpecs
+    ConfigureEllipse,        // configProc
+    EllipseCoords,           // coordProc
+    DeleteEllipse,           // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    EllipseBbox,             // bboxProc
+    EllipseToPoint,          // pointProc
+    EllipseToArea,           // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScaleEllipse,            // scaleProc
+    TranslateEllipse,        // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawEllipse,             // drawProc
 };
 
 static PathRect EllipseBare(EllipseItem *ellPtr)

@@ -41,11 +41,31 @@ static void TranslateGroup(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkGroupType = {
-    "group", sizeof(GroupItem), CreateGroup, groupOptionSpecs,
-    ConfigureGroup, GroupCoords, DeleteGroup, DisplayGroup, 0, GroupBbox,
-    GroupToPoint, GroupToArea, GroupToPostscript, ScaleGroup, TranslateGroup,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr
+    "group",                 // name
+    sizeof(GroupItem),       // itemSize
+    CreateGroup,             // createProc
+    groupOptionSpecs,        // optionSpecs
+    ConfigureGroup,          // configProc
+    GroupCoords,             // coordProc
+    DeleteGroup,             // deleteProc
+    DisplayGroup,            // displayProc
+    0,                       // alwaysRedraw
+    GroupBbox,               // bboxProc
+    GroupToPoint,            // pointProc
+    GroupToArea,             // areaProc
+    GroupToPostscript,       // postscriptProc
+    ScaleGroup,              // scaleProc
+    TranslateGroup,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    nullptr,                 // drawProc
 };
 
 // A new group has the root's style defaults and no box; the root (id 0) is

@@ -50,12 +50,31 @@ static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPathType = {
-    "path", sizeof(PathPathItem), CreatePath, pathOptionSpecs, ConfigurePath,
-    PathCoords, DeletePath, VexaPathItemDisplay, 0, PathBbox, PathToPoint,
-    PathToArea, VexaPathItemPostscript, ScalePath, TranslatePath,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-    nullptr,
-    DrawPath
+    "path",                  // name
+    sizeof(PathPathItem),    // itemSize
+    CreatePath,              // createProc
+    pathOptionSpecs,         // optionSpecs
+    ConfigurePath,           // configProc
+    PathCoords,              // coordProc
+    DeletePath,              // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PathBbox,                // bboxProc
+    PathToPoint,             // pointProc
+    PathToArea,              // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePath,               // scaleProc
+    TranslatePath,           // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPath,                // drawProc
 };
 
 static void ComputePathBbox(PathPathItem *pathPtr)

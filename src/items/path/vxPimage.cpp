@@ -79,12 +79,31 @@ static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPimageType = {
-    "pimage", sizeof(PimageItem), CreatePimage, pimageOptionSpecs,
-    ConfigurePimage, PimageCoords, DeletePimage, VexaPathItemDisplay, 0,
-    PimageBbox, PimageToPoint, PimageToArea, VexaPathItemPostscript,
-    ScalePimage, TranslatePimage, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, 0, nullptr,
-    DrawPimage
+    "pimage",                // name
+    sizeof(PimageItem),      // itemSize
+    CreatePimage,            // createProc
+    pimageOptionSpecs,       // optionSpecs
+    ConfigurePimage,         // configProc
+    PimageCoords,            // coordProc
+    DeletePimage,            // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PimageBbox,              // bboxProc
+    PimageToPoint,           // pointProc
+    PimageToArea,            // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePimage,             // scaleProc
+    TranslatePimage,         // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPimage,              // drawProc
 };
 
 extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);

@@ -87,30 +87,87 @@ static void TranslatePpoly(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPlineType = {
-    "pline", sizeof(PlineItem), CreatePline, plineOptionSpecs,
-    ConfigurePline, PlineCoords, DeletePline, VexaPathItemDisplay, 0, PlineBbox,
-    PlineToPoint, PlineToArea, VexaPathItemPostscript, ScalePline,
-    TranslatePline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    DrawPline
+    "pline",                 // name
+    sizeof(PlineItem),       // itemSize
+    CreatePline,             // createProc
+    plineOptionSpecs,        // optionSpecs
+    ConfigurePline,          // configProc
+    PlineCoords,             // coordProc
+    DeletePline,             // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PlineBbox,               // bboxProc
+    PlineToPoint,            // pointProc
+    PlineToArea,             // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePline,              // scaleProc
+    TranslatePline,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPline,               // drawProc
 };
 
 PathItemType tkPolylineType = {
-    "polyline", sizeof(PpolyItem), CreatePolyline, optionSpecsPolyline,
-    ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
-    TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    DrawPpoly
+    "polyline",              // name
+    sizeof(PpolyItem),       // itemSize
+    CreatePolyline,          // createProc
+    optionSpecsPolyline,     // optionSpecs
+    ConfigurePpoly,          // configProc
+    PpolyCoords,             // coordProc
+    DeletePpoly,             // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PpolyBbox,               // bboxProc
+    PpolyToPoint,            // pointProc
+    PpolyToArea,             // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePpoly,              // scaleProc
+    TranslatePpoly,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPpoly,               // drawProc
 };
 
 PathItemType tkPpolygonType = {
-    "ppolygon", sizeof(PpolyItem), CreatePpolygon, optionSpecsPpolygon,
-    ConfigurePpoly, PpolyCoords, DeletePpoly, VexaPathItemDisplay, 0, PpolyBbox,
-    PpolyToPoint, PpolyToArea, VexaPathItemPostscript, ScalePpoly,
-    TranslatePpoly, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    DrawPpoly
+    "ppolygon",              // name
+    sizeof(PpolyItem),       // itemSize
+    CreatePpolygon,          // createProc
+    optionSpecsPpolygon,     // optionSpecs
+    ConfigurePpoly,          // configProc
+    PpolyCoords,             // coordProc
+    DeletePpoly,             // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PpolyBbox,               // bboxProc
+    PpolyToPoint,            // pointProc
+    PpolyToArea,             // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePpoly,              // scaleProc
+    TranslatePpoly,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPpoly,               // drawProc
 };
 
 // ---------------------------------------------------------------------------

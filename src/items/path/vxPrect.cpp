@@ -50,12 +50,31 @@ static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPrectType = {
-    "prect", sizeof(PrectItem), CreatePrect, prectOptionSpecs,
-    ConfigurePrect, PrectCoords, DeletePrect, VexaPathItemDisplay, 0, PrectBbox,
-    PrectToPoint, PrectToArea, VexaPathItemPostscript, ScalePrect,
-    TranslatePrect, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    DrawPrect
+    "prect",                 // name
+    sizeof(PrectItem),       // itemSize
+    CreatePrect,             // createProc
+    prectOptionSpecs,        // optionSpecs
+    ConfigurePrect,          // configProc
+    PrectCoords,             // coordProc
+    DeletePrect,             // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PrectBbox,               // bboxProc
+    PrectToPoint,            // pointProc
+    PrectToArea,             // areaProc
+    VexaPathItemPostscript,  // postscriptProc
+    ScalePrect,              // scaleProc
+    TranslatePrect,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPrect,               // drawProc
 };
 
 static void ComputePrectBbox(PrectItem *prectPtr)

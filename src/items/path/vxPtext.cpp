@@ -70,12 +70,31 @@ static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
 PathItemType tkPtextType = {
-    "ptext", sizeof(PtextItem), CreatePtext, ptextOptionSpecs,
-    ConfigurePtext, PtextCoords, DeletePtext, VexaPathItemDisplay, 0, PtextBbox,
-    PtextToPoint, PtextToArea, PtextToPostscript, ScalePtext,
-    TranslatePtext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, 0, nullptr,
-    DrawPtext
+    "ptext",                 // name
+    sizeof(PtextItem),       // itemSize
+    CreatePtext,             // createProc
+    ptextOptionSpecs,        // optionSpecs
+    ConfigurePtext,          // configProc
+    PtextCoords,             // coordProc
+    DeletePtext,             // deleteProc
+    VexaPathItemDisplay,     // displayProc
+    0,                       // alwaysRedraw
+    PtextBbox,               // bboxProc
+    PtextToPoint,            // pointProc
+    PtextToArea,             // areaProc
+    PtextToPostscript,       // postscriptProc
+    ScalePtext,              // scaleProc
+    TranslatePtext,          // translateProc
+    nullptr,                 // indexProc
+    nullptr,                 // icursorProc
+    nullptr,                 // selectionProc
+    nullptr,                 // insertProc
+    nullptr,                 // dCharsProc
+    nullptr,                 // nextPtr
+    nullptr,                 // reserved1
+    0,                       // reserved2
+    nullptr,                 // reserved3
+    DrawPtext,               // drawProc
 };
 
 static int HasText(PtextItem *ptextPtr)
