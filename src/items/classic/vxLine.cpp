@@ -326,7 +326,9 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) linePtr, itemPtr->optionTable, objc,
-                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK) {
+                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK
+            || VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod,
+                linePtr->pointCount, linePtr->splineSteps) != TCL_OK) {
         if (restore) {
             Tk_RestoreSavedOptions(&saved);
         }
@@ -409,6 +411,11 @@ static int LineCoords(Tcl_Interp *interp, VexaCanvas canvas,
     int count;
     if (VexaReadCoords(interp, canvas, objc, objv, 0, &coords, &count)
             != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod, count / 2,
+            linePtr->splineSteps) != TCL_OK) {
+        vxFree(coords);
         return TCL_ERROR;
     }
     DropArrows(linePtr);
@@ -938,6 +945,10 @@ static void LineInsert(VexaCanvas canvas, PathItem *itemPtr, int beforeThis,
         return;
     }
     int length = 2 * linePtr->pointCount;
+    if (VexaCheckSmoothable(nullptr, canvas, linePtr->smoothMethod,
+            (length + objc) / 2, linePtr->splineSteps) != TCL_OK) {
+        return;
+    }
     if (beforeThis < 0) beforeThis = 0;
     if (beforeThis > length) beforeThis = length;
     double *coords = (double *) vxAlloc(sizeof(double)

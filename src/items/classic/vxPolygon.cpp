@@ -216,7 +216,9 @@ static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) polyPtr, itemPtr->optionTable, objc,
-                objv, tkwin, &saved, nullptr) != TCL_OK) {
+                objv, tkwin, &saved, nullptr) != TCL_OK
+            || VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
+                polyPtr->pointCount, polyPtr->splineSteps) != TCL_OK) {
         Tk_RestoreSavedOptions(&saved);
         return TCL_ERROR;
     }
@@ -264,6 +266,11 @@ static int PolygonCoords(Tcl_Interp *interp, VexaCanvas canvas,
     int count;
     if (VexaReadCoords(interp, canvas, objc, objv, 1, &coords, &count)
             != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
+            count / 2 + 1, polyPtr->splineSteps) != TCL_OK) {
+        vxFree(coords);
         return TCL_ERROR;
     }
     vxFree(polyPtr->points);
@@ -645,6 +652,10 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
         return;
     }
     int length = UserCount(polyPtr);
+    if (VexaCheckSmoothable(nullptr, canvas, polyPtr->smoothMethod,
+            (length + objc) / 2 + 1, polyPtr->splineSteps) != TCL_OK) {
+        return;
+    }
     while (beforeThis > length) beforeThis -= length;
     while (beforeThis < 0) beforeThis += length;
     double *coords = (double *) vxAlloc(sizeof(double)

@@ -535,6 +535,17 @@ size_t VexaSmoothedPointCount(Tcl_Interp *interp, VexaCanvas canvas,
     return count;
 }
 
+int VexaCheckSmoothable(Tcl_Interp *interp, VexaCanvas canvas,
+        const Tk_SmoothMethod *method, int numPoints, int numSteps)
+{
+    if (method == nullptr || numPoints <= 2) {
+        return TCL_OK;
+    }
+    int steps = numSteps < 1 ? 1 : numSteps > 100 ? 100 : numSteps;
+    return VexaSmoothedPointCount(interp, canvas, method, numPoints, steps) > 0
+            ? TCL_OK : TCL_ERROR;
+}
+
 void VexaIncludePoint(PathItem *item, double *pointPtr)
 {
     int x = VexaBoxTrunc(pointPtr[0] + 0.5);

@@ -52,6 +52,12 @@ void VexaBezierPoints(double control[8], int numSteps, double *coordPtr);
 size_t VexaSmoothedPointCount(Tcl_Interp *interp, VexaCanvas canvas,
         const Tk_SmoothMethod *method, int numPoints, int numSteps);
 
+// TCL_OK when numPoints vertices smoothed with method (none: always) in
+// numSteps steps (as clamped into 1..100) can be drawn; else TCL_ERROR with
+// the message of VexaSmoothedPointCount.
+int VexaCheckSmoothable(Tcl_Interp *interp, VexaCanvas canvas,
+        const Tk_SmoothMethod *method, int numPoints, int numSteps);
+
 // Grows the item's header box to hold the point (rounded half up, then
 // truncated toward zero).
 void VexaIncludePoint(PathItem *item, double *pointPtr);
