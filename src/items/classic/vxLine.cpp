@@ -35,6 +35,9 @@ typedef struct LineItem {
     int splineSteps;
     VexaGCKey outlineKey;    // values of outline.gc
     VexaGCKey arrowKey;      // values of arrowGC
+    double pointSpace[8];    // points holds up to 4 points here
+    double firstArrowSpace[2 * PTS_IN_ARROW];   // where the arrowheads live
+    double lastArrowSpace[2 * PTS_IN_ARROW];
 } LineItem;
 
 static const char *const arrowStrings[] = {
@@ -192,6 +195,8 @@ PathItemType tkLineType = {
     DrawLine,                // drawProc
 };
 
+static const double kDefaultShape[3] = {8.0, 10.0, 3.0};
+
 // Reads "A B C": three screen distances, in pixels of tkwin's screen.
 static int ArrowShapeSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin,
         Tcl_Obj **value, char *recordPtr, int internalOffset,
@@ -219,8 +224,12 @@ static int ArrowShapeSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin,
                 "\": must be list with three numbers", (char *) nullptr);
         return TCL_ERROR;
     }
-    double *newShape = (double *) vxAlloc(sizeof(shape));
-    memcpy(newShape, shape, sizeof(shape));
+    // Most lines keep the default shape: they share one record of it.
+    double *newShape = (double *) kDefaultShape;
+    if (memcmp(shape, kDefaultShape, sizeof(shape)) != 0) {
+        newShape = (double *) vxAlloc(sizeof(shape));
+        memcpy(newShape, shape, sizeof(shape));
+    }
     double **slot = (double **) (recordPtr + internalOffset);
     *(double **) oldInternalPtr = *slot;
     *slot = newShape;
@@ -240,7 +249,9 @@ static Tcl_Obj *ArrowShapeGet(ClientData, Tk_Window, char *recordPtr,
 
 static void ArrowShapeFree(ClientData, Tk_Window, char *internalPtr)
 {
-    vxFree(*(double **) internalPtr);
+    if (*(double **) internalPtr != kDefaultShape) {
+        vxFree(*(double **) internalPtr);
+    }
     *(double **) internalPtr = nullptr;
 }
 
@@ -251,14 +262,12 @@ static void DropArrows(LineItem *linePtr)
     if (linePtr->firstArrow != nullptr) {
         linePtr->points[0] = linePtr->firstArrow[0];
         linePtr->points[1] = linePtr->firstArrow[1];
-        vxFree(linePtr->firstArrow);
         linePtr->firstArrow = nullptr;
     }
     if (linePtr->lastArrow != nullptr) {
         int n = 2 * linePtr->pointCount;
         linePtr->points[n - 2] = linePtr->lastArrow[0];
         linePtr->points[n - 1] = linePtr->lastArrow[1];
-        vxFree(linePtr->lastArrow);
         linePtr->lastArrow = nullptr;
     }
 }
@@ -407,20 +416,23 @@ static int LineCoords(Tcl_Interp *interp, VexaCanvas canvas,
                 "wrong # coordinates: expected at least 4, got %d", objc));
         return TCL_ERROR;
     }
+    double scratch[64];
     double *coords;
     int count;
-    if (VexaReadCoords(interp, canvas, objc, objv, 0, &coords, &count)
-            != TCL_OK) {
+    if (VexaReadCoords(interp, canvas, objc, objv, 0, scratch, 64, &coords,
+            &count) != TCL_OK) {
         return TCL_ERROR;
     }
     if (VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod, count / 2,
             linePtr->splineSteps) != TCL_OK) {
-        vxFree(coords);
+        if (coords != scratch) {
+            vxFree(coords);
+        }
         return TCL_ERROR;
     }
     DropArrows(linePtr);
-    vxFree(linePtr->points);
-    linePtr->points = coords;
+    VexaSetPoints(&linePtr->points, linePtr->pointSpace, 8, coords, count,
+            count, scratch);
     linePtr->pointCount = count / 2;
     ConfigureArrows(canvas, linePtr);
     ComputeLineBbox(canvas, linePtr);
@@ -434,10 +446,7 @@ static void DeleteLine(VexaCanvas canvas, PathItem *itemPtr,
     LineItem *linePtr = (LineItem *) itemPtr;
     VexaReleaseGC(display, &linePtr->outline.gc);
     VexaReleaseGC(display, &linePtr->arrowGC);
-    vxFree(linePtr->points);
-    linePtr->points = nullptr;
-    vxFree(linePtr->firstArrow);
-    vxFree(linePtr->lastArrow);
+    VexaFreePoints(&linePtr->points, linePtr->pointSpace);
     linePtr->firstArrow = linePtr->lastArrow = nullptr;
     if (itemPtr->optionTable != nullptr) {
         static const VexaOptionSlots slots(optionSpecs);
@@ -485,7 +494,8 @@ static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr)
         }
         double *tip = end == 0 ? p : p + n - 2;
         const double *next = end == 0 ? p + 2 : p + n - 4;
-        double *poly = (double *) vxAlloc(2 * PTS_IN_ARROW * sizeof(double));
+        double *poly = end == 0 ? linePtr->firstArrowSpace
+                : linePtr->lastArrowSpace;
         poly[0] = poly[10] = tip[0];
         poly[1] = poly[11] = tip[1];
         double dx = poly[0] - next[0], dy = poly[1] - next[1];
@@ -878,17 +888,23 @@ struct Damage {
 
 // How many points on each side of an edit the drawn line can change: one
 // for straight segments, three for "true" curves (whose end segments change
-// their shape when an end moves inward); -1 when no neighbourhood is exact
-// (raw and custom curves, and miter tips), and the whole box is redrawn.
+// their shape when an end moves inward), one more with arrowheads; -1 when
+// no neighbourhood is exact (raw and custom curves, and miter tips), and
+// the whole box is redrawn.
 static int EditReach(const LineItem *linePtr)
 {
     if (linePtr->joinStyle == JoinMiter) {
         return -1;
     }
+    // An end under an arrowhead is drawn shortened: when an edit moves that
+    // end inward, the whole segment beyond it is drawn anew (from a
+    // different, rounded start point).
+    int arrowed = linePtr->arrows != ARROWS_NONE;
     if (linePtr->smoothMethod == nullptr) {
-        return 1;
+        return 1 + arrowed;
     }
-    return linePtr->smoothMethod->coordProc == VexaMakeBezierCurve ? 3 : -1;
+    return linePtr->smoothMethod->coordProc == VexaMakeBezierCurve
+            ? 3 + arrowed : -1;
 }
 
 // Starts an edit of the points: the ends go back to the arrow tips, and
@@ -951,12 +967,16 @@ static void LineInsert(VexaCanvas canvas, PathItem *itemPtr, int beforeThis,
     }
     if (beforeThis < 0) beforeThis = 0;
     if (beforeThis > length) beforeThis = length;
-    double *coords = (double *) vxAlloc(sizeof(double)
-            * ((size_t) length + objc));
+    double scratch[64];
+    size_t room = (size_t) length + objc;
+    double *coords = room <= 64 ? scratch
+            : (double *) vxAlloc(sizeof(double) * room);
     for (int i = 0; i < objc; i++) {
         if (Tcl_GetDoubleFromObj(nullptr, objv[i], &coords[beforeThis + i])
                 != TCL_OK) {
-            vxFree(coords);
+            if (coords != scratch) {
+                vxFree(coords);
+            }
             return;
         }
     }
@@ -971,8 +991,8 @@ static void LineInsert(VexaCanvas canvas, PathItem *itemPtr, int beforeThis,
     memcpy(coords, linePtr->points, sizeof(double) * beforeThis);
     memcpy(coords + beforeThis + objc, linePtr->points + beforeThis,
             sizeof(double) * (length - beforeThis));
-    vxFree(linePtr->points);
-    linePtr->points = coords;
+    VexaSetPoints(&linePtr->points, linePtr->pointSpace, 8, coords,
+            (int) room, (int) room, scratch);
     linePtr->pointCount = (length + objc) / 2;
     ConfigureArrows(canvas, linePtr);
     if (narrow) {

@@ -125,6 +125,7 @@ struct GCPool {
     static const int kSize = 32;
     PooledGC entries[kSize];
     int count = 0;
+    int lastHit = 0;
 };
 
 thread_local GCPool gcPool;
@@ -196,21 +197,30 @@ GC GetPooledGC(Tk_Window tkwin, const VexaGCKey &key, int mask,
     return gc;
 }
 
-// Gives up one hold of a GC from GetPooledGC.
+// Gives up one hold of a GC from GetPooledGC. Items are mostly deleted in
+// runs that share a GC, so the entry found last is tried first.
 void ReleasePooledGC(Display *display, GC gc)
 {
     GCPool &pool = gcPool;
-    for (int i = 0; i < pool.count; i++) {
-        PooledGC &e = pool.entries[i];
-        if (e.gc == gc && e.display == display) {
-            if (--e.refs == 0) {
-                Tk_FreeGC(display, gc);
-                e = pool.entries[--pool.count];
+    int i = pool.lastHit;
+    if (i >= pool.count || pool.entries[i].gc != gc
+            || pool.entries[i].display != display) {
+        for (i = 0; i < pool.count; i++) {
+            if (pool.entries[i].gc == gc && pool.entries[i].display == display) {
+                break;
             }
+        }
+        if (i == pool.count) {
+            Tk_FreeGC(display, gc);   // not pooled
             return;
         }
+        pool.lastHit = i;
     }
-    Tk_FreeGC(display, gc);   // not pooled
+    PooledGC &e = pool.entries[i];
+    if (--e.refs == 0) {
+        Tk_FreeGC(display, gc);
+        e = pool.entries[--pool.count];
+    }
 }
 
 } // namespace
@@ -681,8 +691,8 @@ const Tk_ObjCustomOption vexaCapStyleCO = {
 };
 
 int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
-        Tcl_Obj *const objv[], int extraPoints, double **coordsPtr,
-        int *countPtr)
+        Tcl_Obj *const objv[], int extraPoints, double *scratch,
+        int scratchCount, double **coordsPtr, int *countPtr)
 {
     if (objc == 1) {
         if (Tcl_ListObjGetElements(interp, objv[0], &objc,
@@ -696,12 +706,14 @@ int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
         return TCL_ERROR;
     }
     size_t room = (size_t) objc + 2 * (size_t) extraPoints;
-    double *coords = room > 0
-            ? (double *) vxAlloc(room * sizeof(double)) : nullptr;
+    double *coords = room <= (size_t) scratchCount ? scratch
+            : (double *) vxAlloc(room * sizeof(double));
     for (int i = 0; i < objc; i++) {
         if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
                 != TCL_OK) {
-            vxFree(coords);
+            if (coords != scratch) {
+                vxFree(coords);
+            }
             return TCL_ERROR;
         }
     }
@@ -770,6 +782,39 @@ int VexaParseAtPoint(const char *string, double *xPtr, double *yPtr)
     *xPtr = x;
     *yPtr = y;
     return 1;
+}
+
+void VexaSetPoints(double **pointsPtr, double *space, int spaceCount,
+        double *coords, int count, int room, double *scratch)
+{
+    double *old = *pointsPtr;
+    double *kept;
+    if (room <= spaceCount) {
+        if (count > 0) {
+            memmove(space, coords, sizeof(double) * (size_t) count);
+        }
+        if (coords != scratch && coords != space) {
+            vxFree(coords);
+        }
+        kept = space;
+    } else if (coords == scratch) {
+        kept = (double *) vxAlloc(sizeof(double) * (size_t) room);
+        memcpy(kept, coords, sizeof(double) * (size_t) count);
+    } else {
+        kept = coords;
+    }
+    if (old != nullptr && old != space && old != kept) {
+        vxFree(old);
+    }
+    *pointsPtr = kept;
+}
+
+void VexaFreePoints(double **pointsPtr, double *space)
+{
+    if (*pointsPtr != space) {
+        vxFree(*pointsPtr);
+    }
+    *pointsPtr = nullptr;
 }
 
 void VexaSetCoordsResult(Tcl_Interp *interp, const double *coords, int count)

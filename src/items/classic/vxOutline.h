@@ -169,12 +169,20 @@ void VexaConfigFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill,
         int extraMask, XGCValues *values);
 
 // Reads coordinates given as words or as one list: checks that their count
-// is even and reads them all before anything is stored. *coordsPtr gets a
-// block from vxAlloc with room for extraPoints more points (null when there
-// are no coordinates and no extra room); the caller owns it.
+// is even and reads them all before anything is stored. *coordsPtr gets
+// scratch when it has room for them and extraPoints more points, else a
+// block from vxAlloc that the caller owns.
 int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
-        Tcl_Obj *const objv[], int extraPoints, double **coordsPtr,
-        int *countPtr);
+        Tcl_Obj *const objv[], int extraPoints, double *scratch,
+        int scratchCount, double **coordsPtr, int *countPtr);
+// The points of a classic item live in a small space inside its record
+// when they fit (no allocation for the usual item), else on the heap.
+// Makes *pointsPtr hold the count doubles of coords with room for room
+// doubles: coords is scratch (copied), or a vxAlloc block (taken over);
+// the old heap block goes.
+void VexaSetPoints(double **pointsPtr, double *space, int spaceCount,
+        double *coords, int count, int room, double *scratch);
+void VexaFreePoints(double **pointsPtr, double *space);
 // Reports numbers as a list of doubles in the interpreter's result.
 void VexaSetCoordsResult(Tcl_Interp *interp, const double *coords, int count);
 

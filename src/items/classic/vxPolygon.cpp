@@ -21,6 +21,7 @@ typedef struct PolygonItem {
     const Tk_SmoothMethod *smoothMethod;   // null: straight edges
     int splineSteps;
     int addedClosingPoint;   // the last point is our copy of the first
+    double pointSpace[16];   // points holds up to 8 points here
     VexaGCKey outlineKey;    // values of outline.gc
 } PolygonItem;
 
@@ -262,19 +263,22 @@ static int PolygonCoords(Tcl_Interp *interp, VexaCanvas canvas,
         VexaSetCoordsResult(interp, polyPtr->points, UserCount(polyPtr));
         return TCL_OK;
     }
+    double scratch[64];
     double *coords;
     int count;
-    if (VexaReadCoords(interp, canvas, objc, objv, 1, &coords, &count)
-            != TCL_OK) {
+    if (VexaReadCoords(interp, canvas, objc, objv, 1, scratch, 64, &coords,
+            &count) != TCL_OK) {
         return TCL_ERROR;
     }
     if (VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
             count / 2 + 1, polyPtr->splineSteps) != TCL_OK) {
-        vxFree(coords);
+        if (coords != scratch) {
+            vxFree(coords);
+        }
         return TCL_ERROR;
     }
-    vxFree(polyPtr->points);
-    polyPtr->points = coords;
+    VexaSetPoints(&polyPtr->points, polyPtr->pointSpace, 16, coords, count,
+            count + 2, scratch);
     polyPtr->pointCapacity = count / 2 + 1;
     ClosePolygon(polyPtr, count / 2);
     ComputePolygonBbox(canvas, polyPtr);
@@ -288,8 +292,7 @@ static void DeletePolygon(VexaCanvas canvas, PathItem *itemPtr,
     PolygonItem *polyPtr = (PolygonItem *) itemPtr;
     VexaReleaseGC(display, &polyPtr->outline.gc);
     VexaReleaseGC(display, &polyPtr->fill.gc);
-    vxFree(polyPtr->points);
-    polyPtr->points = nullptr;
+    VexaFreePoints(&polyPtr->points, polyPtr->pointSpace);
     if (itemPtr->optionTable != nullptr) {
         static const VexaOptionSlots slots(optionSpecs);
         slots.Free((char *) itemPtr, Vexa_CanvasTkwin(canvas));
@@ -658,12 +661,16 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
     }
     while (beforeThis > length) beforeThis -= length;
     while (beforeThis < 0) beforeThis += length;
-    double *coords = (double *) vxAlloc(sizeof(double)
-            * ((size_t) length + objc + 2));
+    double scratch[64];
+    size_t room = (size_t) length + objc + 2;
+    double *coords = room <= 64 ? scratch
+            : (double *) vxAlloc(sizeof(double) * room);
     for (int i = 0; i < objc; i++) {
         if (Tcl_GetDoubleFromObj(nullptr, objv[i], &coords[beforeThis + i])
                 != TCL_OK) {
-            vxFree(coords);
+            if (coords != scratch) {
+                vxFree(coords);
+            }
             return;
         }
     }
@@ -672,8 +679,8 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
         memcpy(coords + beforeThis + objc, polyPtr->points + beforeThis,
                 sizeof(double) * (length - beforeThis));
     }
-    vxFree(polyPtr->points);
-    polyPtr->points = coords;
+    VexaSetPoints(&polyPtr->points, polyPtr->pointSpace, 16, coords,
+            length + objc, (int) room, scratch);
     polyPtr->pointCapacity = (length + objc) / 2 + 1;
     ClosePolygon(polyPtr, (length + objc) / 2);
 
@@ -707,8 +714,7 @@ static void PolygonDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
     if (count >= length) {
         polyPtr->pointCount = polyPtr->pointCapacity = 0;
         polyPtr->addedClosingPoint = 0;
-        vxFree(polyPtr->points);
-        polyPtr->points = nullptr;
+        VexaFreePoints(&polyPtr->points, polyPtr->pointSpace);
         ComputePolygonBbox(canvas, polyPtr);
         return;
     }
