@@ -64,10 +64,9 @@ static const Tk_OptionSpec postscriptOptionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-// Made by the first call in the process and kept: the table depends on
-// nothing of any one interpreter's state that could go away.
-static Tk_OptionTable gPostscriptOptionTable = nullptr;
-TCL_DECLARE_MUTEX(psTableMutex)
+// Made by the first call in a thread and kept: Tk's option tables (and the
+// Uids they hold) belong to a thread, not to an interpreter that could go.
+static thread_local Tk_OptionTable gPostscriptOptionTable = nullptr;
 
 // ---------------------------------------------------------------------------
 // The document buffer.
@@ -799,12 +798,10 @@ int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     if (code != TCL_OK) return code;
     Tcl_ResetResult(interp);
 
-    Tcl_MutexLock(&psTableMutex);
     if (gPostscriptOptionTable == nullptr) {
         gPostscriptOptionTable = Tk_CreateOptionTable(interp,
                 postscriptOptionSpecs);
     }
-    Tcl_MutexUnlock(&psTableMutex);
 
     PostscriptState state;
     InitState(&state, canvasPtr);
