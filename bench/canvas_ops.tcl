@@ -368,4 +368,69 @@ foreach kind {line polygon arc} {
         row "$kind: $op" $cbest(tk,$kind,$op) $cbest(vx,$kind,$op)
     }
 }
+# ---------------------------------------------------------------------------
+# Classic text and image items: 20,000 short labels with two tags each and
+# 5,000 image items showing one photo, on Tk's canvas and on ::vx::canvas.
+
+proc labelWorkload {cmd labels places photo} {
+    newCanvas $cmd
+    set t(text-create) [timeit {
+        set i 0
+        foreach label $labels xy $places {
+            .c create text {*}$xy -text $label -anchor w -tags [list l$i labels]
+            incr i
+        }
+    }]
+    set t(text-redraw) [timeit {sync .c}]
+    set t(text-move) [timeit {.c move labels 1 1; sync .c}]
+    set t(text-configure) [timeit {.c itemconfigure labels -text "changed"; sync .c}]
+    set t(text-delete) [timeit {.c delete labels; sync .c}]
+    set n [expr {[llength $places] / 4}]
+    set t(image-create) [timeit {
+        foreach xy [lrange $places 0 [expr {$n - 1}]] {
+            .c create image {*}$xy -image $photo -anchor nw -tags images
+        }
+    }]
+    set t(image-redraw) [timeit {sync .c}]
+    set t(image-move) [timeit {.c move images 2 2; sync .c}]
+    set t(image-delete) [timeit {.c delete images; sync .c}]
+    destroy .c
+    return [array get t]
+}
+
+expr {srand(5)}
+set labels {}
+set places {}
+for {set i 0} {$i < $opt(-n)} {incr i} {
+    lappend labels "L[expr {int(rand() * 100000)}]"
+    lappend places [list [expr {rand() * ($opt(-width) - 60)}] \
+        [expr {rand() * ($opt(-height) - 10)}]]
+}
+image create photo benchPhoto -width 16 -height 16
+benchPhoto put {{red blue} {green yellow}} -to 0 0 16 16
+array unset lbest
+for {set r 0} {$r < $opt(-reps)} {incr r} {
+    foreach {k cmd} {tk canvas vx ::vx::canvas} {
+        foreach {op ms} [labelWorkload $cmd $labels $places benchPhoto] {
+            if {![info exists lbest($k,$op)] || $ms < $lbest($k,$op)} {
+                set lbest($k,$op) $ms
+            }
+        }
+    }
+}
+set nImages [expr {$opt(-n) / 4}]
+puts ""
+puts [format "%-40s %10s %10s %7s" "classic text ($n) and image ($nImages) items" "tk ms" "vx ms" ratio]
+foreach {op label} [list \
+        text-create "create $n text items" \
+        text-redraw "  first full redraw" \
+        text-move "  move by tag + redraw" \
+        text-configure "  itemconfigure -text all + redraw" \
+        text-delete "  delete + redraw" \
+        image-create "create $nImages image items" \
+        image-redraw "  first full redraw" \
+        image-move "  move by tag + redraw" \
+        image-delete "  delete + redraw"] {
+    row $label $lbest(tk,$op) $lbest(vx,$op)
+}
 exit

@@ -34,10 +34,16 @@ typedef struct TextItem {
     int underline;                // character to underline; -1: none
     int numChars, numBytes;       // length of text
     Tk_TextLayout layout;
+    int layoutWidth, layoutHeight; // size of layout
     int leftEdge, rightEdge;      // canvas x of the unrotated layout's sides
     GC gc;                        // None without font or colour
     GC selTextGC;                 // the selected characters
     GC cursorOffGC;               // paints the cursor's place while it is off
+    // What gc and selTextGC were made from: a configure that changes none
+    // of it (a new -text, say) keeps them.
+    Font gcFont;
+    unsigned long gcForeground, gcSelForeground;
+    Pixmap gcStipple;
     double angle;                 // -angle in degrees, 0 <= angle < 360
     double sine, cosine;
     double drawOrigin[2];         // canvas point of the layout's top-left
@@ -114,6 +120,9 @@ static void TextInsert(VexaCanvas canvas, PathItem *itemPtr, int index,
 static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
+static void PlaceText(VexaCanvas canvas, TextItem *textPtr);
+static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        TextItem *textPtr, int objc, Tcl_Obj *const objv[], bool restore);
 
 // The PostScript procedure is the PostScript writer's (it reads the record
 // above); the slot stays empty until then.
@@ -183,11 +192,12 @@ static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
     itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
+    // The point is read first; the configuration lays the text out.
     if (Tk_InitOptions(interp, (char *) textPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || TextCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
-            || ConfigureText(interp, canvas, itemPtr, objc - n, objv + n, 0)
-                    != TCL_OK) {
+            || VexaPointCoords(interp, canvas, &textPtr->x, n, objv) != TCL_OK
+            || ApplyTextOptions(interp, canvas, textPtr, objc - n, objv + n,
+                    false) != TCL_OK) {
         DeleteText(canvas, itemPtr, Vexa_CanvasDisplay(canvas));
         return TCL_ERROR;
     }
@@ -208,20 +218,33 @@ static void ReplaceGC(Display *display, GC *gcPtr, GC newGC)
 static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
-    TextItem *textPtr = (TextItem *) itemPtr;
+    return ApplyTextOptions(interp, canvas, (TextItem *) itemPtr, objc, objv,
+            true);
+}
+
+// The body of configure. A new item needs no saved values: a failure
+// deletes it.
+static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        TextItem *textPtr, int objc, Tcl_Obj *const objv[], bool restore)
+{
+    PathItem *itemPtr = &textPtr->header;
     PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     Display *display = Tk_Display(tkwin);
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) textPtr, itemPtr->optionTable, objc,
-                objv, tkwin, &saved, nullptr) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
+                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK) {
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
         return TCL_ERROR;
     }
     if (!std::isfinite(textPtr->angle)) {
         Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                 "expected finite angle but got \"%g\"", textPtr->angle));
-        Tk_RestoreSavedOptions(&saved);
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
         return TCL_ERROR;
     }
     // From here on nothing fails. (The old text lives in the saved values
@@ -242,7 +265,6 @@ static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
     Pixmap stipple;
     TextVariant(canvas, textPtr, &color, &stipple);
 
-    GC newGC = None, newSelGC = None;
     if (textPtr->font != nullptr && color != nullptr) {
         XGCValues values;
         unsigned long mask = GCFont | GCForeground;
@@ -253,19 +275,30 @@ static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
             values.fill_style = FillStippled;
             mask |= GCStipple | GCFillStyle;
         }
-        newGC = Tk_GetGC(tkwin, mask, &values);
-        if (textInfoPtr->selFgColorPtr != nullptr) {
-            values.foreground = textInfoPtr->selFgColorPtr->pixel;
+        unsigned long selForeground = textInfoPtr->selFgColorPtr != nullptr
+                ? textInfoPtr->selFgColorPtr->pixel : values.foreground;
+        if (textPtr->gc == None || textPtr->gcFont != values.font
+                || textPtr->gcForeground != values.foreground
+                || textPtr->gcStipple != stipple
+                || textPtr->gcSelForeground != selForeground) {
+            GC newGC = Tk_GetGC(tkwin, mask, &values);
+            values.foreground = selForeground;
+            GC newSelGC = Tk_GetGC(tkwin, mask, &values);
+            ReplaceGC(display, &textPtr->gc, newGC);
+            ReplaceGC(display, &textPtr->selTextGC, newSelGC);
+            textPtr->gcFont = values.font;
+            textPtr->gcForeground = color->pixel;
+            textPtr->gcStipple = stipple;
+            textPtr->gcSelForeground = selForeground;
         }
-        newSelGC = Tk_GetGC(tkwin, mask, &values);
+    } else {
+        ReplaceGC(display, &textPtr->gc, None);
+        ReplaceGC(display, &textPtr->selTextGC, None);
     }
-    ReplaceGC(display, &textPtr->gc, newGC);
-    ReplaceGC(display, &textPtr->selTextGC, newSelGC);
 
     // Where the cursor and the selection share a colour, an "off" cursor
     // is painted over in black or white so that it never vanishes into a
     // selection.
-    GC newOffGC = None;
     if (textInfoPtr->insertBorder != nullptr
             && textInfoPtr->selBorder != nullptr
             && Tk_3DBorderColor(textInfoPtr->insertBorder)->pixel
@@ -276,9 +309,11 @@ static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
                 Tk_3DBorderColor(textInfoPtr->insertBorder)->pixel
                         == BlackPixelOfScreen(screen)
                 ? WhitePixelOfScreen(screen) : BlackPixelOfScreen(screen);
-        newOffGC = Tk_GetGC(tkwin, GCForeground, &values);
+        ReplaceGC(display, &textPtr->cursorOffGC,
+                Tk_GetGC(tkwin, GCForeground, &values));
+    } else if (textPtr->cursorOffGC != None) {
+        ReplaceGC(display, &textPtr->cursorOffGC, None);
     }
-    ReplaceGC(display, &textPtr->cursorOffGC, newOffGC);
 
     textPtr->numBytes = (int) strlen(textPtr->text);
     textPtr->numChars = Tcl_NumUtfChars(textPtr->text, textPtr->numBytes);
@@ -299,7 +334,9 @@ static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
         textPtr->insertIndex = textPtr->numChars;
     }
     ComputeTextBbox(canvas, textPtr);
-    Tk_FreeSavedOptions(&saved);
+    if (restore) {
+        Tk_FreeSavedOptions(&saved);
+    }
     return TCL_OK;
 }
 
@@ -312,7 +349,7 @@ static int TextCoords(Tcl_Interp *interp, VexaCanvas canvas,
         return TCL_ERROR;
     }
     if (objc > 0) {
-        ComputeTextBbox(canvas, textPtr);
+        PlaceText(canvas, textPtr);
     }
     return TCL_OK;
 }
@@ -349,6 +386,20 @@ static void RotatedRect(TextItem *textPtr, int ox, int oy, int dx, int dy,
     points[2].y = (short) (y0 - w * s + h * c);
     points[3].x = (short) (x0 + h * s);
     points[3].y = (short) (y0 + h * c);
+}
+
+// Draws characters first .. last - 1 of the layout (last -1: to the end);
+// unturned text takes Tk's plain path, which paints the same pixels.
+static void DrawLayout(Display *display, Drawable drawable, TextItem *textPtr,
+        GC gc, int x, int y, int first, int last)
+{
+    if (textPtr->angle == 0.0) {
+        Tk_DrawTextLayout(display, drawable, gc, textPtr->layout, x, y, first,
+                last);
+    } else {
+        TkDrawAngledTextLayout(display, drawable, gc, textPtr->layout, x, y,
+                textPtr->angle, first, last);
+    }
 }
 
 // Draws the selection background, the insertion cursor, the text and its
@@ -420,19 +471,22 @@ static void DisplayCanvText(VexaCanvas canvas, PathItem *itemPtr,
     }
 
     if (selFirst >= 0 && textPtr->selTextGC != textPtr->gc) {
-        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
-                textPtr->layout, ox, oy, textPtr->angle, 0, selFirst);
-        TkDrawAngledTextLayout(display, drawable, textPtr->selTextGC,
-                textPtr->layout, ox, oy, textPtr->angle, selFirst,
-                selLast + 1);
-        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
-                textPtr->layout, ox, oy, textPtr->angle, selLast + 1, -1);
+        DrawLayout(display, drawable, textPtr, textPtr->gc, ox, oy, 0,
+                selFirst);
+        DrawLayout(display, drawable, textPtr, textPtr->selTextGC, ox, oy,
+                selFirst, selLast + 1);
+        DrawLayout(display, drawable, textPtr, textPtr->gc, ox, oy,
+                selLast + 1, -1);
     } else {
-        TkDrawAngledTextLayout(display, drawable, textPtr->gc,
-                textPtr->layout, ox, oy, textPtr->angle, 0, -1);
+        DrawLayout(display, drawable, textPtr, textPtr->gc, ox, oy, 0, -1);
     }
-    TkUnderlineAngledTextLayout(display, drawable, textPtr->gc,
-            textPtr->layout, ox, oy, textPtr->angle, textPtr->underline);
+    if (textPtr->angle == 0.0) {
+        Tk_UnderlineTextLayout(display, drawable, textPtr->gc,
+                textPtr->layout, ox, oy, textPtr->underline);
+    } else {
+        TkUnderlineAngledTextLayout(display, drawable, textPtr->gc,
+                textPtr->layout, ox, oy, textPtr->angle, textPtr->underline);
+    }
     if (stipple != None) {
         XSetTSOrigin(display, textPtr->gc, 0, 0);
     }
@@ -541,7 +595,7 @@ static void ScaleText(VexaCanvas canvas, PathItem *itemPtr, double originX,
     TextItem *textPtr = (TextItem *) itemPtr;
     textPtr->x = originX + (textPtr->x - originX) * scaleX;
     textPtr->y = originY + (textPtr->y - originY) * scaleY;
-    ComputeTextBbox(canvas, textPtr);
+    PlaceText(canvas, textPtr);
 }
 
 // Moves the anchor point.
@@ -551,7 +605,7 @@ static void TranslateText(VexaCanvas canvas, PathItem *itemPtr,
     TextItem *textPtr = (TextItem *) itemPtr;
     textPtr->x += deltaX;
     textPtr->y += deltaY;
-    ComputeTextBbox(canvas, textPtr);
+    PlaceText(canvas, textPtr);
 }
 
 // Reads "end", "insert", "sel.first", "sel.last", "@x,y" (canvas
@@ -767,19 +821,26 @@ static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr, int first,
     ComputeTextBbox(canvas, textPtr);
 }
 
-// Lays the text out again and sets the header box: the turned layout with
-// room for the cursor and the selection border on either side of the text.
-// A hidden or colourless text keeps its layout but has no size.
+// Lays the text out again and places it.
 static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr)
 {
-    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
     if (textPtr->layout != nullptr) {
         Tk_FreeTextLayout(textPtr->layout);
     }
-    int width = 0, height = 0;
     textPtr->layout = Tk_ComputeTextLayout(textPtr->font, textPtr->text,
             textPtr->numChars, textPtr->wrapWidth, textPtr->justify, 0,
-            &width, &height);
+            &textPtr->layoutWidth, &textPtr->layoutHeight);
+    PlaceText(canvas, textPtr);
+}
+
+// Sets the edges, the drawing origin and the header box from the anchor
+// point and the layout's size: the turned layout with room for the cursor
+// and the selection border on either side of the text. A hidden or
+// colourless text has no size.
+static void PlaceText(VexaCanvas canvas, TextItem *textPtr)
+{
+    PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
+    int width = textPtr->layoutWidth, height = textPtr->layoutHeight;
     if (VexaItemEffectiveState(canvas, &textPtr->header) == TK_STATE_HIDDEN
             || textPtr->color == nullptr) {
         width = height = 0;
