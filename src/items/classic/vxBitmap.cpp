@@ -141,22 +141,9 @@ static int TkcCreateBitmap(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
-    if (objc == 0) {
-        Tcl_Panic("canvas did not pass any coords\n");
-    }
     bmapPtr->anchor = TK_ANCHOR_CENTER;
     bmapPtr->gc = None;
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
-    int n = VexaPointCoordWords(objc, objv);
-    if (Tk_InitOptions(interp, (char *) bmapPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || BitmapCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
-            || ConfigureBitmap(interp, canvas, itemPtr, objc - n, objv + n, 0)
-                    != TCL_OK) {
-        DeleteBitmap(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-        return TCL_ERROR;
-    }
-    return TCL_OK;
+    return VexaCreatePointItem(interp, canvas, itemPtr, objc, objv);
 }
 
 // Applies options and rebuilds the GC of the current variant; a failed call

@@ -23,6 +23,13 @@ int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr);
 // starts the options when it looks like "-name".
 int VexaPointCoordWords(int objc, Tcl_Obj *const objv[]);
 
+// The create procedure of a one-point item whose record fields are set up:
+// the option defaults, then the type's coords procedure with the point's
+// words and its configure procedure with the rest. On failure the type's
+// delete procedure releases what was taken and the result is TCL_ERROR.
+int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+
 // The coords procedure of a one-point item: with no words the result is the
 // point; otherwise two values (or one list of two) replace it. A bad value
 // changes nothing.

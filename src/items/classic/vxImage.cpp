@@ -114,22 +114,9 @@ static int CreateImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
-    if (objc == 0) {
-        Tcl_Panic("canvas did not pass any coords\n");
-    }
     imgPtr->canvas = canvas;
     imgPtr->anchor = TK_ANCHOR_CENTER;
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
-    int n = VexaPointCoordWords(objc, objv);
-    if (Tk_InitOptions(interp, (char *) imgPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || ImageCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
-            || ConfigureImage(interp, canvas, itemPtr, objc - n, objv + n, 0)
-                    != TCL_OK) {
-        DeleteImage(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-        return TCL_ERROR;
-    }
-    return TCL_OK;
+    return VexaCreatePointItem(interp, canvas, itemPtr, objc, objv);
 }
 
 // Gets an instance for each configured name, releasing an old instance only

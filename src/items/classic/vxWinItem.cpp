@@ -203,22 +203,9 @@ static int CreateWinItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
-    if (objc == 0) {
-        Tcl_Panic("canvas did not pass any coords\n");
-    }
     winItemPtr->anchor = TK_ANCHOR_CENTER;
     winItemPtr->canvas = canvas;
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
-    int n = VexaPointCoordWords(objc, objv);
-    if (Tk_InitOptions(interp, (char *) winItemPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || WinItemCoords(interp, canvas, itemPtr, n, objv) != TCL_OK
-            || ConfigureWinItem(interp, canvas, itemPtr, objc - n, objv + n, 0)
-                    != TCL_OK) {
-        DeleteWinItem(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-        return TCL_ERROR;
-    }
-    return TCL_OK;
+    return VexaCreatePointItem(interp, canvas, itemPtr, objc, objv);
 }
 
 // A window may go into the item when it is not a top-level, not the canvas,
