@@ -538,11 +538,19 @@ private:
             *flagPtr = (char) (s[0] - '0');
             return true;
         }
-        // The string's reading for objects too: Tcl_GetBooleanFromObj
-        // would also take any number ("110", "2.5"), so a list and its
-        // text would disagree.
-        int b;
-        if (Tcl_GetBoolean(interp_, s, &b) != TCL_OK) {
+        // The object reading for text too: Tcl_GetBoolean would refuse the
+        // numbers ("2", "110") that Tcl_GetBooleanFromObj takes, and a list
+        // and its text would disagree.
+        int b, code;
+        if (e_.objv != nullptr) {
+            code = Tcl_GetBooleanFromObj(interp_, e_.objv[i], &b);
+        } else {
+            Tcl_Obj *word = Tcl_NewStringObj(s, length);
+            Tcl_IncrRefCount(word);
+            code = Tcl_GetBooleanFromObj(interp_, word, &b);
+            Tcl_DecrRefCount(word);
+        }
+        if (code != TCL_OK) {
             return false;
         }
         *flagPtr = b ? 1 : 0;

@@ -147,7 +147,6 @@ TEST(PathParse, Errors) {
         {"M 0 0 Q 1 2 3", "syntax error in path definition"},
         {"M 0 0 T 1", "syntax error in path definition"},
         {"M 0 0 A 1 1 0 0 1 5", "syntax error in path definition"},
-        {"M 0 0 A 1 1 0 2 1 5 5", "expected boolean value but got \"2\""},
         {"M 0 0 A 1 1 0 0 maybe 5 5",
          "expected boolean value but got \"maybe\""},
         {"M 0 0 L 1 1 Z 5 5", "syntax error in path definition"},
@@ -260,18 +259,24 @@ TEST(PathParse, SvgTextKeepsListMeaningsAndMessages) {
     }
 }
 
-// Arc flags read alike from a list's objects and from its text: a number
-// other than 0 or 1 is no flag either way.
+// Arc flags read alike from a list's objects and from its text, as Tcl
+// reads a boolean object: a number is true unless it is zero.
 TEST(PathParse, FlagsOfListObjectsAsOfText) {
-    const char *data = "M 0 0 A 1 1 0 2 1 5 5";
-    Tcl_Obj *list = Tcl_NewStringObj(data, -1);
-    int n;
-    ASSERT_EQ(Tcl_ListObjLength(nullptr, list, &n), TCL_OK);
-    Parsed fromList = ParseObj(list);
-    Parsed fromText = Parse(data);
-    EXPECT_EQ(fromList.code, TCL_ERROR);
-    EXPECT_EQ(fromList.text, fromText.text);
-    EXPECT_EQ(fromList.text, "expected boolean value but got \"2\"");
+    const Case cases[] = {
+        {"M 0 0 A 1 1 0 2 0.0 5 5", "M 0.0 0.0 A 1.0 1.0 0.0 1 0 5.0 5.0"},
+        {"M 0 0 A 1 1 0 yes off 5 5", "M 0.0 0.0 A 1.0 1.0 0.0 1 0 5.0 5.0"},
+        {"M 0 0 A 1 1 0 maybe 1 5 5", "expected boolean value but got \"maybe\""},
+    };
+    for (const Case &c : cases) {
+        Tcl_Obj *list = Tcl_NewStringObj(c.data, -1);
+        int n;
+        ASSERT_EQ(Tcl_ListObjLength(nullptr, list, &n), TCL_OK);
+        Parsed fromList = ParseObj(list);
+        Parsed fromText = Parse(c.data);
+        EXPECT_EQ(fromList.code, fromText.code) << c.data;
+        EXPECT_EQ(fromList.text, fromText.text) << c.data;
+        EXPECT_EQ(fromText.text, c.normalized) << c.data;
+    }
 }
 
 // A list object whose elements are SVG words is read from its text as well.
