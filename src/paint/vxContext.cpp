@@ -177,6 +177,16 @@ int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
     return ctx->Image(image, photo, x, y, width, height, opacity);
 }
 
+void VexaPushMask(PathContext ctx, const VexaMask *mask)
+{
+    ctx->PushMask(mask);
+}
+
+void VexaPopMask(PathContext ctx)
+{
+    ctx->PopMask();
+}
+
 void VexaTextDraw(PathContext ctx, PathStyle *style,
                   VexaTextStyle *textStylePtr, double x, double y,
                   const char *utf8, void *custom)

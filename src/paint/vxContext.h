@@ -94,6 +94,10 @@ struct VexaContext {
                           double x, double y, const char *utf8,
                           void *custom) = 0;
 
+    // Masks (VexaPushMask); contexts without them paint unmasked.
+    virtual void PushMask(const VexaMask *) {}
+    virtual void PopMask() {}
+
     // Offscreen pixels; contexts without pixels of their own keep these
     // defaults (erase nothing, copy nothing, no memory).
     virtual void Erase(double x, double y, double width, double height);

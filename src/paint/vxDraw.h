@@ -130,6 +130,20 @@ void VexaStrokeGradient(PathContext ctx, struct PathStyle *style, PathRect *bbox
 int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
               double y, double width, double height, double opacity);
 
+// Masks: what is painted between VexaPushMask and VexaPopMask shows only
+// where the mask's alpha is set (classic stipples and bitmaps). The mask is
+// an 8-bit alpha image with its top-left corner at (x, y) in user space,
+// one unit a pixel, tiled when repeat is set; the context copies it. A
+// context that has no masks paints unmasked.
+typedef struct VexaMask {
+    const unsigned char *alpha;
+    int width, height, stride;
+    double x, y;
+    int repeat;
+} VexaMask;
+void VexaPushMask(PathContext ctx, const VexaMask *mask);
+void VexaPopMask(PathContext ctx);
+
 // Text.
 int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
                    const char *utf8, void **customPtr);

@@ -260,6 +260,11 @@ VexaCairoContext::VexaCairoContext(cairo_surface_t *surface_, bool window_)
 // Flushing makes the drawing show on drawables and in files.
 VexaCairoContext::~VexaCairoContext()
 {
+    while (maskDepth > 0) {
+        if (masks[--maskDepth] != nullptr) {
+            cairo_pattern_destroy(masks[maskDepth]);
+        }
+    }
     cairo_destroy(cr);
     if (pixels != nullptr) {
         cairo_surface_finish(surface);
@@ -694,6 +699,65 @@ void VexaCairoContext::StrokeGradient(PathStyle *, PathRect *bbox,
         }
         cairo_restore(cr);
     }
+    cairo_pattern_destroy(pattern);
+}
+
+// The mask becomes an A8 surface of its own; the painting goes into a group
+// that PopMask paints through it. Masks nested too deep paint unmasked.
+void VexaCairoContext::PushMask(const VexaMask *mask)
+{
+    if (maskDepth >= kMaxMasks) {
+        maskOverflow++;
+        return;
+    }
+    cairo_surface_t *a8 = nullptr;
+    if (mask->width > 0 && mask->height > 0) {
+        a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, mask->width,
+                                        mask->height);
+    }
+    if (a8 == nullptr || cairo_surface_status(a8) != CAIRO_STATUS_SUCCESS) {
+        if (a8 != nullptr) {
+            cairo_surface_destroy(a8);
+        }
+        masks[maskDepth++] = nullptr;
+        return;
+    }
+    unsigned char *dst = cairo_image_surface_get_data(a8);
+    int stride = cairo_image_surface_get_stride(a8);
+    for (int y = 0; y < mask->height; y++) {
+        std::memcpy(dst + (size_t) y * stride,
+                    mask->alpha + (size_t) y * mask->stride, (size_t) mask->width);
+    }
+    cairo_surface_mark_dirty(a8);
+    cairo_pattern_t *pattern = cairo_pattern_create_for_surface(a8);
+    cairo_surface_destroy(a8);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -mask->x, -mask->y);
+    cairo_pattern_set_matrix(pattern, &m);
+    // Stipple bits stay crisp at any scale, as X draws them.
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, mask->repeat ? CAIRO_EXTEND_REPEAT
+                                                   : CAIRO_EXTEND_NONE);
+    masks[maskDepth++] = pattern;
+    cairo_push_group(cr);
+}
+
+void VexaCairoContext::PopMask()
+{
+    if (maskOverflow > 0) {
+        maskOverflow--;
+        return;
+    }
+    if (maskDepth == 0) {
+        return;
+    }
+    cairo_pattern_t *pattern = masks[--maskDepth];
+    if (pattern == nullptr) {
+        return;
+    }
+    masks[maskDepth] = nullptr;
+    cairo_pop_group_to_source(cr);
+    cairo_mask(cr, pattern);
     cairo_pattern_destroy(pattern);
 }
 

@@ -44,6 +44,8 @@ struct VexaCairoContext final : VexaContext {
               double width, double height, double opacity) override;
     void TextDraw(PathStyle *style, VexaTextStyle *textStylePtr, double x,
                   double y, const char *utf8, void *custom) override;
+    void PushMask(const VexaMask *mask) override;
+    void PopMask() override;
     void Erase(double x, double y, double width, double height) override;
     int ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo) override;
     unsigned char *Pixels(int *widthPtr, int *heightPtr,
@@ -63,6 +65,11 @@ struct VexaCairoContext final : VexaContext {
     double fill[4] = {0, 0, 0, 0};
     double stroke[4] = {0, 0, 0, 0};
     double fillOpacity = 1.0;
+    // Masks pushed and not yet popped, innermost last.
+    static const int kMaxMasks = 8;
+    cairo_pattern_t *masks[kMaxMasks] = {};
+    int maskDepth = 0;
+    int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
 };
 
 // Cairo refuses to work once in an error state; offscreen contexts live

@@ -921,7 +921,8 @@ static void ArcPath(PathContext ctx, double cx, double cy, double rx,
 }
 
 // Paints what DisplayArc draws, as paths: the fill of a pie slice or chord,
-// then the arc and its closing lines as one outline, on X's pixel grid.
+// then the arc and its closing lines as one outline, on X's pixel grid;
+// stipples as masks.
 static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     ArcItem *arcPtr = (ArcItem *) itemPtr;
@@ -935,14 +936,17 @@ static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
         return;
     }
     XColor *color = nullptr;
-    Pixmap stipple;
+    Pixmap stipple = None;
     if (arcPtr->fill.gc != None && arcPtr->style != ARC_STYLE) {
         VexaChooseFill(canvas, itemPtr, &arcPtr->fill, &color, &stipple);
     }
+    Display *display = Vexa_CanvasDisplay(canvas);
     PathStyle style;
     VexaInitStyle(&style);
     PathColor fill = {color, nullptr};
     if (color != nullptr) {
+        int masked = stipple != None && VexaPushStippleMask(ctx, display,
+                stipple, arcPtr->fill.tsoffset);
         style.fill = &fill;
         VexaBeginPath(ctx, &style);
         if (arcPtr->style == PIESLICE_STYLE) {
@@ -953,6 +957,9 @@ static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
         VexaClosePath(ctx);
         VexaFill(ctx, &style);
         VexaEndPath(ctx);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
         style.fill = nullptr;
     }
     VexaOutlineDash dash;
@@ -960,6 +967,10 @@ static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
         // Strokes run through pixel centres, as X draws them.
         double cx = x1 + rx + 0.5, cy = y1 + ry + 0.5;
         style.joinStyle = JoinRound;
+        Pixmap outlineStipple = VexaOutlineStipple(canvas, itemPtr,
+                &arcPtr->outline);
+        int masked = outlineStipple != None && VexaPushStippleMask(ctx,
+                display, outlineStipple, arcPtr->outline.tsoffset);
         VexaBeginPath(ctx, &style);
         if (arcPtr->style == PIESLICE_STYLE) {
             VexaMoveTo(ctx, cx, cy);
@@ -971,6 +982,9 @@ static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
         }
         VexaStroke(ctx, &style);
         VexaEndPath(ctx);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The classic bitmap item: a two-colour bitmap at an anchor point, drawn
 // with XCopyPlane; without a background colour only its set bits paint.
 #include "vxClassicItem.h"
+#include "vxOutline.h"
 #include "vxPostscript.h"
 
 #include <cstddef>
@@ -77,6 +78,7 @@ static void ScaleBitmap(VexaCanvas canvas, PathItem *itemPtr,
 static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr);
+static void DrawBitmap(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
 PathItemType tkBitmapType = {
     "bitmap",                // name
@@ -103,7 +105,7 @@ PathItemType tkBitmapType = {
     nullptr,                 // reserved1
     0,                       // reserved2
     nullptr,                 // reserved3
-    nullptr,                 // drawProc
+    DrawBitmap,              // drawProc
 };
 
 // The bitmap and colours of the variant that applies now.
@@ -352,6 +354,44 @@ static void ComputeBitmapBbox(VexaCanvas canvas, BitmapItem *bmapPtr)
     }
     VexaAnchorBox(&bmapPtr->header, bmapPtr->x, bmapPtr->y, bmapPtr->anchor,
             w, h);
+}
+
+// One colour over the bitmap's rectangle, through its bits (or the clear
+// ones).
+static void PaintBitmapBits(PathContext ctx, Display *display, Pixmap bitmap,
+        double x, double y, int w, int h, XColor *color, int invert)
+{
+    if (!VexaPushBitmapMask(ctx, display, bitmap, x, y, 0, invert)) {
+        return;
+    }
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {color, nullptr};
+    style.fill = &fill;
+    VexaBeginPath(ctx, &style);
+    VexaRect(ctx, x, y, w, h);
+    VexaFill(ctx, &style);
+    VexaEndPath(ctx);
+    VexaPopMask(ctx);
+}
+
+// Paints what DisplayBitmap draws, as masks: the background where the bits
+// are clear (when there is one), the foreground where they are set.
+static void DrawBitmap(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
+{
+    BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
+    BitmapChoice c = ChooseBitmap(canvas, bmapPtr);
+    if (c.bitmap == None || bmapPtr->gc == None) {
+        return;
+    }
+    Display *display = Vexa_CanvasDisplay(canvas);
+    int w = 0, h = 0;
+    Tk_SizeOfBitmap(display, c.bitmap, &w, &h);
+    double x = itemPtr->x1, y = itemPtr->y1;
+    if (c.bg != nullptr) {
+        PaintBitmapBits(ctx, display, c.bitmap, x, y, w, h, c.bg, 1);
+    }
+    PaintBitmapBits(ctx, display, c.bitmap, x, y, w, h, c.fg, 0);
 }
 
 } // extern "C"

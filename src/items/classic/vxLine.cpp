@@ -1070,7 +1070,7 @@ static void PlaceOffset(LineItem *linePtr)
 
 // Paints what DisplayLine draws, as paths: the segments (or the smoothed
 // curve) with the line's width, dash, caps and joins, a lone point as a
-// dot, then the arrowheads in the line's colour.
+// dot, then the arrowheads in the line's colour; a stipple as a mask.
 static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     LineItem *linePtr = (LineItem *) itemPtr;
@@ -1085,6 +1085,9 @@ static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
     style.capStyle = linePtr->capStyle == CapNotLast ? CapButt
             : linePtr->capStyle;
     style.joinStyle = linePtr->joinStyle;
+    Pixmap stipple = VexaOutlineStipple(canvas, itemPtr, &linePtr->outline);
+    int masked = stipple != None && VexaPushStippleMask(ctx,
+            Vexa_CanvasDisplay(canvas), stipple, linePtr->outline.tsoffset);
     double buffer[2 * 200];
     int count;
     double *points = GeometryPoints(canvas, linePtr, buffer, 200, &count);
@@ -1105,6 +1108,9 @@ static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
                         nullptr);
             }
         }
+    }
+    if (masked) {
+        VexaPopMask(ctx);
     }
 }
 

@@ -954,6 +954,56 @@ void VexaPaintDot(PathContext ctx, const double *point, double width,
     VexaEndPath(ctx);
 }
 
+int VexaPushBitmapMask(PathContext ctx, Display *display, Pixmap bitmap,
+        double x, double y, int repeat, int invert)
+{
+    int w = 0, h = 0;
+    Tk_SizeOfBitmap(display, bitmap, &w, &h);
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    XImage *image = XGetImage(display, bitmap, 0, 0, (unsigned) w,
+            (unsigned) h, 1, XYPixmap);
+    if (image == nullptr) {
+        return 0;
+    }
+    unsigned char *alpha = (unsigned char *) vxAlloc((size_t) w * h);
+    for (int row = 0; row < h; row++) {
+        for (int col = 0; col < w; col++) {
+            bool set = XGetPixel(image, col, row) != 0;
+            alpha[(size_t) row * w + col] = (set != (invert != 0)) ? 255 : 0;
+        }
+    }
+    XDestroyImage(image);
+    VexaMask mask = {alpha, w, h, w, x, y, repeat};
+    VexaPushMask(ctx, &mask);
+    vxFree(alpha);
+    return 1;
+}
+
+int VexaPushStippleMask(PathContext ctx, Display *display, Pixmap stipple,
+        const Tk_TSOffset *offset)
+{
+    double x = 0.0, y = 0.0;
+    if (offset != nullptr && !(offset->flags & TK_OFFSET_INDEX)) {
+        x = offset->xoffset;
+        y = offset->yoffset;
+        if (offset->flags & (TK_OFFSET_CENTER | TK_OFFSET_MIDDLE)) {
+            int w = 0, h = 0;
+            Tk_SizeOfBitmap(display, stipple, &w, &h);
+            if (offset->flags & TK_OFFSET_CENTER) x -= w / 2;
+            if (offset->flags & TK_OFFSET_MIDDLE) y -= h / 2;
+        }
+    }
+    return VexaPushBitmapMask(ctx, display, stipple, x, y, 1, 0);
+}
+
+Pixmap VexaOutlineStipple(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline)
+{
+    return ChooseValues(outline, ChooseVariant(canvas, item)).stipple;
+}
+
 } // extern "C"
 
 VexaOptionSlots::VexaOptionSlots(const Tk_OptionSpec *specs)

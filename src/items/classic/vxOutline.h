@@ -88,6 +88,19 @@ int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
 // roundPoints puts the vertices on whole pixels, as the screen has them.
 void VexaPaintPoints(PathContext ctx, const double *coordPtr, int numPoints,
         int roundPoints, XColor *fillColor, PathStyle *strokeStyle);
+// Pushes a 1-bit X bitmap as a context mask (VexaPushMask): set bits show
+// (clear ones when invert is set), its corner at (x, y) in canvas
+// coordinates, tiled when repeat is set. Returns 0, pushing nothing, when
+// the bitmap cannot be read; otherwise the caller calls VexaPopMask.
+int VexaPushBitmapMask(PathContext ctx, Display *display, Pixmap bitmap,
+        double x, double y, int repeat, int invert);
+// The same for a stipple: tiled from the canvas point its offset names,
+// as the GC's stipple origin has it (anchored offsets centre the bitmap).
+int VexaPushStippleMask(PathContext ctx, Display *display, Pixmap stipple,
+        const Tk_TSOffset *offset);
+// The stipple of the outline's current variant; None when solid.
+Pixmap VexaOutlineStipple(VexaCanvas canvas, PathItem *item,
+        ItemOutline *outline);
 // The round dot a lone point of width wide draws (as XFillArc draws it).
 void VexaPaintDot(PathContext ctx, const double *point, double width,
         XColor *color);

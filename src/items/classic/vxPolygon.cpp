@@ -765,12 +765,13 @@ static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
 
 // Paints what DisplayPolygon draws, as paths: the fill (even-odd, as X
 // fills), then the outline with its join style; smoothed polygons as the
-// curve's points, on whole pixels as the screen has them.
+// curve's points, on whole pixels as the screen has them; stipples as
+// masks.
 static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     PolygonItem *polyPtr = (PolygonItem *) itemPtr;
     XColor *color = nullptr;
-    Pixmap stipple;
+    Pixmap stipple = None;
     if (polyPtr->fill.gc != None) {
         VexaChooseFill(canvas, itemPtr, &polyPtr->fill, &color, &stipple);
     }
@@ -790,20 +791,40 @@ static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
         return;
     }
     const Tk_SmoothMethod *method = polyPtr->smoothMethod;
-    if (method == nullptr || n == 3) {
-        VexaPaintPoints(ctx, polyPtr->points, n, 1, color, &style);
-        return;
+    double *points = polyPtr->points;
+    int count = n;
+    if (method != nullptr && n > 3) {
+        size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
+                polyPtr->splineSteps);
+        if (room == 0) {
+            return;
+        }
+        points = (double *) vxAlloc(2 * room * sizeof(double));
+        count = method->coordProc((Tk_Canvas) canvas, polyPtr->points, n,
+                polyPtr->splineSteps, nullptr, points);
     }
-    size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
-            polyPtr->splineSteps);
-    if (room == 0) {
-        return;
+    Display *display = Vexa_CanvasDisplay(canvas);
+    if (color != nullptr) {
+        int masked = stipple != None && VexaPushStippleMask(ctx, display,
+                stipple, polyPtr->fill.tsoffset);
+        VexaPaintPoints(ctx, points, count, 1, color, nullptr);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
     }
-    double *points = (double *) vxAlloc(2 * room * sizeof(double));
-    int count = method->coordProc((Tk_Canvas) canvas, polyPtr->points, n,
-            polyPtr->splineSteps, nullptr, points);
-    VexaPaintPoints(ctx, points, count, 1, color, &style);
-    vxFree(points);
+    if (style.strokeColor != nullptr) {
+        Pixmap outlineStipple = VexaOutlineStipple(canvas, itemPtr,
+                &polyPtr->outline);
+        int masked = outlineStipple != None && VexaPushStippleMask(ctx,
+                display, outlineStipple, polyPtr->outline.tsoffset);
+        VexaPaintPoints(ctx, points, count, 1, nullptr, &style);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
+    }
+    if (points != polyPtr->points) {
+        vxFree(points);
+    }
 }
 
 // Sets the header box to the points plus the outline (with miter tips); a

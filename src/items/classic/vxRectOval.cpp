@@ -672,7 +672,8 @@ static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
 
 // Paints what DisplayRectOval paints, as paths: the box in whole pixels as
 // X places it, the fill over [X1, X2) and the outline through the pixel
-// centres of its edges, so a scaled or vector copy keeps the screen's shape.
+// centres of its edges, so a scaled or vector copy keeps the screen's shape;
+// stipples as masks.
 static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx)
 {
@@ -686,12 +687,16 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
     PathStyle style;
     VexaInitStyle(&style);
     XColor *color = nullptr;
-    Pixmap stipple;
+    Pixmap stipple = None;
     if (roPtr->fillGC != None) {
         FillVariant(canvas, roPtr, &color, &stipple);
     }
+    Display *display = Vexa_CanvasDisplay(canvas);
     PathColor fill = {color, nullptr};
     if (color != nullptr) {
+        int masked = stipple != None
+                && VexaPushStippleMask(ctx, display, stipple,
+                        roPtr->fillTsOffset);
         style.fill = &fill;
         VexaBeginPath(ctx, &style);
         if (isRect) {
@@ -701,10 +706,18 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
         }
         VexaFill(ctx, &style);
         VexaEndPath(ctx);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
         style.fill = nullptr;
     }
     VexaOutlineDash dash;
     if (VexaOutlineStyle(canvas, itemPtr, &roPtr->outline, &style, &dash)) {
+        Pixmap outlineStipple = VexaOutlineStipple(canvas, itemPtr,
+                &roPtr->outline);
+        int masked = outlineStipple != None
+                && VexaPushStippleMask(ctx, display, outlineStipple,
+                        roPtr->outline.tsoffset);
         VexaBeginPath(ctx, &style);
         if (isRect) {
             // The context puts odd-width strokes on pixel centres itself.
@@ -715,6 +728,9 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
         }
         VexaStroke(ctx, &style);
         VexaEndPath(ctx);
+        if (masked) {
+            VexaPopMask(ctx);
+        }
     }
 }
 
