@@ -266,6 +266,12 @@ VexaCairoContext::~VexaCairoContext()
         }
     }
     cairo_destroy(cr);
+    for (int i = 0; i < keptCount; i++) {
+        cairo_pattern_destroy(kept[i]);
+    }
+    if (kept != nullptr) {
+        vxFree(kept);
+    }
     if (pixels != nullptr) {
         cairo_surface_finish(surface);
     } else {
@@ -756,9 +762,16 @@ void VexaCairoContext::PopMask()
         return;
     }
     masks[maskDepth] = nullptr;
-    cairo_pop_group_to_source(cr);
+    cairo_pattern_t *group = cairo_pop_group(cr);
+    cairo_set_source(cr, group);
     cairo_mask(cr, pattern);
-    cairo_pattern_destroy(pattern);
+    if (keptCount + 2 > keptSpace) {
+        keptSpace = 2 * keptSpace + 8;
+        kept = (cairo_pattern_t **) vxRealloc(kept,
+                sizeof(cairo_pattern_t *) * (size_t) keptSpace);
+    }
+    kept[keptCount++] = group;
+    kept[keptCount++] = pattern;
 }
 
 int VexaCairoContext::Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,

@@ -264,6 +264,16 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
     }
     Unlink(t);
     cairo_status_t drawStatus = cairo_status(((VexaCairoContext *) t->ctx)->cr);
+    if (!commit || drawStatus != CAIRO_STATUS_SUCCESS) {
+        // Nothing more may reach the caller's channel.
+        t->writeFailed = true;
+    }
+    if (t->spec.format != VEXA_EXPORT_PNG && t->spec.format != VEXA_EXPORT_PHOTO) {
+        // Vector surfaces write their document as they finish, while the
+        // context still holds the groups and masks the document refers to
+        // (Cairo would copy them, and lose the copies, if they went first).
+        cairo_surface_finish(t->surface);
+    }
     VexaFree(t->ctx);
     int result = TCL_OK;
     if (commit && drawStatus != CAIRO_STATUS_SUCCESS) {
@@ -287,8 +297,6 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
                 result = TCL_ERROR;
             }
         } else {
-            // Vector surfaces write their document as they finish.
-            cairo_surface_finish(t->surface);
             cairo_status_t st = cairo_surface_status(t->surface);
             if (st != CAIRO_STATUS_SUCCESS && !t->writeFailed) {
                 Tcl_SetObjResult(interp, Tcl_ObjPrintf("export failed: %s",
@@ -300,10 +308,6 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
             // The write procedure left its own message.
             result = TCL_ERROR;
         }
-    } else {
-        // Nothing more may reach the caller's channel.
-        t->writeFailed = true;
-        cairo_surface_finish(t->surface);
     }
     cairo_surface_destroy(t->surface);
     vxFree(t);

@@ -70,6 +70,10 @@ struct VexaCairoContext final : VexaContext {
     cairo_pattern_t *masks[kMaxMasks] = {};
     int maskDepth = 0;
     int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
+    // The groups and masks painted, kept until the context goes: a document
+    // surface refers to them until it is finished.
+    cairo_pattern_t **kept = nullptr;
+    int keptCount = 0, keptSpace = 0;
 };
 
 // Cairo refuses to work once in an error state; offscreen contexts live
