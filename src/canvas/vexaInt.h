@@ -223,6 +223,9 @@ void VexaOrderKeysLinked(PathItem *firstPtr, PathItem *lastPtr);
 // Makes every key of the canvas grow in tree order again; to be called
 // before keys are compared.
 void VexaOrderKeysCurrent(PathCanvasRecord *canvasPtr);
+// The key of the first item after the item's subtree (beyond every key when
+// none follows); the subtree's keys lie between the item's and this one.
+uint64_t VexaOrderKeySubtreeEnd(PathItem *itemPtr);
 
 // The spatial index of a canvas over its items' boxes (every item but the
 // root and groups), kept up to date through VexaItemBoxChanged (vxItem.h).

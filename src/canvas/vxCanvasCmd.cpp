@@ -94,7 +94,9 @@ PathItem *ItemById(PathCanvasRecord *canvasPtr, int id)
 // Acts once on every match that no matched ancestor group already covers.
 // Moving and scaling never relink items nor run scripts, so each match is
 // handled as the walk reaches it: no list of matches and no marking pass,
-// which took most of the time of moving many items.
+// which took most of the time of moving many items. The walk meets a group
+// before its subtree, and the subtree is one run of order keys: the end of
+// the run of the group acted on last tells whether a match lies inside it.
 template <typename Act>
 int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
 {
@@ -102,11 +104,19 @@ int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
     if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
         return TCL_ERROR;
     }
-    TagSearchState *statePtr = *search.Ptr();
+    VexaOrderKeysCurrent(canvasPtr);
+    bool covering = false;
+    uint64_t coverEnd = 0;   // the keys of the covered run lie below it
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
-        if (!VexaItemHasMatchedAncestor(statePtr, itemPtr)) {
-            act(itemPtr);
+        if (covering && itemPtr->orderKey < coverEnd) {
+            continue;
+        }
+        covering = false;
+        act(itemPtr);
+        if (itemPtr->firstChildPtr != nullptr) {
+            covering = true;
+            coverEnd = VexaOrderKeySubtreeEnd(itemPtr);
         }
     }
     return TCL_OK;

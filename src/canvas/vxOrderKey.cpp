@@ -179,6 +179,16 @@ void VexaOrderKeysLinked(PathItem *firstPtr, PathItem *lastPtr)
     }
 }
 
+uint64_t VexaOrderKeySubtreeEnd(PathItem *itemPtr)
+{
+    for (PathItem *p = itemPtr; p != nullptr; p = p->parentPtr) {
+        if (p->nextPtr != nullptr) {
+            return p->nextPtr->orderKey;
+        }
+    }
+    return UINT64_MAX;
+}
+
 void VexaOrderKeysCurrent(PathCanvasRecord *canvasPtr)
 {
     if (!(canvasPtr->flags & ORDER_KEYS_STALE)) {
