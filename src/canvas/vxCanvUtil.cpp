@@ -466,47 +466,37 @@ void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
     *listPtrPtr = nullptr;
 }
 
-// Tk's older string interface: works on the header's tag storage fields.
+// Tk's older string interface, on the same tag list as the object one.
 int Vexa_CanvasTagsParseProc(ClientData, Tcl_Interp *interp, Tk_Window,
         const char *value, char *widgRec, int)
 {
     PathItem *itemPtr = (PathItem *) widgRec;
-    int argc;
-    const char **argv;
-    if (Tcl_SplitList(interp, value, &argc, &argv) != TCL_OK) {
+    Tcl_Obj *valueObj = Tcl_NewStringObj(value, -1);
+    Tcl_IncrRefCount(valueObj);
+    ItemTagList *listPtr = VexaAllocTagsFromObj(interp, valueObj);
+    Tcl_DecrRefCount(valueObj);
+    if (listPtr == nullptr) {
         return TCL_ERROR;
     }
-    if (itemPtr->tagSpace < argc) {
-        Tk_Uid *newPtr = (Tk_Uid *) vxAlloc(argc * sizeof(Tk_Uid));
-        for (int i = 0; i < itemPtr->numTags; i++) {
-            newPtr[i] = itemPtr->tagPtr[i];
-        }
-        vxFree(itemPtr->tagPtr);
-        itemPtr->tagPtr = newPtr;
-        itemPtr->tagSpace = argc;
-    }
-    itemPtr->numTags = argc;
-    for (int i = 0; i < argc; i++) {
-        itemPtr->tagPtr[i] = Tk_GetUid(argv[i]);
-    }
-    Tcl_Free((char *) argv);
+    VexaFreeTagList(itemPtr->pathTagsPtr);
+    itemPtr->pathTagsPtr = listPtr;
     return TCL_OK;
 }
 
 const char *Vexa_CanvasTagsPrintProc(ClientData, Tk_Window, char *widgRec,
         int, Tcl_FreeProc **freeProcPtr)
 {
-    PathItem *itemPtr = (PathItem *) widgRec;
-    if (itemPtr->numTags == 0) {
+    ItemTagList *listPtr = ((PathItem *) widgRec)->pathTagsPtr;
+    if (listPtr == nullptr || listPtr->count == 0) {
         *freeProcPtr = nullptr;
         return "";
     }
-    if (itemPtr->numTags == 1) {
+    if (listPtr->count == 1) {
         *freeProcPtr = nullptr;
-        return itemPtr->tagPtr[0];
+        return listPtr->uids[0];
     }
     *freeProcPtr = TCL_DYNAMIC;
-    return Tcl_Merge(itemPtr->numTags, (const char *const *) itemPtr->tagPtr);
+    return Tcl_Merge(listPtr->count, (const char *const *) listPtr->uids);
 }
 
 // ---------------------------------------------------------------------------

@@ -467,16 +467,12 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     itemPtr->typePtr = typePtr;
     itemPtr->state = TK_STATE_NULL;
     itemPtr->redraw_flags = ITEM_INLINE_TAGS;
-    itemPtr->tagPtr = nullptr;
-    itemPtr->tagSpace = 0;
-    itemPtr->numTags = 0;
     itemPtr->canvas = canvasPtr;
 
     unsigned long treeEpoch = VexaTreeEpoch(canvasPtr);
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
         VexaIndexItemDeleted(canvasPtr, itemPtr);
-        vxFree(itemPtr->tagPtr);
         vxFree(itemPtr);
         return TCL_ERROR;
     }
@@ -606,7 +602,6 @@ static void DestroyCanvas(char *memPtr)
             PathItem *prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
             itemPtr->typePtr->deleteProc(canvasPtr, itemPtr,
                     canvasPtr->display);
-            vxFree(itemPtr->tagPtr);
             vxFree(itemPtr);
             itemPtr = prevPtr;
         }

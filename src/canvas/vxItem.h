@@ -46,7 +46,7 @@ typedef struct PathCanvasRecord *VexaCanvas;
 #define GROUP_BBOX_DIRTY        0x10
 // The item has room for its tag list after its record (see vexaInt.h).
 #define ITEM_INLINE_TAGS        0x2000
-// The item is in its canvas's spatial index, with the box indexX1..indexY2.
+// The item is in its canvas's spatial index, at indexSlot.
 #define ITEM_INDEXED            0x10000
 // The item's box may differ from what the spatial index holds; it is on the
 // index's list of items to look at again.
@@ -65,6 +65,8 @@ typedef struct ItemTagList {
 // optionTable; the canvas owns the rest.
 typedef struct PathItem {
     int id;
+    // Where the canvas's spatial index keeps the item (ITEM_INDEXED).
+    int indexSlot;
     Tk_OptionTable optionTable;
     struct PathItem *nextPtr;
     struct PathItem *prevPtr;
@@ -73,11 +75,6 @@ typedef struct PathItem {
     struct PathItem *lastChildPtr;
     Tcl_Obj *parentObj;
     ItemTagList *pathTagsPtr;
-    // Storage of Tk's string-based option interface (allocated by its parse
-    // procedure, freed with the item); the canvas never reads it.
-    Tk_Uid *tagPtr;
-    int tagSpace;
-    int numTags;
     struct PathItemType *typePtr;
     int x1, y1, x2, y2;
     int state;
@@ -88,8 +85,6 @@ typedef struct PathItem {
     // Keys grow in tree order over the linked items of a canvas; the tree's
     // link procedures keep them so (vxOrderKey.cpp).
     uint64_t orderKey;
-    // The box the canvas's spatial index holds for the item (ITEM_INDEXED).
-    int indexX1, indexY1, indexX2, indexY2;
 } PathItem;
 
 typedef int PathItemCreateProc(Tcl_Interp *interp, VexaCanvas canvas,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // Boost marks its exception types visible; within this library they stay
@@ -32,26 +33,27 @@ namespace {
 typedef bg::model::point<int, 2, bg::cs::cartesian> Point;
 typedef bg::model::box<Point> Box;
 
-// The tree holds item pointers alone and reads each one's box from the
-// box it was indexed with, kept in the item: a third of the memory of
-// entries that carry their box.
-struct IndexedBoxOf {
-    typedef Box result_type;
-    Box operator()(PathItem *itemPtr) const
-    {
-        return Box(Point(itemPtr->indexX1, itemPtr->indexY1),
-                Point(itemPtr->indexX2, itemPtr->indexY2));
-    }
+// Each indexed item has a slot (PathItem.indexSlot) that holds the box it
+// was indexed with and the item; the tree holds slot numbers alone. The box
+// stays out of the item record, whose size decides its allocation class.
+typedef uint32_t Entry;
+typedef std::deque<Box> BoxSlots;
+struct SlotBox {
+    typedef Box const &result_type;
+    const BoxSlots *boxes;
+    result_type operator()(Entry slot) const { return (*boxes)[slot]; }
 };
-typedef PathItem *Entry;
-typedef bgi::rtree<Entry, bgi::dynamic_quadratic, IndexedBoxOf> Tree;
+typedef bgi::rtree<Entry, bgi::dynamic_quadratic, SlotBox> Tree;
 
 } // namespace
 
 // The tree holds boxes less (offsetX, offsetY): moving every item by the
 // same amount ("move all") changes the offset instead of the tree.
 struct VexaSpatialIndex {
-    Tree tree{bgi::dynamic_quadratic(16)};
+    BoxSlots boxes;
+    std::deque<PathItem *> items;
+    std::vector<Entry> freeSlots;
+    Tree tree{bgi::dynamic_quadratic(16), SlotBox{&boxes}};
     // Items flagged ITEM_INDEX_STALE; an item leaves it before it is freed.
     std::vector<PathItem *> staleItems;
     int offsetX = 0, offsetY = 0;
@@ -93,12 +95,27 @@ inline Box ItemBox(const VexaSpatialIndex *indexPtr, PathItem *itemPtr)
             std::max(itemPtr->y1, itemPtr->y2));
 }
 
-inline void Remember(PathItem *itemPtr, const Box &box)
+inline const Box &IndexedBox(const VexaSpatialIndex *indexPtr,
+        PathItem *itemPtr)
 {
-    itemPtr->indexX1 = box.min_corner().get<0>();
-    itemPtr->indexY1 = box.min_corner().get<1>();
-    itemPtr->indexX2 = box.max_corner().get<0>();
-    itemPtr->indexY2 = box.max_corner().get<1>();
+    return indexPtr->boxes[itemPtr->indexSlot];
+}
+
+// Gives the item a slot with this box (the tree is told separately).
+void Remember(VexaSpatialIndex *indexPtr, PathItem *itemPtr, const Box &box)
+{
+    Entry slot;
+    if (!indexPtr->freeSlots.empty()) {
+        slot = indexPtr->freeSlots.back();
+        indexPtr->freeSlots.pop_back();
+        indexPtr->boxes[slot] = box;
+        indexPtr->items[slot] = itemPtr;
+    } else {
+        slot = (Entry) indexPtr->boxes.size();
+        indexPtr->boxes.push_back(box);
+        indexPtr->items.push_back(itemPtr);
+    }
+    itemPtr->indexSlot = (int) slot;
     itemPtr->redraw_flags |= ITEM_INDEXED;
 }
 
@@ -112,10 +129,14 @@ VexaSpatialIndex *IndexOf(PathCanvasRecord *canvasPtr)
 
 void Unindex(VexaSpatialIndex *indexPtr, PathItem *itemPtr)
 {
-    if (itemPtr->redraw_flags & ITEM_INDEXED) {
-        indexPtr->tree.remove(itemPtr);
-        itemPtr->redraw_flags &= ~ITEM_INDEXED;
+    Entry slot = (Entry) itemPtr->indexSlot;
+    if ((itemPtr->redraw_flags & ITEM_INDEXED) && slot < indexPtr->items.size()
+            && indexPtr->items[slot] == itemPtr) {
+        indexPtr->tree.remove(slot);
+        indexPtr->items[slot] = nullptr;
+        indexPtr->freeSlots.push_back(slot);
     }
+    itemPtr->redraw_flags &= ~ITEM_INDEXED;
 }
 
 void Update(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr,
@@ -127,13 +148,13 @@ void Update(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr,
     }
     Box box = ItemBox(indexPtr, itemPtr);
     if (itemPtr->redraw_flags & ITEM_INDEXED) {
-        if (bg::equals(box, IndexedBoxOf()(itemPtr))) {
+        if (bg::equals(box, IndexedBox(indexPtr, itemPtr))) {
             return;
         }
         Unindex(indexPtr, itemPtr);
     }
-    Remember(itemPtr, box);
-    indexPtr->tree.insert(itemPtr);
+    Remember(indexPtr, itemPtr, box);
+    indexPtr->tree.insert((Entry) itemPtr->indexSlot);
 }
 
 // When every indexed item is listed and each box moved by one and the same
@@ -155,12 +176,16 @@ bool AllMovedAlike(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
             return false;   // a new item
         }
         Box box = ItemBox(indexPtr, itemPtr);
-        int64_t ddx = (int64_t) box.min_corner().get<0>() - itemPtr->indexX1;
-        int64_t ddy = (int64_t) box.min_corner().get<1>() - itemPtr->indexY1;
+        const Box &old = IndexedBox(indexPtr, itemPtr);
+        int64_t ddx = (int64_t) box.min_corner().get<0>()
+                - old.min_corner().get<0>();
+        int64_t ddy = (int64_t) box.min_corner().get<1>()
+                - old.min_corner().get<1>();
         if ((moved > 0 && (ddx != dx || ddy != dy))
-                || (int64_t) box.max_corner().get<0>() - itemPtr->indexX2 != ddx
-                || (int64_t) box.max_corner().get<1>() - itemPtr->indexY2
-                    != ddy) {
+                || (int64_t) box.max_corner().get<0>()
+                    - old.max_corner().get<0>() != ddx
+                || (int64_t) box.max_corner().get<1>()
+                    - old.max_corner().get<1>() != ddy) {
             return false;
         }
         dx = ddx;
@@ -190,15 +215,20 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
     std::vector<Entry> entries;
     entries.reserve(canvasPtr->itemsById.numEntries);
     indexPtr->offsetX = indexPtr->offsetY = 0;
+    indexPtr->tree.clear();
+    indexPtr->boxes.clear();
+    indexPtr->items.clear();
+    indexPtr->freeSlots.clear();
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
         itemPtr->redraw_flags &= ~(ITEM_INDEX_STALE | ITEM_INDEXED);
         if (Indexable(canvasPtr, itemPtr)) {
-            Remember(itemPtr, ItemBox(indexPtr, itemPtr));
-            entries.push_back(itemPtr);
+            Remember(indexPtr, itemPtr, ItemBox(indexPtr, itemPtr));
+            entries.push_back((Entry) itemPtr->indexSlot);
         }
     }
-    Tree packed(entries.begin(), entries.end(), bgi::dynamic_quadratic(16));
+    Tree packed(entries.begin(), entries.end(), bgi::dynamic_quadratic(16),
+            SlotBox{&indexPtr->boxes});
     indexPtr->tree.swap(packed);
     std::vector<PathItem *>().swap(indexPtr->staleItems);
 }
@@ -267,13 +297,16 @@ void VexaIndexClear(PathCanvasRecord *canvasPtr)
 {
     VexaSpatialIndex *indexPtr = canvasPtr->spatialPtr;
     if (indexPtr != nullptr) {
-        // The items go too; those still flagged indexed find nothing to
-        // remove.
+        // The items go too; those still flagged indexed find their slots
+        // gone.
         for (PathItem *itemPtr : indexPtr->staleItems) {
             itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
         }
         std::vector<PathItem *>().swap(indexPtr->staleItems);
         indexPtr->tree.clear();
+        BoxSlots().swap(indexPtr->boxes);
+        std::deque<PathItem *>().swap(indexPtr->items);
+        std::vector<Entry>().swap(indexPtr->freeSlots);
         indexPtr->offsetX = indexPtr->offsetY = 0;
     }
 }
@@ -317,7 +350,7 @@ int VexaIndexSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
                 if (maxHits >= 0 && listPtr->count >= maxHits) {
                     overflow = true;
                 } else if (!overflow) {
-                    Append(listPtr, e);
+                    Append(listPtr, indexPtr->items[e]);
                 }
             }));
     if (overflow) {

@@ -306,7 +306,6 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         canvasPtr->lastFoundItem = nullptr;
         canvasPtr->lastFoundPrev = nullptr;
     }
-    vxFree(itemPtr->tagPtr);
     vxFree(itemPtr);
 }
 
