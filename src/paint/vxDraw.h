@@ -153,6 +153,10 @@ void VexaTextDraw(PathContext ctx, struct PathStyle *style,
 PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
                              void *custom);
 void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
+// How many layouts the text handles of this thread have made so far: for
+// tests that redraws and configures which change neither text nor font
+// keep the layout they have.
+long VexaTextLayoutsMade(void);
 
 // Anchoring of one line of text (vxTextStyle.cpp): -textanchor's values, and
 // the x where the ink starts for an anchor point x. The text is drawn at

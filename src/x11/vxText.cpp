@@ -1,6 +1,6 @@
-// Text of the drawing context on Pango and Cairo: one layout per text
-// handle, drawn with its origin at the start of the baseline, measured as
-// its ink box. Families fontconfig cannot match are refused.
+// Text of the drawing context on Pango and Cairo: a text handle lays its
+// text out once, drawn with its origin at the start of the baseline and
+// measured as its ink box. Families fontconfig cannot match are refused.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <fontconfig/fontconfig.h>
@@ -9,15 +9,40 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vxCairoInt.h"
 #include "vxGradient.h"
 
 namespace {
 
-struct TextHandle {
-    PangoContext *context;
+// Pango lays a text out in time quadratic in its lines, and measures it so
+// again: a handle keeps its text as blocks of at most kBlockLines lines,
+// each a layout of its own, stacked by their logical heights as one
+// layout stacks its lines. What the handle was made from is kept too, so
+// that a configure that changes neither text nor font keeps the layout.
+const int kBlockLines = 64;
+
+thread_local long layoutsMade = 0;
+
+struct TextBlock {
     PangoLayout *layout;
+    double top;                  // of its logical box, below the first's
+    double height;               // logical
+};
+
+struct TextHandle {
+    PangoContext *context = nullptr;
+    std::vector<TextBlock> blocks;
+    PathRect ink;                // relative to the origin on the baseline
+    PathRect inkFromTop;         // the same relative to the first top
+    double baseline = 0.0;       // of the first line, below its top
+    // What it was laid out from.
+    std::string family;
+    double size = 0.0;
+    int weight = 0;
+    int slant = 0;
+    std::string utf8;
 };
 
 std::set<std::string> SubstitutedFamilies(const char *family)
@@ -105,9 +130,83 @@ void FreeHandle(TextHandle *h)
     if (h == nullptr) {
         return;
     }
-    g_object_unref(h->layout);
+    for (TextBlock &b : h->blocks) {
+        g_object_unref(b.layout);
+    }
     g_object_unref(h->context);
     delete h;
+}
+
+bool SameSource(const TextHandle *h, const VexaTextStyle *textStylePtr,
+                const char *utf8)
+{
+    return h != nullptr && textStylePtr->fontFamily != nullptr
+        && h->family == textStylePtr->fontFamily && h->size == textStylePtr->fontSize
+        && h->weight == textStylePtr->fontWeight && h->slant == textStylePtr->fontSlant
+        && h->utf8 == utf8;
+}
+
+// Lays out the blocks and measures them once.
+void LayOut(TextHandle *h, PangoFontDescription *desc, const std::string &text)
+{
+    size_t start = 0;
+    double top = 0.0;
+    bool first = true;
+    PathRect ink = {0.0, 0.0, 0.0, 0.0};
+    bool anyInk = false;
+    for (;;) {
+        size_t end = start;
+        int lines = 0;
+        while (end < text.size() && lines < kBlockLines) {
+            size_t nl = text.find('\n', end);
+            if (nl == std::string::npos) {
+                end = text.size();
+                break;
+            }
+            end = nl + 1;
+            lines++;
+        }
+        // A block's last newline is left out (the next block starts the
+        // next line), but the text's own last one stays, so that Pango
+        // measures a trailing empty line as it would in one layout.
+        bool last = end >= text.size();
+        size_t len = (!last && text[end - 1] == '\n') ? end - 1 - start
+                                                     : end - start;
+        PangoLayout *layout = pango_layout_new(h->context);
+        layoutsMade++;
+        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_text(layout, text.data() + start, (int) len);
+        PangoRectangle inkRect, logical;
+        pango_layout_get_extents(layout, &inkRect, &logical);
+        double height = logical.height / (double) PANGO_SCALE;
+        if (first) {
+            h->baseline = pango_layout_get_baseline(layout) / (double) PANGO_SCALE;
+            first = false;
+        }
+        if (inkRect.width > 0 && inkRect.height > 0) {
+            PathRect r = {inkRect.x / (double) PANGO_SCALE,
+                          top + inkRect.y / (double) PANGO_SCALE,
+                          (inkRect.x + inkRect.width) / (double) PANGO_SCALE,
+                          top + (inkRect.y + inkRect.height) / (double) PANGO_SCALE};
+            if (!anyInk) {
+                ink = r;
+                anyInk = true;
+            } else {
+                ink.x1 = std::fmin(ink.x1, r.x1);
+                ink.y1 = std::fmin(ink.y1, r.y1);
+                ink.x2 = std::fmax(ink.x2, r.x2);
+                ink.y2 = std::fmax(ink.y2, r.y2);
+            }
+        }
+        h->blocks.push_back({layout, top, height});
+        top += height;
+        if (last) {
+            break;
+        }
+        start = end;
+    }
+    h->inkFromTop = ink;
+    h->ink = {ink.x1, ink.y1 - h->baseline, ink.x2, ink.y2 - h->baseline};
 }
 
 // Tcl's strings are modified UTF-8 (NUL as two bytes, surrogates as
@@ -138,6 +237,9 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
                    const char *utf8, void **customPtr)
 {
     if (utf8 == nullptr) {
+        return TCL_OK;
+    }
+    if (*utf8 != '\0' && SameSource((TextHandle *) *customPtr, textStylePtr, utf8)) {
         return TCL_OK;
     }
     FreeHandle((TextHandle *) *customPtr);
@@ -175,14 +277,6 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
         }
         return TCL_ERROR;
     }
-    PangoContext *context = NewPangoContext();
-    PangoLayout *layout = pango_layout_new(context);
-    if (layout == nullptr) {
-        g_object_unref(context);
-        Tcl_SetObjResult(interp,
-                         Tcl_NewStringObj("text layout couldn't be created", -1));
-        return TCL_ERROR;
-    }
     PangoFontDescription *desc = pango_font_description_new();
     pango_font_description_set_family(desc, family);
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
@@ -199,11 +293,15 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
     default:
         break;
     }
-    pango_layout_set_font_description(layout, desc);
+    TextHandle *h = new TextHandle;
+    h->context = NewPangoContext();
+    h->family = family;
+    h->size = size;
+    h->weight = textStylePtr->fontWeight;
+    h->slant = textStylePtr->fontSlant;
+    h->utf8 = utf8;
+    LayOut(h, desc, ToStandardUtf8(utf8));
     pango_font_description_free(desc);
-    std::string text = ToStandardUtf8(utf8);
-    pango_layout_set_text(layout, text.data(), (int) text.size());
-    TextHandle *h = new TextHandle{context, layout};
     *customPtr = h;
     return TCL_OK;
 }
@@ -224,16 +322,33 @@ void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
         return;
     }
     cairo_t *cr = c->cr;
-    double baseline = pango_layout_get_baseline(h->layout) / (double) PANGO_SCALE;
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_translate(cr, x, y - baseline);
-    pango_cairo_update_layout(cr, h->layout);
-    if (c->hasFill && !c->hasStroke) {
-        cairo_set_source_rgba(cr, c->fill[0], c->fill[1], c->fill[2], c->fill[3]);
-        pango_cairo_show_layout(cr, h->layout);
-    } else {
-        pango_cairo_layout_path(cr, h->layout);
+    cairo_translate(cr, x, y - h->baseline);
+    // Only the blocks that reach into the clip are drawn.
+    double cx1, cy1, cx2, cy2;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    bool outline = !(c->hasFill && !c->hasStroke);
+    for (const TextBlock &b : h->blocks) {
+        if (b.top > cy2 || b.top + b.height < cy1) {
+            continue;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, 0.0, b.top);
+        pango_cairo_update_layout(cr, b.layout);
+        if (outline) {
+            cairo_restore(cr);
+            cairo_save(cr);
+            cairo_translate(cr, 0.0, b.top);
+            pango_cairo_layout_path(cr, b.layout);
+        } else {
+            cairo_set_source_rgba(cr, c->fill[0], c->fill[1], c->fill[2], c->fill[3]);
+            pango_cairo_show_layout(cr, b.layout);
+        }
+        cairo_restore(cr);
+    }
+    if (outline) {
+        // The glyph outlines of every drawn block make one path.
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         if (c->hasFill) {
             cairo_set_source_rgba(cr, c->fill[0], c->fill[1], c->fill[2], c->fill[3]);
@@ -241,11 +356,7 @@ void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
         } else if (gradient != nullptr) {
             // A gradient fill shows through the glyph outlines, over the
             // text's ink box.
-            PangoRectangle ink;
-            pango_layout_get_extents(h->layout, &ink, nullptr);
-            PathRect box = {ink.x / (double) PANGO_SCALE, ink.y / (double) PANGO_SCALE,
-                            (ink.x + ink.width) / (double) PANGO_SCALE,
-                            (ink.y + ink.height) / (double) PANGO_SCALE};
+            PathRect box = h->inkFromTop;
             cairo_save(cr);
             cairo_clip_preserve(cr);
             PathGradientPaint(this, &box, gradient, style->fillRule);
@@ -257,13 +368,9 @@ void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
         }
         if (c->hasStroke && strokeGradient != nullptr) {
             // Over the ink box grown by half the stroke, as for shapes.
-            PangoRectangle ink;
-            pango_layout_get_extents(h->layout, &ink, nullptr);
             double half = style->strokeWidth > 0.0 ? style->strokeWidth / 2.0 : 0.0;
-            PathRect box = {ink.x / (double) PANGO_SCALE - half,
-                            ink.y / (double) PANGO_SCALE - half,
-                            (ink.x + ink.width) / (double) PANGO_SCALE + half,
-                            (ink.y + ink.height) / (double) PANGO_SCALE + half};
+            PathRect box = {h->inkFromTop.x1 - half, h->inkFromTop.y1 - half,
+                            h->inkFromTop.x2 + half, h->inkFromTop.y2 + half};
             PathGradientStroke(this, style, &box, strokeGradient);
         } else if (c->hasStroke) {
             cairo_set_source_rgba(cr, c->stroke[0], c->stroke[1], c->stroke[2],
@@ -279,17 +386,12 @@ PathRect VexaTextMeasureBbox(VexaTextStyle *, const char *, void *custom)
 {
     PathRect r = {0.0, 0.0, 0.0, 0.0};
     TextHandle *h = (TextHandle *) custom;
-    if (h == nullptr) {
-        return r;
-    }
-    PangoRectangle ink;
-    pango_layout_get_extents(h->layout, &ink, nullptr);
-    double baseline = pango_layout_get_baseline(h->layout) / (double) PANGO_SCALE;
-    r.x1 = ink.x / (double) PANGO_SCALE;
-    r.y1 = ink.y / (double) PANGO_SCALE - baseline;
-    r.x2 = (ink.x + ink.width) / (double) PANGO_SCALE;
-    r.y2 = (ink.y + ink.height) / (double) PANGO_SCALE - baseline;
-    return r;
+    return h != nullptr ? h->ink : r;
+}
+
+long VexaTextLayoutsMade(void)
+{
+    return layoutsMade;
 }
 
 void VexaTextFree(VexaTextStyle *, void *custom)

@@ -2,6 +2,7 @@
 // the pixels: fill and stroke, gradients (units, methods, stops,
 // opacities), fill rules, snapping, text, images and pixel copies.
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 #include <tcl.h>
 #include <tk.h>
 
@@ -668,3 +669,63 @@ TEST(PaintPixels, CopiesIntoStraightRgba)
 }
 
 } // namespace
+
+TEST_F(Paint, TextLayoutKeptAndManyLinesStackAsOne)
+{
+    VexaTextStyle ts = {(char *) "DejaVu Sans", 12.0};
+    void *handle = nullptr;
+    ASSERT_EQ(VexaTextConfig(gTestInterp, &ts, "Hello", &handle), TCL_OK);
+    long made = VexaTextLayoutsMade();
+    // The same text and font keep the layout, through draws as well.
+    void *kept = handle;
+    ASSERT_EQ(VexaTextConfig(gTestInterp, &ts, "Hello", &handle), TCL_OK);
+    style.fill = Fill("black");
+    VexaBeginPath(ctx, &style);
+    VexaTextDraw(ctx, &style, &ts, 10, 50, "Hello", handle);
+    VexaEndPath(ctx);
+    EXPECT_EQ(handle, kept);
+    EXPECT_EQ(VexaTextLayoutsMade(), made);
+    ts.fontSize = 13.0;
+    ASSERT_EQ(VexaTextConfig(gTestInterp, &ts, "Hello", &handle), TCL_OK);
+    EXPECT_EQ(VexaTextLayoutsMade(), made + 1);
+    VexaTextFree(&ts, handle);
+    handle = nullptr;
+
+    // Texts of many lines (kept as several layouts) measure as one Pango
+    // layout of the whole text does, with and without a last newline.
+    PangoContext *context = pango_font_map_create_context(
+        pango_cairo_font_map_get_default());
+    cairo_font_options_t *opts = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, opts);
+    cairo_font_options_destroy(opts);
+    PangoFontDescription *desc = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(desc, ts.fontSize * PANGO_SCALE);
+    for (int lines : {1, 63, 64, 65, 128, 200}) {
+        for (const char *last : {"", "\n"}) {
+            std::string text;
+            for (int i = 0; i < lines; i++) {
+                text += (i % 7 == 3) ? "" : "Line " + std::to_string(i);
+                text += (i + 1 < lines) ? "\n" : last;
+            }
+            SCOPED_TRACE(std::to_string(lines) + " lines" + (*last ? " and a newline" : ""));
+            ASSERT_EQ(VexaTextConfig(gTestInterp, &ts, text.c_str(), &handle), TCL_OK);
+            PathRect m = VexaTextMeasureBbox(&ts, text.c_str(), handle);
+            PangoLayout *layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, desc);
+            pango_layout_set_text(layout, text.data(), (int) text.size());
+            PangoRectangle ink;
+            pango_layout_get_extents(layout, &ink, nullptr);
+            double baseline = pango_layout_get_baseline(layout) / (double) PANGO_SCALE;
+            EXPECT_NEAR(m.x1, ink.x / (double) PANGO_SCALE, 0.01);
+            EXPECT_NEAR(m.x2, (ink.x + ink.width) / (double) PANGO_SCALE, 0.01);
+            EXPECT_NEAR(m.y1, ink.y / (double) PANGO_SCALE - baseline, 0.01);
+            EXPECT_NEAR(m.y2, (ink.y + ink.height) / (double) PANGO_SCALE - baseline, 0.01);
+            g_object_unref(layout);
+        }
+    }
+    pango_font_description_free(desc);
+    g_object_unref(context);
+    VexaTextFree(&ts, handle);
+}
