@@ -7,6 +7,8 @@
 #include "vxSat.h"
 #include "vxPostscript.h"
 #include "tkInt.h"
+#include "tkFont.h"
+#include "vxOutline.h"
 
 #include <cmath>
 #include <cstddef>
@@ -121,6 +123,8 @@ static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
 static void PlaceText(VexaCanvas canvas, TextItem *textPtr);
+static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx);
 static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
         TextItem *textPtr, int objc, Tcl_Obj *const objv[], bool restore);
 
@@ -151,7 +155,7 @@ PathItemType tkTextType = {
     nullptr,                 // reserved1
     0,                       // reserved2
     nullptr,                 // reserved3
-    nullptr,                 // drawProc
+    DrawCanvText,            // drawProc
 };
 
 // The colour and stipple of the variant that applies now.
@@ -909,6 +913,115 @@ static void PlaceText(VexaCanvas canvas, TextItem *textPtr)
     h->y1 = VexaBoxCoord(floor(minY + 0.5));
     h->x2 = VexaBoxCoord(floor(maxX + 0.5));
     h->y2 = VexaBoxCoord(floor(maxY + 0.5));
+}
+
+// The Tk font as the drawing context's text style: the family, size in
+// pixels, weight and slant Tk found, so Pango picks the same face.
+static void TextStyleOfFont(VexaCanvas canvas, Tk_Font font,
+        VexaTextStyle *stylePtr)
+{
+    const TkFontAttributes *fa = &((TkFont *) font)->fa;
+    Screen *screen = Tk_Screen(Vexa_CanvasTkwin(canvas));
+    double size = fa->size;
+    // As Tk turns points into pixels.
+    double pixels = size < 0.0 ? -size
+            : std::floor(size * 25.4 / 72.0 * WidthOfScreen(screen)
+                    / WidthMMOfScreen(screen) + 0.5);
+    stylePtr->fontFamily = (char *) (fa->family != nullptr ? fa->family : "");
+    stylePtr->fontSize = pixels > 0.0 ? pixels : 12.0;
+    stylePtr->fontWeight = fa->weight == TK_FW_BOLD ? 700 : 400;
+    stylePtr->fontSlant = fa->slant == TK_FS_ITALIC ? VX_FONT_SLANT_ITALIC
+            : VX_FONT_SLANT_NORMAL;
+}
+
+// Paints the text as DisplayCanvText lays it out, as text: each line of the
+// layout from its first character's place, on the font's baseline, turned
+// by -angle; the underlined character's bar; a stipple as a mask. The
+// selection and the insertion cursor belong to the window and stay out.
+static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx)
+{
+    TextItem *textPtr = (TextItem *) itemPtr;
+    XColor *color;
+    Pixmap stipple;
+    TextVariant(canvas, textPtr, &color, &stipple);
+    if (textPtr->gc == None || textPtr->layout == nullptr || color == nullptr
+            || textPtr->numChars == 0) {
+        return;
+    }
+    VexaTextStyle textStyle;
+    TextStyleOfFont(canvas, textPtr->font, &textStyle);
+    Tk_FontMetrics fm;
+    Tk_GetFontMetrics(textPtr->font, &fm);
+    PathStyle style;
+    VexaInitStyle(&style);
+    PathColor fill = {color, nullptr};
+    style.fill = &fill;
+    int masked = stipple != None && VexaPushStippleMask(ctx,
+            Vexa_CanvasDisplay(canvas), stipple, textPtr->tsoffset);
+    double c = textPtr->cosine, s = textPtr->sine;
+    TMatrix m = {c, -s, s, c, textPtr->drawOrigin[0], textPtr->drawOrigin[1]};
+    VexaSaveState(ctx);
+    VexaPushTMatrix(ctx, &m);
+    Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
+    Tcl_DString line;
+    Tcl_DStringInit(&line);
+    int i = 0;
+    while (i < textPtr->numChars) {
+        int x, y, w, h;
+        Tk_CharBbox(textPtr->layout, i, &x, &y, &w, &h);
+        // The characters of the line that starts here, newlines left out.
+        int j = i;
+        Tcl_DStringSetLength(&line, 0);
+        int cy = y;
+        while (j < textPtr->numChars) {
+            int jx, jy, jw, jh;
+            if (!Tk_CharBbox(textPtr->layout, j, &jx, &jy, &jw, &jh)
+                    || jy != cy) {
+                break;
+            }
+            const char *p = Tcl_UtfAtIndex(textPtr->text, j);
+            const char *q = Tcl_UtfNext(p);
+            if (*p != '\n') {
+                Tcl_DStringAppend(&line, p, (int) (q - p));
+            }
+            j++;
+        }
+        if (j == i) {
+            j++;
+        }
+        void *custom = nullptr;
+        if (Tcl_DStringLength(&line) == 0) {
+            // Nothing to show.
+        } else if (VexaTextConfig(interp, &textStyle, Tcl_DStringValue(&line),
+                &custom) == TCL_OK) {
+            VexaBeginPath(ctx, &style);
+            VexaTextDraw(ctx, &style, &textStyle, x, y + fm.ascent,
+                    Tcl_DStringValue(&line), custom);
+            VexaEndPath(ctx);
+            VexaTextFree(&textStyle, custom);
+        } else {
+            // A family Pango cannot find: the line is left out, as the
+            // export's own result is not this one's.
+            Tcl_ResetResult(interp);
+        }
+        i = j;
+    }
+    Tcl_DStringFree(&line);
+    int ux, uy, uw, uh;
+    if (textPtr->underline >= 0 && Tk_CharBbox(textPtr->layout,
+            textPtr->underline, &ux, &uy, &uw, &uh)) {
+        const TkFont *fontPtr = (const TkFont *) textPtr->font;
+        VexaBeginPath(ctx, &style);
+        VexaRect(ctx, ux, uy + fm.ascent + fontPtr->underlinePos, uw,
+                fontPtr->underlineHeight > 0 ? fontPtr->underlineHeight : 1);
+        VexaFill(ctx, &style);
+        VexaEndPath(ctx);
+    }
+    VexaRestoreState(ctx);
+    if (masked) {
+        VexaPopMask(ctx);
+    }
 }
 
 } // extern "C"
