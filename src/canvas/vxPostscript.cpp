@@ -670,6 +670,28 @@ static int AppendHeader(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     return TCL_OK;
 }
 
+// A window item runs its window's command, which may delete items or the
+// canvas itself: the walk goes on only from an item that is still there.
+static bool StillThere(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int id)
+{
+    return !VexaCanvasDestroyed(canvasPtr)
+            && VexaCanvasItemById(canvasPtr, id) == itemPtr;
+}
+
+static int CanvasGone(Tcl_Interp *interp)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(
+            "the canvas was destroyed while PostScript was generated", -1));
+    return TCL_ERROR;
+}
+
+static int ItemGone(Tcl_Interp *interp, int id)
+{
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+            "item %d was deleted while PostScript was generated", id));
+    return TCL_ERROR;
+}
+
 // Everything from the options to the last item; the caller cleans up.
 static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         PostscriptState *psPtr, int objc, Tcl_Obj *const objv[],
@@ -743,12 +765,14 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
                 || !Overlaps(itemPtr, psPtr)) {
             continue;
         }
+        int id = itemPtr->id;
         int code = itemPtr->typePtr->postscriptProc(interp, canvasPtr,
                 itemPtr, 1);
         Tcl_ResetResult(interp);
-        if (code != TCL_OK) break;
+        if (code != TCL_OK || !StillThere(canvasPtr, itemPtr, id)) break;
     }
     psPtr->prepass = 0;
+    if (VexaCanvasDestroyed(canvasPtr)) return CanvasGone(interp);
 
     if (psPtr->prolog) {
         if (AppendHeader(interp, canvasPtr, psPtr, deltaX, deltaY) != TCL_OK) {
@@ -771,12 +795,17 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
             continue;
         }
         VexaPsAppend(interp, "gsave\n", 6);
+        int id = itemPtr->id;
         int code = itemPtr->typePtr->postscriptProc(interp, canvasPtr,
                 itemPtr, 0);
+        if (code == TCL_OK && !StillThere(canvasPtr, itemPtr, id)) {
+            code = VexaCanvasDestroyed(canvasPtr) ? CanvasGone(interp)
+                    : ItemGone(interp, id);
+        }
         if (code != TCL_OK) {
             char line[64];
             snprintf(line, sizeof(line),
-                    "\n    (generating Postscript for item %d)", itemPtr->id);
+                    "\n    (generating Postscript for item %d)", id);
             Tcl_AddErrorInfo(interp, line);
             return code;
         }
