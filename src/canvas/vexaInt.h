@@ -148,18 +148,24 @@ int CanvasWidgetCmd(ClientData clientData, Tcl_Interp *interp, int objc,
 
 // Tree.
 // The item after itemPtr in tree order (depth-first pre-order: children
-// before the next sibling), or null; inline for the passes over every item.
-static inline PathItem *VexaTreeNext(PathItem *itemPtr)
+// before the next sibling) within topPtr's subtree, or null at its end; a
+// null topPtr is the whole tree. Inline for the passes over every item, and
+// a loop however deep the tree.
+static inline PathItem *VexaTreeNextIn(PathItem *itemPtr, PathItem *topPtr)
 {
     if (itemPtr->firstChildPtr != nullptr) {
         return itemPtr->firstChildPtr;
     }
-    for (; itemPtr != nullptr; itemPtr = itemPtr->parentPtr) {
+    for (; itemPtr != topPtr; itemPtr = itemPtr->parentPtr) {
         if (itemPtr->nextPtr != nullptr) {
             return itemPtr->nextPtr;
         }
     }
     return nullptr;
+}
+static inline PathItem *VexaTreeNext(PathItem *itemPtr)
+{
+    return VexaTreeNextIn(itemPtr, nullptr);
 }
 PathItem *VexaCanvasItemIteratorNext(PathItem *itemPtr);
 PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr);

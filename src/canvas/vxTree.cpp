@@ -471,26 +471,11 @@ void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)
 // ---------------------------------------------------------------------------
 // Operations on a group's descendants.
 
-// The item after itemPtr in tree order within topPtr's subtree; null at its
-// end. Loops over the subtree with this need no recursion, however deep.
-static PathItem *NextInSubtree(PathItem *itemPtr, PathItem *topPtr)
-{
-    if (itemPtr->firstChildPtr != nullptr) {
-        return itemPtr->firstChildPtr;
-    }
-    for (; itemPtr != topPtr; itemPtr = itemPtr->parentPtr) {
-        if (itemPtr->nextPtr != nullptr) {
-            return itemPtr->nextPtr;
-        }
-    }
-    return nullptr;
-}
-
 // Tells every descendant that something it inherits from the group changed.
 void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
 {
-    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
+    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
         if (childPtr->typePtr->bboxProc != nullptr) {
             childPtr->typePtr->bboxProc(canvas, childPtr, mask);
@@ -504,8 +489,8 @@ void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
 void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
-    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
+    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
         if (IsGroup(childPtr)) {
             continue;
@@ -527,8 +512,8 @@ void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY)
 {
     double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
-    for (PathItem *childPtr = NextInSubtree(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = NextInSubtree(childPtr, groupPtr)) {
+    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
         EventuallyRedrawItem(canvas, childPtr);
         if (IsGroup(childPtr)) {
             continue;
