@@ -86,15 +86,21 @@ public:
             }
         }
         Tcl_AppendToObj(out_, "] 0 setdash\n", -1);
-        hasFill_ = style->fill != nullptr && style->fill->color != nullptr;
+        // Paint below full opacity prints opaque; paint that does not show
+        // at all (opacity 0) prints nothing.
+        gradientShows_ = style->fillOpacity > 0.0;
+        hasFill_ = style->fill != nullptr && style->fill->color != nullptr
+                && gradientShows_;
         if (hasFill_) {
             fill_ = style->fill->color;
         }
-        hasStroke_ = style->strokeColor != nullptr;
+        hasStroke_ = style->strokeColor != nullptr
+                && style->strokeOpacity > 0.0;
         if (hasStroke_) {
             stroke_ = style->strokeColor;
         }
-        snapMode_ = VexaSnapMode(hasStroke_, style->strokeWidth);
+        snapMode_ = VexaSnapMode(style->strokeColor != nullptr,
+                                 style->strokeWidth);
         box_ = NewEmptyPathRect();
         havePoint_ = false;
     }
@@ -171,11 +177,15 @@ public:
     }
     void PaintLinearGradient(PathRect *bbox, GradientFill *fill, int,
                              TMatrix *m) override {
-        VexaPsShading(out_, settings_.colorLevel, false, fill, bbox, m);
+        if (gradientShows_) {
+            VexaPsShading(out_, settings_.colorLevel, false, fill, bbox, m);
+        }
     }
     void PaintRadialGradient(PathRect *bbox, GradientFill *fill, int,
                              TMatrix *m) override {
-        VexaPsShading(out_, settings_.colorLevel, true, fill, bbox, m);
+        if (gradientShows_) {
+            VexaPsShading(out_, settings_.colorLevel, true, fill, bbox, m);
+        }
     }
     int Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
               double width, double height, double opacity) override {
@@ -313,7 +323,7 @@ private:
     VexaPsSettings settings_;
     int saveDepth_ = 0;
     int snapMode_ = 0;
-    bool hasFill_ = false, hasStroke_ = false;
+    bool hasFill_ = false, hasStroke_ = false, gradientShows_ = true;
     // The style's colours, alive while it paints.
     XColor *fill_ = nullptr, *stroke_ = nullptr;
     PathPoint start_ = {0.0, 0.0}, current_ = {0.0, 0.0};
