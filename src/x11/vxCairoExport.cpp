@@ -14,8 +14,8 @@
 
 namespace {
 
-// Cairo's image surfaces and X's coordinates end at 32767 a side.
-const int kMaxImageSide = 32767;
+// Cairo's image surfaces end at 32767 pixels a side.
+const int kMaxImageSide = VEXA_SURFACE_MAX_SIDE;
 
 struct ExportTarget {
     PathContext ctx;            // the context handed to the caller
@@ -187,6 +187,12 @@ cairo_surface_t *CreateSurface(Tcl_Interp *interp, ExportTarget *t)
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                 "an image of %d x %d pixels is too large to export: at most %d"
                 " pixels a side", s->pixelWidth, s->pixelHeight, kMaxImageSide));
+            return nullptr;
+        }
+        if (!VexaSurfaceSizeOk(s->pixelWidth, s->pixelHeight)) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "an image of %d x %d pixels is too large to export: at most 2 GB"
+                " of pixels", s->pixelWidth, s->pixelHeight));
             return nullptr;
         }
         return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->pixelWidth,
