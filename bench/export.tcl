@@ -1,8 +1,8 @@
 # Exports 20,000 prect items (rounded corners, fill and 2-pixel stroke at
 # opacity 0.7) to PNG, and compares with the same shapes drawn by plain
 # Cairo into an image surface and written as PNG (bench_raw_cairo_redraw
-# --png, in this run; goal: at most 1.15 times). Reports PDF and SVG times
-# and sizes as well.
+# --png, in this run, the best of as many runs each; goal: at most 1.15
+# times). Reports PDF, SVG and PostScript times and sizes as well.
 #   TCLLIBPATH=build tests/with-xvfb wish bench/export.tcl ?-n items? ?-reps reps?
 package require Tk
 package require vexa
@@ -44,11 +44,15 @@ proc measure {format} {
 set raw Inf
 set rawProg [file join [lindex $env(TCLLIBPATH) 0] bench_raw_cairo_redraw]
 if {[file executable $rawProg]} {
+    # The best of as many repetitions as the export gets, like for like.
     set lines [exec $rawProg --shapes=$shapeFile --png=$out-raw.png \
-        --benchmark_filter=BM_RawCairoPng --benchmark_format=csv 2>@1]
+        --benchmark_filter=BM_RawCairoPng --benchmark_format=csv \
+        --benchmark_repetitions=$opt(-reps) 2>@1]
     foreach line [split $lines \n] {
-        if {[string match {"BM_RawCairoPng*} $line]} {
-            set raw [lindex [split $line ,] 2]
+        if {[string match {"BM_RawCairoPng*} $line]
+                && ![regexp {_(mean|median|stddev|cv)"} $line]} {
+            set ms [lindex [split $line ,] 2]
+            if {$ms < $raw} {set raw $ms}
         }
     }
 }
