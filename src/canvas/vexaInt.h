@@ -237,6 +237,10 @@ uint64_t VexaOrderKeySubtreeEnd(PathItem *itemPtr);
 // root and groups), kept up to date through VexaItemBoxChanged (vxItem.h).
 void VexaIndexItemDeleted(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaIndexClear(PathCanvasRecord *canvasPtr);
+// Says that count items are about to be deleted; with many, the index is
+// emptied and built again at its next query instead of losing them one by
+// one.
+void VexaIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count);
 void VexaIndexFree(PathCanvasRecord *canvasPtr);
 typedef struct VexaItemList {
     PathItem **items;

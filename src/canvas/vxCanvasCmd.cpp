@@ -168,6 +168,7 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         if (CollectIds(canvasPtr, objv[i], ids) != TCL_OK) {
             return TCL_ERROR;
         }
+        VexaIndexManyDeleted(canvasPtr, ids.size());
         for (int id : ids) {
             if (id == 0) {
                 int n;

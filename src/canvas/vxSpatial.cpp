@@ -57,6 +57,9 @@ struct VexaSpatialIndex {
     // Items flagged ITEM_INDEX_STALE; an item leaves it before it is freed.
     std::vector<PathItem *> staleItems;
     int offsetX = 0, offsetY = 0;
+    // Emptied for a mass deletion: the next query builds the tree afresh
+    // from the items that remain, and nothing is listed meanwhile.
+    bool rebuildPending = false;
 };
 
 namespace {
@@ -237,6 +240,11 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
 VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
 {
     VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
+    if (indexPtr->rebuildPending) {
+        indexPtr->rebuildPending = false;
+        Rebuild(canvasPtr, indexPtr);
+        return indexPtr;
+    }
     std::vector<PathItem *> &items = indexPtr->staleItems;
     if (items.empty()) {
         return indexPtr;
@@ -278,13 +286,20 @@ void VexaItemBoxChanged(PathItem *itemPtr)
     if (canvasPtr == nullptr || (itemPtr->redraw_flags & ITEM_INDEX_STALE)) {
         return;
     }
+    VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
+    if (indexPtr->rebuildPending) {
+        return;   // the rebuild sees every item as it is then
+    }
     itemPtr->redraw_flags |= ITEM_INDEX_STALE;
-    IndexOf(canvasPtr)->staleItems.push_back(itemPtr);
+    indexPtr->staleItems.push_back(itemPtr);
 }
 
 void VexaIndexItemDeleted(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
-    if (canvasPtr->spatialPtr != nullptr) {
+    if (canvasPtr->spatialPtr != nullptr
+            && canvasPtr->spatialPtr->rebuildPending) {
+        itemPtr->redraw_flags &= ~(ITEM_INDEX_STALE | ITEM_INDEXED);
+    } else if (canvasPtr->spatialPtr != nullptr) {
         if (itemPtr->redraw_flags & ITEM_INDEX_STALE) {
             // The list must not keep it: bring the index up to date first.
             Current(canvasPtr);
@@ -309,6 +324,19 @@ void VexaIndexClear(PathCanvasRecord *canvasPtr)
         std::vector<Entry>().swap(indexPtr->freeSlots);
         indexPtr->offsetX = indexPtr->offsetY = 0;
     }
+}
+
+void VexaIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count)
+{
+    VexaSpatialIndex *indexPtr = canvasPtr->spatialPtr;
+    // Removing items one by one from an R-tree costs more than building it
+    // again for what is left, once a good part of it goes.
+    if (indexPtr == nullptr || indexPtr->rebuildPending
+            || count <= indexPtr->tree.size() / kRebuildDivisor + 64) {
+        return;
+    }
+    VexaIndexClear(canvasPtr);
+    indexPtr->rebuildPending = true;
 }
 
 void VexaIndexFree(PathCanvasRecord *canvasPtr)

@@ -125,7 +125,7 @@ struct GCPool {
     static const int kSize = 32;
     PooledGC entries[kSize];
     int count = 0;
-    int lastHit = 0;
+    int lastHits[2] = {0, 0};
 };
 
 thread_local GCPool gcPool;
@@ -198,13 +198,20 @@ GC GetPooledGC(Tk_Window tkwin, const VexaGCKey &key, int mask,
 }
 
 // Gives up one hold of a GC from GetPooledGC. Items are mostly deleted in
-// runs that share a GC, so the entry found last is tried first.
+// runs that share their (one or two) GCs, so the two entries found last are
+// tried first.
 void ReleasePooledGC(Display *display, GC gc)
 {
     GCPool &pool = gcPool;
-    int i = pool.lastHit;
-    if (i >= pool.count || pool.entries[i].gc != gc
-            || pool.entries[i].display != display) {
+    int i = -1;
+    for (int hit : pool.lastHits) {
+        if (hit < pool.count && pool.entries[hit].gc == gc
+                && pool.entries[hit].display == display) {
+            i = hit;
+            break;
+        }
+    }
+    if (i < 0) {
         for (i = 0; i < pool.count; i++) {
             if (pool.entries[i].gc == gc && pool.entries[i].display == display) {
                 break;
@@ -214,7 +221,8 @@ void ReleasePooledGC(Display *display, GC gc)
             Tk_FreeGC(display, gc);   // not pooled
             return;
         }
-        pool.lastHit = i;
+        pool.lastHits[1] = pool.lastHits[0];
+        pool.lastHits[0] = i;
     }
     PooledGC &e = pool.entries[i];
     if (--e.refs == 0) {
