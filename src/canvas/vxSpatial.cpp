@@ -163,28 +163,33 @@ void Update(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr,
 // When every indexed item is listed and each box moved by one and the same
 // amount, takes that amount into the offset and clears the list; otherwise
 // changes nothing and returns false.
-bool AllMovedAlike(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
+bool AllMovedAlike(VexaSpatialIndex *indexPtr)
 {
-    std::vector<PathItem *> &items = indexPtr->staleItems;
-    if (items.size() < indexPtr->tree.size()) {
+    // Only indexable items are listed, once each: as many as the tree holds
+    // are all of them when each slot's item is listed.
+    if (indexPtr->staleItems.size() != indexPtr->tree.size()) {
         return false;
     }
-    size_t moved = 0;
+    // In slot order the slots are read in sequence; a failure leaves the
+    // flags to the rebuild that follows.
+    bool first = true;
     int64_t dx = 0, dy = 0;
-    for (PathItem *itemPtr : items) {
-        if (!Indexable(canvasPtr, itemPtr)) {
+    size_t n = indexPtr->items.size();
+    for (size_t slot = 0; slot < n; slot++) {
+        PathItem *itemPtr = indexPtr->items[slot];
+        if (itemPtr == nullptr) {
             continue;
         }
-        if (!(itemPtr->redraw_flags & ITEM_INDEXED)) {
-            return false;   // a new item
+        if (!(itemPtr->redraw_flags & ITEM_INDEX_STALE)) {
+            return false;
         }
         Box box = ItemBox(indexPtr, itemPtr);
-        const Box &old = IndexedBox(indexPtr, itemPtr);
+        const Box &old = indexPtr->boxes[slot];
         int64_t ddx = (int64_t) box.min_corner().get<0>()
                 - old.min_corner().get<0>();
         int64_t ddy = (int64_t) box.min_corner().get<1>()
                 - old.min_corner().get<1>();
-        if ((moved > 0 && (ddx != dx || ddy != dy))
+        if ((!first && (ddx != dx || ddy != dy))
                 || (int64_t) box.max_corner().get<0>()
                     - old.max_corner().get<0>() != ddx
                 || (int64_t) box.max_corner().get<1>()
@@ -193,19 +198,17 @@ bool AllMovedAlike(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
         }
         dx = ddx;
         dy = ddy;
-        moved++;
+        first = false;
+        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
     }
     int64_t ox = indexPtr->offsetX + dx, oy = indexPtr->offsetY + dy;
-    if (moved != indexPtr->tree.size() || ox < INT_MIN / 2
-            || ox > INT_MAX / 2 || oy < INT_MIN / 2 || oy > INT_MAX / 2) {
+    if (ox < INT_MIN / 2 || ox > INT_MAX / 2 || oy < INT_MIN / 2
+            || oy > INT_MAX / 2) {
         return false;
     }
     indexPtr->offsetX = (int) ox;
     indexPtr->offsetY = (int) oy;
-    for (PathItem *itemPtr : items) {
-        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
-    }
-    std::vector<PathItem *>().swap(items);
+    std::vector<PathItem *>().swap(indexPtr->staleItems);
     return true;
 }
 
@@ -250,7 +253,7 @@ VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
         return indexPtr;
     }
     if (items.size() > indexPtr->tree.size() / kRebuildDivisor + 64) {
-        if (!AllMovedAlike(canvasPtr, indexPtr)) {
+        if (!AllMovedAlike(indexPtr)) {
             Rebuild(canvasPtr, indexPtr);
         }
         return indexPtr;
@@ -283,8 +286,9 @@ extern "C" {
 void VexaItemBoxChanged(PathItem *itemPtr)
 {
     PathCanvasRecord *canvasPtr = itemPtr->canvas;
-    if (canvasPtr == nullptr || (itemPtr->redraw_flags & ITEM_INDEX_STALE)) {
-        return;
+    if (canvasPtr == nullptr || (itemPtr->redraw_flags & ITEM_INDEX_STALE)
+            || !Indexable(canvasPtr, itemPtr)) {
+        return;   // groups and the root are not indexed
     }
     VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
     if (indexPtr->rebuildPending) {

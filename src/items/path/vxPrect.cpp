@@ -12,7 +12,17 @@ typedef struct PrectItem {
     PathRect rect;         // always x1 <= x2, y1 <= y2
     PathRect totalBbox;    // rect widened for the stroke
     int maxNumSegments;
+    struct PrectOutline *outlinePtr;   // rounded outline kept, or null
 } PrectItem;
+
+// The outline atoms of a rounded rectangle, kept from one use to the next
+// (its corner arcs cost sines, cosines and the split into Béziers) with the
+// rectangle and radii they were made for.
+typedef struct PrectOutline {
+    PathRect rect;
+    double rx, ry;
+    PathAtom *atoms;
+} PrectOutline;
 
 #define PRECT_OPTION_RX PATH_TYPE_OPTION_1
 #define PRECT_OPTION_RY PATH_TYPE_OPTION_2
@@ -96,6 +106,7 @@ static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     prectPtr->rx = prectPtr->ry = 0.0;
+    prectPtr->outlinePtr = nullptr;
     prectPtr->rect = NewEmptyPathRect();
     prectPtr->totalBbox = NewEmptyPathRect();
     prectPtr->maxNumSegments = 100;
@@ -142,20 +153,58 @@ static int PrectCoords(Tcl_Interp *interp, VexaCanvas canvas,
     return code;
 }
 
-// Releases the common resources; a prect owns nothing else.
+// Releases the common resources and the kept outline.
 static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
 {
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    if (prectPtr->outlinePtr != nullptr) {
+        VexaFreeAtoms(prectPtr->outlinePtr->atoms);
+        vxFree(prectPtr->outlinePtr);
+        prectPtr->outlinePtr = nullptr;
+    }
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// The outline atoms for the present rectangle and radii. Plain outlines
+// are made for the caller, who frees them (*ownedPtr set); rounded ones
+// are kept by the item until the rectangle or a radius changes.
+static PathAtom *PrectOutlineAtoms(PrectItem *prectPtr, bool *ownedPtr)
+{
+    const PathRect &r = prectPtr->rect;
+    if (prectPtr->rx <= 0.0 && prectPtr->ry <= 0.0) {
+        *ownedPtr = true;
+        return VexaPrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry);
+    }
+    *ownedPtr = false;
+    PrectOutline *o = prectPtr->outlinePtr;
+    if (o != nullptr && o->rect.x1 == r.x1 && o->rect.y1 == r.y1
+            && o->rect.x2 == r.x2 && o->rect.y2 == r.y2
+            && o->rx == prectPtr->rx && o->ry == prectPtr->ry) {
+        return o->atoms;
+    }
+    if (o == nullptr) {
+        o = (PrectOutline *) vxAlloc(sizeof(PrectOutline));
+        prectPtr->outlinePtr = o;
+    } else {
+        VexaFreeAtoms(o->atoms);
+    }
+    o->rect = r;
+    o->rx = prectPtr->rx;
+    o->ry = prectPtr->ry;
+    o->atoms = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry);
+    return o->atoms;
 }
 
 // Draws the outline built for the occasion with the inherited style.
 static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
-    PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
-            prectPtr->ry);
+    bool owned;
+    PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
     VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect);
-    VexaFreeAtoms(atomPtr);
+    if (owned) {
+        VexaFreeAtoms(atomPtr);
+    }
 }
 
 // Recomputes the box whatever changed.
@@ -202,11 +251,13 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         d = PathRectToPoint(&r, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), pointPtr);
     } else {
-        PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
-                prectPtr->ry);
+        bool owned;
+        PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
         d = GenericPathToPoint(canvas, itemPtr, &style, atomPtr,
                 prectPtr->maxNumSegments, pointPtr);
-        VexaFreeAtoms(atomPtr);
+        if (owned) {
+            VexaFreeAtoms(atomPtr);
+        }
     }
     VexaCanvasFreeInheritedStyle(&style);
     return d;
@@ -223,11 +274,13 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         r = PathRectToArea(&rect, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), areaPtr);
     } else {
-        PathAtom *atomPtr = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
-                prectPtr->ry);
+        bool owned;
+        PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
         r = GenericPathToArea(canvas, itemPtr, &style, atomPtr,
                 prectPtr->maxNumSegments, areaPtr);
-        VexaFreeAtoms(atomPtr);
+        if (owned) {
+            VexaFreeAtoms(atomPtr);
+        }
     }
     VexaCanvasFreeInheritedStyle(&style);
     return r;
