@@ -119,6 +119,12 @@ int VexaResolveStroke(Tcl_Interp *interp, Tk_Window tkwin, PathStyle *style,
                       Tcl_HashTable *gradientTable, VexaChangedProc *changedProc,
                       ClientData clientData);
 
+// Keeps one more reference to color for tkwin until the window is
+// destroyed (a bounded number per window; black always among them), so
+// that its users' own releases do not give it back to the server. A null
+// color only makes sure the window keeps black.
+void VexaPinColor(Tcl_Interp *interp, Tk_Window tkwin, XColor *color);
+
 // Dash arrays.
 VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list);
 void VexaDashFree(VexaDash *dash);

@@ -283,103 +283,6 @@ int SurfaceParseOptions(Tcl_Interp *interp, Tk_Window tkwin, char *recordPtr,
     return TCL_OK;
 }
 
-// Colours stay allocated between drawing commands. Tk releases an X colour
-// with its last user, and allocating it again costs a round trip to the
-// server: several times the cost of drawing a small shape. Each
-// interpreter keeps its most recent colours (and the defaults) allocated
-// until its main window goes away, while the display is still open.
-const int kMaxPinnedColors = 32;
-const char kColorPinsKey[] = "vxSurfaceColorPins";
-
-struct ColorPins {
-    Tk_Window tkwin;            // null once the main window is gone
-    int count;
-    int next;                   // the slot replaced next when full
-    XColor *colors[kMaxPinnedColors];
-};
-
-void ReleasePins(ColorPins *pins)
-{
-    for (int i = 0; i < pins->count; i++) {
-        Tk_FreeColor(pins->colors[i]);
-    }
-    pins->count = 0;
-    pins->next = 0;
-}
-
-void PinsWindowProc(ClientData clientData, XEvent *eventPtr)
-{
-    ColorPins *pins = (ColorPins *) clientData;
-    if (eventPtr->type == DestroyNotify && pins->tkwin != nullptr) {
-        Tk_DeleteEventHandler(pins->tkwin, StructureNotifyMask, PinsWindowProc,
-                              clientData);
-        ReleasePins(pins);
-        pins->tkwin = nullptr;
-    }
-}
-
-void PinsDeleteProc(ClientData clientData, Tcl_Interp *)
-{
-    ColorPins *pins = (ColorPins *) clientData;
-    if (pins->tkwin != nullptr) {
-        Tk_DeleteEventHandler(pins->tkwin, StructureNotifyMask, PinsWindowProc,
-                              clientData);
-        ReleasePins(pins);
-    }
-    vxFree(pins);
-}
-
-ColorPins *GetPins(Tcl_Interp *interp, Tk_Window tkwin)
-{
-    ColorPins *pins = (ColorPins *) Tcl_GetAssocData(interp, kColorPinsKey, nullptr);
-    if (pins == nullptr) {
-        pins = (ColorPins *) vxAllocZero(sizeof(ColorPins));
-        pins->tkwin = tkwin;
-        Tk_CreateEventHandler(tkwin, StructureNotifyMask, PinsWindowProc,
-                              (ClientData) pins);
-        Tcl_SetAssocData(interp, kColorPinsKey, PinsDeleteProc, (ClientData) pins);
-        // The defaults of -stroke and of the text's -fill.
-        XColor *black = Tk_GetColor(interp, tkwin, "black");
-        if (black != nullptr) {
-            pins->colors[pins->count++] = black;
-        }
-    }
-    return pins->tkwin == tkwin ? pins : nullptr;
-}
-
-// Takes one more reference to a colour the command allocated, so that the
-// command's own release does not give it back to the server.
-void PinColor(Tcl_Interp *interp, Tk_Window tkwin, XColor *color)
-{
-    if (color == nullptr) {
-        return;
-    }
-    ColorPins *pins = GetPins(interp, tkwin);
-    if (pins == nullptr) {
-        return;
-    }
-    for (int i = 0; i < pins->count; i++) {
-        if (pins->colors[i] == color) {
-            return;
-        }
-    }
-    XColor *ref = Tk_GetColor(interp, tkwin, Tk_NameOfColor(color));
-    if (ref == nullptr) {
-        Tcl_ResetResult(interp);
-        return;
-    }
-    if (pins->count < kMaxPinnedColors) {
-        pins->colors[pins->count++] = ref;
-        return;
-    }
-    // Full: replace round-robin, keeping slot 0 (black).
-    if (pins->next < 1 || pins->next >= kMaxPinnedColors) {
-        pins->next = 1;
-    }
-    Tk_FreeColor(pins->colors[pins->next]);
-    pins->colors[pins->next++] = ref;
-}
-
 // Photos are read once while drawing; nothing to follow afterwards.
 void ImageChanged(ClientData, int, int, int, int, int, int)
 {
@@ -480,7 +383,8 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
     if (tkwin == nullptr) {
         return TCL_ERROR;
     }
-    GetPins(interp, tkwin);
+    // The defaults of -stroke and of the text's -fill stay allocated.
+    VexaPinColor(interp, tkwin, nullptr);
 
     // Words after the type: coordinates, then options.
     Tcl_Obj *const *words = objv + 3;
@@ -553,7 +457,7 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         if (record.style.fill == nullptr) {
             result = TCL_ERROR;
         } else {
-            PinColor(interp, tkwin, record.style.fill->color);
+            VexaPinColor(interp, tkwin, record.style.fill->color);
         }
     }
     // -stroke may name a global gradient as -fill does.
@@ -562,7 +466,7 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
                              nullptr, nullptr) != TCL_OK) {
         result = TCL_ERROR;
     }
-    PinColor(interp, tkwin, record.style.strokeColor);
+    VexaPinColor(interp, tkwin, record.style.strokeColor);
     PathStyle working = record.style;
     if (result == TCL_OK) {
         Tcl_ResetResult(interp);

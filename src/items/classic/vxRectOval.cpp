@@ -206,63 +206,6 @@ static void FillVariant(VexaCanvas canvas, RectOvalItem *roPtr,
     *stipplePtr = stipple;
 }
 
-// Every new item first takes the default outline colour and then, usually,
-// gives it up for the one its options name. When nothing else holds that
-// colour Tk frees it and the next item allocates it again, a server round
-// trip per item; each canvas window therefore keeps one reference to it
-// until the window goes away.
-struct DefaultColorHold {
-    Tk_Window tkwin;
-    XColor *color;
-};
-
-static Tcl_ThreadDataKey holdKey;
-
-static Tcl_HashTable *HoldTable(void)
-{
-    struct ThreadData { int init; Tcl_HashTable table; };
-    ThreadData *tsd = (ThreadData *) Tcl_GetThreadData(&holdKey,
-            sizeof(ThreadData));
-    if (!tsd->init) {
-        Tcl_InitHashTable(&tsd->table, TCL_ONE_WORD_KEYS);
-        tsd->init = 1;
-    }
-    return &tsd->table;
-}
-
-static void ReleaseDefaultColor(ClientData clientData, XEvent *eventPtr)
-{
-    if (eventPtr->type != DestroyNotify) {
-        return;
-    }
-    DefaultColorHold *hold = (DefaultColorHold *) clientData;
-    Tcl_HashEntry *entry = Tcl_FindHashEntry(HoldTable(), (char *) hold->tkwin);
-    if (entry != nullptr) {
-        Tcl_DeleteHashEntry(entry);
-    }
-    Tk_DeleteEventHandler(hold->tkwin, StructureNotifyMask, ReleaseDefaultColor,
-            hold);
-    if (hold->color != nullptr) {
-        Tk_FreeColor(hold->color);
-    }
-    ckfree((char *) hold);
-}
-
-static void HoldDefaultColor(Tcl_Interp *interp, Tk_Window tkwin)
-{
-    int isNew;
-    Tcl_HashEntry *entry = Tcl_CreateHashEntry(HoldTable(), (char *) tkwin,
-            &isNew);
-    if (!isNew) {
-        return;
-    }
-    DefaultColorHold *hold = (DefaultColorHold *) ckalloc(sizeof(*hold));
-    hold->tkwin = tkwin;
-    hold->color = Tk_GetColor(interp, tkwin, Tk_GetUid("black"));
-    Tcl_SetHashValue(entry, hold);
-    Tk_CreateEventHandler(tkwin, StructureNotifyMask, ReleaseDefaultColor, hold);
-}
-
 // Creates the item from coordinates and options; on failure nothing of it
 // remains allocated.
 static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
@@ -283,7 +226,10 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
     memset(&roPtr->fillKey, 0, sizeof(VexaGCKey));
     int i;
 
-    HoldDefaultColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas));
+    // Every new item first takes the default outline colour and then,
+    // usually, gives it up for the one its options name: the canvas window
+    // keeps black so that Tk does not free and allocate it again per item.
+    VexaPinColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas), nullptr);
     itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
     if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK) {
