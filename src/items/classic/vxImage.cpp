@@ -1,6 +1,7 @@
 // The classic image item: a Tk image at an anchor point, with active and
 // disabled images; it follows changes of its images on its own.
 #include "vxClassicItem.h"
+#include "vxOutline.h"
 #include "vxPostscript.h"
 
 #include <cstddef>
@@ -310,8 +311,8 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
             h->x1 + x + width, h->y1 + y + height);
 }
 
-// Paints a photo's pixels where DisplayImage puts them; images of other
-// types have no pixels to read and are left out.
+// Paints the image's pixels where DisplayImage puts them: a photo's own,
+// others' as they draw.
 static void DrawImage(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
@@ -325,6 +326,41 @@ static void DrawImage(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
     Tk_PhotoHandle photo = Tk_FindPhoto(Vexa_CanvasInterp(canvas), name);
     if (photo != nullptr) {
         VexaImage(ctx, image, photo, itemPtr->x1, itemPtr->y1, 0.0, 0.0, 1.0);
+        return;
+    }
+    // Other image types only draw on drawables: drawn over black and over
+    // white, they show their own pixels where both agree and are
+    // transparent where the background came through.
+    Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
+    int w = itemPtr->x2 - itemPtr->x1, h = itemPtr->y2 - itemPtr->y1;
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) {
+        return;
+    }
+    Tk_MakeWindowExist(tkwin);
+    Display *display = Tk_Display(tkwin);
+    XImage *pictures[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; i++) {
+        Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), w, h,
+                Tk_Depth(tkwin));
+        XGCValues values;
+        values.foreground = i == 0 ? BlackPixelOfScreen(Tk_Screen(tkwin))
+                : WhitePixelOfScreen(Tk_Screen(tkwin));
+        GC gc = Tk_GetGC(tkwin, GCForeground, &values);
+        XFillRectangle(display, pixmap, gc, 0, 0, (unsigned) w, (unsigned) h);
+        Tk_FreeGC(display, gc);
+        Tk_RedrawImage(image, 0, 0, w, h, pixmap, 0, 0);
+        pictures[i] = XGetImage(display, pixmap, 0, 0, (unsigned) w,
+                (unsigned) h, AllPlanes, ZPixmap);
+        Tk_FreePixmap(display, pixmap);
+    }
+    if (pictures[0] != nullptr && pictures[1] != nullptr) {
+        VexaPaintXImage(ctx, canvas, tkwin, pictures[0], pictures[1],
+                itemPtr->x1, itemPtr->y1);
+    }
+    for (XImage *picture : pictures) {
+        if (picture != nullptr) {
+            XDestroyImage(picture);
+        }
     }
 }
 

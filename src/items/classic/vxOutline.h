@@ -98,6 +98,11 @@ int VexaPushBitmapMask(PathContext ctx, Display *display, Pixmap bitmap,
 // as the GC's stipple origin has it (anchored offsets centre the bitmap).
 int VexaPushStippleMask(PathContext ctx, Display *display, Pixmap stipple,
         const Tk_TSOffset *offset);
+// Paints X pixels (of tkwin's visual) onto a context with their top-left
+// corner at (x, y): opaque, or, given the same picture drawn over white as
+// well as over black (onBlack), transparent where the two differ.
+void VexaPaintXImage(PathContext ctx, VexaCanvas canvas, Tk_Window tkwin,
+        XImage *onBlack, XImage *onWhite, double x, double y);
 // The stipple of the outline's current variant; None when solid.
 Pixmap VexaOutlineStipple(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline);

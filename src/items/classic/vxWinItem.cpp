@@ -3,6 +3,7 @@
 // item is drawn inside the visible area and taken out of view when it is
 // hidden, scrolled out of sight or the canvas is unmapped.
 #include "vxClassicItem.h"
+#include "vxOutline.h"
 #include "vxSat.h"
 #include "vxPostscript.h"
 
@@ -532,23 +533,9 @@ static void WinItemLostSlaveProc(ClientData clientData, Tk_Window window)
     winItemPtr->tkwin = nullptr;
 }
 
-// One channel of an X pixel scaled to 0-255, whatever the visual's layout.
-static unsigned char PixelChannel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (!((mask >> shift) & 1)) {
-        shift++;
-    }
-    unsigned long max = mask >> shift;
-    return (unsigned char) (((pixel & mask) >> shift) * 255 / max);
-}
-
 // Paints the window's pixels where it shows, read as the PostScript writer
-// reads them (through a photo the drawing context can take); a window
-// whose pixels cannot be read (unmapped, off the screen) is left out.
+// reads them; a window whose pixels cannot be read (unmapped, off the
+// screen) is left out.
 static void DrawWinItem(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
@@ -561,54 +548,9 @@ static void DrawWinItem(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
     if (image == nullptr) {
         return;
     }
-    Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
-    Tcl_Obj *saved = Tcl_GetObjResult(interp);
-    Tcl_IncrRefCount(saved);
-    Tcl_Obj *words[3] = {Tcl_NewStringObj("::image", -1),
-        Tcl_NewStringObj("create", -1), Tcl_NewStringObj("photo", -1)};
-    Tcl_Obj *cmd = Tcl_NewListObj(3, words);
-    Tcl_IncrRefCount(cmd);
-    Tk_PhotoHandle photo = nullptr;
-    Tcl_Obj *name = nullptr;
-    if (Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL) == TCL_OK) {
-        name = Tcl_GetObjResult(interp);
-        Tcl_IncrRefCount(name);
-        photo = Tk_FindPhoto(interp, Tcl_GetString(name));
-    }
-    Tcl_DecrRefCount(cmd);
-    if (photo != nullptr) {
-        Visual *visual = Tk_Visual(tkwin);
-        unsigned char *rgba = (unsigned char *) vxAlloc(4 * (size_t) w * h);
-        for (int y = 0; y < h; y++) {
-            for (int x = 0; x < w; x++) {
-                unsigned long pixel = XGetPixel(image, x, y);
-                unsigned char *p = rgba + 4 * ((size_t) y * w + x);
-                p[0] = PixelChannel(pixel, visual->red_mask);
-                p[1] = PixelChannel(pixel, visual->green_mask);
-                p[2] = PixelChannel(pixel, visual->blue_mask);
-                p[3] = 255;
-            }
-        }
-        Tk_PhotoImageBlock block = {rgba, w, h, 4 * w, 4, {0, 1, 2, 3}};
-        if (Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
-                TK_PHOTO_COMPOSITE_SET) == TCL_OK) {
-            VexaImage(ctx, nullptr, photo, itemPtr->x1, itemPtr->y1, w, h,
-                    1.0);
-        }
-        vxFree(rgba);
-    }
-    if (name != nullptr) {
-        Tcl_Obj *del[3] = {Tcl_NewStringObj("::image", -1),
-            Tcl_NewStringObj("delete", -1), name};
-        Tcl_Obj *delCmd = Tcl_NewListObj(3, del);
-        Tcl_IncrRefCount(delCmd);
-        Tcl_EvalObjEx(interp, delCmd, TCL_EVAL_GLOBAL);
-        Tcl_DecrRefCount(delCmd);
-        Tcl_DecrRefCount(name);
-    }
+    VexaPaintXImage(ctx, canvas, tkwin, image, nullptr, itemPtr->x1,
+            itemPtr->y1);
     XDestroyImage(image);
-    Tcl_SetObjResult(interp, saved);
-    Tcl_DecrRefCount(saved);
 }
 
 } // extern "C"
