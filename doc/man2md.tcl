@@ -7,13 +7,54 @@
 # Usage: tclsh doc/man2md.tcl doc/vexa.n > doc/manual.md
 
 proc inline {s} {
-    # Font escapes to Markdown emphasis; the rest to their characters.
-    set s [string map {\\- - \\e \\ \\(em — \\(en – \\& "" \\(bu • \\(aq ' \\(dq \"} $s]
-    set s [regsub -all {\\fB([^\\]*?) ?\\fI([^\\]*)\\f[RP]} $s {**\1** *\2*}]
-    set s [regsub -all {\\fB([^\\]*)\\f[RP]} $s {**\1**}]
-    set s [regsub -all {\\fI([^\\]*)\\f[RP]} $s {*\1*}]
-    set s [regsub -all {\\f[BIRP]} $s ""]
-    return $s
+    # Font escapes to Markdown emphasis, tracking the font as troff does;
+    # the other escapes to their characters.
+    set s [string map {\\- - \\e \\ \\(em — \\(en – \\& "" \\(bu • \\(mu × \\(-> → \\(aq ' \\(dq \"} $s]
+    set out ""
+    set font R
+    set prev R
+    set parts [split [regsub -all {\\f([BIRP])} $s "\x01\\1\x01"] \x01]
+    set font R
+    set pieces {}
+    for {set i 0} {$i < [llength $parts]} {incr i} {
+        if {$i % 2 == 1} {
+            set f [lindex $parts $i]
+            if {$f eq "P"} {set f R}
+            set font $f
+            continue
+        }
+        set text [lindex $parts $i]
+        if {$text eq ""} continue
+        if {[llength $pieces] && [lindex $pieces end 0] eq $font} {
+            lset pieces end 1 "[lindex $pieces end 1]$text"
+        } else {
+            lappend pieces [list $font $text]
+        }
+    }
+    # Markdown cannot put italics right against bold: such a run becomes
+    # one bold piece.
+    set merged {}
+    foreach p $pieces {
+        lassign $p f text
+        set text [string map {* \\*} $text]
+        if {$f ne "R" && [llength $merged] && [lindex $merged end 0] ne "R"} {
+            lset merged end [list B "[lindex $merged end 1]$text"]
+        } else {
+            lappend merged [list $f $text]
+        }
+    }
+    foreach p $merged {
+        lassign $p f text
+        set mark [dict get {R "" B ** I *} $f]
+        if {$mark eq "" || [string trim $text] eq ""} {
+            append out $text
+            continue
+        }
+        # Emphasis may not start or end with a blank.
+        regexp {^(\s*)(.*?)(\s*)$} $text -> lead body trail
+        append out $lead$mark$body$mark$trail
+    }
+    return $out
 }
 
 proc code {s} {
@@ -35,15 +76,21 @@ proc convert {lines} {
     set inCode 0
     set term 0
     set bullet 0
+    set bulletHead ""
     set flush {
-        if {$para ne ""} {
+        if {$bullet && $para eq "" && $bulletHead ne ""} {
+            # A term with no text of its own shares the next one's.
+            lappend out [string trimright $bulletHead :]
+            set bulletHead ""
+        } elseif {$para ne ""} {
             if {$bullet} {
-                lappend out "$bulletHead  [join $para { }]"
+                lappend out "$bulletHead  [inline [join $para { }]]"
             } else {
-                lappend out [join $para " "]
+                lappend out [inline [join $para " "]]
             }
             lappend out ""
             set para {}
+            set bulletHead ""
         }
     }
     foreach line $lines {
@@ -58,7 +105,7 @@ proc convert {lines} {
         }
         if {[regexp {^\.\\" image: (\S+) (.*)$} $line -> file caption]} {
             eval $flush
-            lappend out "![$caption]($file)" ""
+            lappend out "!\[$caption\]($file)" ""
             continue
         }
         if {[regexp {^(\.\\"|'\\")} $line]} continue
@@ -113,7 +160,7 @@ proc convert {lines} {
             eval $flush
             continue
         }
-        lappend para [inline $line]
+        lappend para $line
     }
     eval $flush
     return [join $out \n]

@@ -1,0 +1,10 @@
+# Draws one example of the manual and writes its picture:
+#   wish doc/examples/run.tcl NAME OUT.png
+# The example builds the canvas .c; its picture is the canvas exported.
+lassign $argv name out
+package require vexa
+wm withdraw .
+source [file join [file dirname [info script]] $name.tcl]
+update
+.c export -file $out -format png
+exit
