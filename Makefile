@@ -9,6 +9,7 @@
 #                        SECONDS=n (default 60) from a clock seed, or
 #                        SEEDS=a-b [COMMANDS=n] for exactly those seeds
 #   make install         install into Tcl's package directory
+#   make doc             doc/manual.md and its pictures from doc/vexa.n
 
 NPROC  := $(shell nproc 2>/dev/null || echo 2)
 CMAKE  ?= cmake
@@ -16,7 +17,7 @@ CTEST  ?= ctest
 CTEST_FLAGS ?= --output-on-failure -j$(NPROC)
 
 .PHONY: all deps build check demo check-sanitize check-valgrind bench install clean \
-	fuzz-tcl sanitize-build
+	fuzz-tcl sanitize-build doc
 
 all: build
 
@@ -69,6 +70,9 @@ bench: build
 	[ $$found = 1 ] || echo "make bench: no benchmarks (bench/*.cpp) yet"; \
 	for t in bench/*.tcl; do echo "== $$t"; \
 	  TCLLIBPATH=$(CURDIR)/build tests/with-xvfb wish "$$t"; done
+
+doc: build
+	scripts/make-doc build
 
 install: build
 	$(CMAKE) --install build
