@@ -6,5 +6,6 @@ package require vexa
 wm withdraw .
 source [file join [file dirname [info script]] $name.tcl]
 update
-.c export -file $out -format png
+.c export -file $out -format png -x 0 -y 0 \
+    -width [.c cget -width] -height [.c cget -height]
 exit
