@@ -5,6 +5,8 @@
 #   .\" image: FILE caption     a picture, shown in the Markdown only
 #   .\" example: NAME           the code block after it is doc/examples/NAME.tcl
 # Usage: tclsh doc/man2md.tcl doc/vexa.n > doc/manual.md
+#        tclsh doc/man2md.tcl -sync doc/vexa.n doc/examples
+#          (puts each example file's code into its block of the page)
 
 proc inline {s} {
     # Font escapes to Markdown emphasis, tracking the font as troff does;
@@ -166,9 +168,50 @@ proc convert {lines} {
     return [join $out \n]
 }
 
+# The example blocks of the page, rewritten from doc/examples/NAME.tcl.
+proc syncExamples {lines dir} {
+    set out {}
+    set skip 0
+    set name ""
+    foreach line $lines {
+        if {$skip} {
+            if {$line eq ".fi"} {set skip 0}
+            continue
+        }
+        if {[regexp {^\.\\" example: (\S+)$} $line -> name]} {
+            lappend out $line
+            continue
+        }
+        if {$name ne "" && $line eq ".nf"} {
+            lappend out $line
+            set f [open [file join $dir $name.tcl]]
+            foreach code [split [string trimright [read $f]] \n] {
+                set code [string map {\\ \\e} $code]
+                if {[string index $code 0] in {. '}} {set code "\\&$code"}
+                lappend out $code
+            }
+            close $f
+            lappend out .fi
+            set skip 1
+            set name ""
+            continue
+        }
+        lappend out $line
+    }
+    return $out
+}
+
 if {[info exists argv0] && [file tail $argv0] eq "man2md.tcl"} {
-    set f [open [lindex $argv 0]]
+    set sync [expr {[lindex $argv 0] eq "-sync"}]
+    set page [lindex $argv $sync]
+    set f [open $page]
     set lines [split [read -nonewline $f] \n]
     close $f
-    puts [string trimright [convert $lines]]
+    if {$sync} {
+        set f [open $page w]
+        puts $f [join [syncExamples $lines [lindex $argv 2]] \n]
+        close $f
+    } else {
+        puts [string trimright [convert $lines]]
+    }
 }

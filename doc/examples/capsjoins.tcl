@@ -1,4 +1,4 @@
-::vx::canvas .c -width 420 -height 150 -background white
+::vx::canvas .c -width 420 -height 160 -background white
 pack .c
 set x 40
 foreach cap {butt round projecting} {
@@ -10,8 +10,8 @@ foreach cap {butt round projecting} {
 }
 set x 40
 foreach join {miter round bevel} {
-    .c create polyline $x 130 [expr {$x + 40}] 80 [expr {$x + 80}] 130 \
+    .c create polyline $x 120 [expr {$x + 40}] 75 [expr {$x + 80}] 120 \
         -strokewidth 14 -strokelinejoin $join -stroke #4a90d9
-    .c create ptext [expr {$x + 40}] 145 -text $join -textanchor middle -fontsize 12
+    .c create ptext [expr {$x + 40}] 150 -text $join -textanchor middle -fontsize 12
     incr x 130
 }
