@@ -114,6 +114,11 @@ typedef struct PathCanvasRecord {
     // -width and -height as given, so that "cget -width" answers "10c".
     Tcl_Obj *requestedWidthObj;
     Tcl_Obj *requestedHeightObj;
+    // The innermost group the pointer is still inside after the current
+    // item under it was deleted: the groups from here up were entered and
+    // get their <Leave> at the next pick (the tree code moves it up when
+    // the group goes). Null otherwise.
+    PathItem *crossedGroup;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.

@@ -213,15 +213,42 @@ static bool Encloses(PathItem *groupPtr, PathItem *itemPtr)
     return false;
 }
 
+// The groups from groupPtr up to (not including) the root, innermost first,
+// each with its tags and then its id; a crossing stops before the first
+// group that also holds otherPtr, the item on the other side of it. Counts
+// the objects when objectPtr is null, else stores them.
+static int GroupObjects(PathCanvasRecord *canvasPtr, PathItem *groupPtr,
+        bool crossing, PathItem *otherPtr, ClientData *objectPtr)
+{
+    int n = 0;
+    for (PathItem *p = groupPtr; p != nullptr && p != canvasPtr->rootItem;
+            p = p->parentPtr) {
+        if (crossing && otherPtr != nullptr && Encloses(p, otherPtr)) {
+            break;
+        }
+        int count = (p->pathTagsPtr != nullptr) ? p->pathTagsPtr->count : 0;
+        if (objectPtr != nullptr) {
+            for (int i = 0; i < count; i++) {
+                objectPtr[n + i] = (ClientData) p->pathTagsPtr->uids[i];
+            }
+            objectPtr[n + count] = (ClientData) p;
+        }
+        n += count + 1;
+    }
+    return n;
+}
+
 // Hands an event to the bindings of the current item, or of the focus item
 // for keys: "all" first, then the item's tags, the item itself, the bound
 // tag expressions the item satisfies, and then each group above it,
 // innermost first, with its tags and its id (the root is the canvas and
 // takes no part). A crossing goes only to the groups that do not also hold
 // otherPtr, the item on the other side of it, so that a group sees the
-// pointer enter its first descendant and leave its last.
+// pointer enter its first descendant and leave its last. With groupsOnly,
+// the event goes to the groups from that one up and to nothing else (the
+// groups of a current item that was deleted).
 static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr,
-        PathItem *otherPtr = nullptr)
+        PathItem *otherPtr = nullptr, PathItem *groupsOnly = nullptr)
 {
     if (canvasPtr->bindingTable == nullptr) {
         return;
@@ -229,63 +256,53 @@ static void CanvasDoEvent(PathCanvasRecord *canvasPtr, XEvent *eventPtr,
     PathItem *itemPtr = (eventPtr->type == KeyPress
             || eventPtr->type == KeyRelease)
             ? canvasPtr->textInfo.focusItemPtr : canvasPtr->currentItem;
-    if (itemPtr == nullptr) {
+    if (groupsOnly != nullptr) {
+        itemPtr = nullptr;
+    } else if (itemPtr == nullptr) {
         return;
     }
+    PathItem *groupPtr = (itemPtr != nullptr) ? itemPtr->parentPtr
+                                              : groupsOnly;
 
     int numExprs = 0;
-    for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
-            bePtr = bePtr->nextPtr) {
-        TagExpression *exprPtr = bePtr->expr;
-        exprPtr->index = 0;
-        exprPtr->match = TagSearchEvalExpr(exprPtr, itemPtr);
-        numExprs += exprPtr->match;
+    if (itemPtr != nullptr) {
+        for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
+                bePtr = bePtr->nextPtr) {
+            TagExpression *exprPtr = bePtr->expr;
+            exprPtr->index = 0;
+            exprPtr->match = TagSearchEvalExpr(exprPtr, itemPtr);
+            numExprs += exprPtr->match;
+        }
     }
 
-    // The groups that take part end before the first one that also holds
-    // the other item (every group above that one holds it too).
     bool crossing = (eventPtr->type == EnterNotify
             || eventPtr->type == LeaveNotify);
-    PathItem *stopPtr = canvasPtr->rootItem;
-    int numGroupObjects = 0;
-    for (PathItem *p = itemPtr->parentPtr; p != nullptr
-            && p != canvasPtr->rootItem; p = p->parentPtr) {
-        if (crossing && otherPtr != nullptr && Encloses(p, otherPtr)) {
-            stopPtr = p;
-            break;
-        }
-        numGroupObjects += 1 + ((p->pathTagsPtr != nullptr)
-                ? p->pathTagsPtr->count : 0);
-    }
-
-    int numTags = (itemPtr->pathTagsPtr != nullptr)
+    int numGroupObjects = GroupObjects(canvasPtr, groupPtr, crossing,
+            otherPtr, nullptr);
+    int numTags = (itemPtr != nullptr && itemPtr->pathTagsPtr != nullptr)
             ? itemPtr->pathTagsPtr->count : 0;
     int numObjects = numTags + numExprs + 2 + numGroupObjects;
     ClientData staticObjects[8];
     ClientData *objectPtr = (numObjects <= 8) ? staticObjects
             : (ClientData *) vxAlloc(numObjects * sizeof(ClientData));
     int n = 0;
-    objectPtr[n++] = (ClientData) GetStaticUids()->all;
-    for (int i = 0; i < numTags; i++) {
-        objectPtr[n++] = (ClientData) itemPtr->pathTagsPtr->uids[i];
-    }
-    objectPtr[n++] = (ClientData) itemPtr;
-    for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
-            bePtr = bePtr->nextPtr) {
-        if (bePtr->expr->match) {
-            objectPtr[n++] = (ClientData) bePtr->expr->uid;
+    if (itemPtr != nullptr) {
+        objectPtr[n++] = (ClientData) GetStaticUids()->all;
+        for (int i = 0; i < numTags; i++) {
+            objectPtr[n++] = (ClientData) itemPtr->pathTagsPtr->uids[i];
+        }
+        objectPtr[n++] = (ClientData) itemPtr;
+        for (BindExpr *bePtr = canvasPtr->bindExpressions; bePtr != nullptr;
+                bePtr = bePtr->nextPtr) {
+            if (bePtr->expr->match) {
+                objectPtr[n++] = (ClientData) bePtr->expr->uid;
+            }
         }
     }
-    for (PathItem *p = itemPtr->parentPtr; p != nullptr && p != stopPtr
-            && p != canvasPtr->rootItem; p = p->parentPtr) {
-        int count = (p->pathTagsPtr != nullptr) ? p->pathTagsPtr->count : 0;
-        for (int i = 0; i < count; i++) {
-            objectPtr[n++] = (ClientData) p->pathTagsPtr->uids[i];
-        }
-        objectPtr[n++] = (ClientData) p;
-    }
+    n += GroupObjects(canvasPtr, groupPtr, crossing, otherPtr,
+            objectPtr + n);
 
-    if (!Destroyed(canvasPtr)) {
+    if (n > 0 && !Destroyed(canvasPtr)) {
         Tk_BindEvent(canvasPtr->bindingTable, eventPtr, canvasPtr->window, n,
                 objectPtr);
     }
@@ -382,6 +399,36 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
                 canvasPtr->lastEvent.xcrossing.y + canvasPtr->originY);
     }
 
+    // The groups of a current item that was deleted are left like those of
+    // one the pointer moved off; those that also hold the new item stay
+    // entered, and the innermost of them is remembered for the enter.
+    if (canvasPtr->currentItem == nullptr && canvasPtr->crossedGroup != nullptr
+            && canvasPtr->pickedItem != nullptr
+            && Encloses(canvasPtr->crossedGroup, canvasPtr->pickedItem)) {
+        // Still inside the innermost one: nothing is left.
+    } else if (canvasPtr->currentItem == nullptr
+            && canvasPtr->crossedGroup != nullptr
+            && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
+        PathItem *groupPtr = canvasPtr->crossedGroup;
+        PathItem *keptPtr = groupPtr;
+        while (keptPtr != nullptr && keptPtr != canvasPtr->rootItem
+                && !(canvasPtr->pickedItem != nullptr
+                    && Encloses(keptPtr, canvasPtr->pickedItem))) {
+            keptPtr = keptPtr->parentPtr;
+        }
+        canvasPtr->crossedGroup = (keptPtr == canvasPtr->rootItem)
+                ? nullptr : keptPtr;
+        XEvent event;
+        MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
+                &event);
+        canvasPtr->flags |= PICK_RUNNING;
+        CanvasDoEvent(canvasPtr, &event, canvasPtr->pickedItem, groupPtr);
+        canvasPtr->flags &= ~PICK_RUNNING;
+        if (Destroyed(canvasPtr)) {
+            return;
+        }
+    }
+
     if (canvasPtr->pickedItem == canvasPtr->currentItem
             && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
         return;
@@ -390,6 +437,17 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
     PathItem *leftPtr = canvasPtr->currentItem;
     if (leftPtr != nullptr && leftPtr != canvasPtr->pickedItem
             && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
+        // Should the bindings delete the item, the groups that hold the new
+        // one as well stay entered: the innermost of them is kept (and
+        // followed through deletions) for the enter that comes next.
+        PathItem *stayPtr = leftPtr->parentPtr;
+        while (stayPtr != nullptr && stayPtr != canvasPtr->rootItem
+                && !(canvasPtr->pickedItem != nullptr
+                    && Encloses(stayPtr, canvasPtr->pickedItem))) {
+            stayPtr = stayPtr->parentPtr;
+        }
+        canvasPtr->crossedGroup = (stayPtr == canvasPtr->rootItem)
+                ? nullptr : stayPtr;
         XEvent event;
         MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
                 &event);
@@ -398,6 +456,9 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         canvasPtr->flags &= ~PICK_RUNNING;
         if (Destroyed(canvasPtr)) {
             return;
+        }
+        if (canvasPtr->currentItem == leftPtr) {
+            canvasPtr->crossedGroup = nullptr;
         }
         // The leave bindings may have deleted the item (which clears
         // currentItem) or made another item current.
@@ -428,10 +489,14 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
             ReconfigureForState(canvasPtr, newPtr);
             DamageItem(canvasPtr, newPtr);
         }
+        // Groups still entered from a deleted item get no second enter.
+        PathItem *otherPtr = (prevPtr != nullptr) ? prevPtr
+                                                  : canvasPtr->crossedGroup;
+        canvasPtr->crossedGroup = nullptr;
         XEvent event;
         MakeCrossing(&canvasPtr->lastEvent, EnterNotify, NotifyAncestor,
                 &event);
-        CanvasDoEvent(canvasPtr, &event, prevPtr);
+        CanvasDoEvent(canvasPtr, &event, otherPtr);
     }
 }
 

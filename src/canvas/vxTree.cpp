@@ -268,6 +268,10 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
 static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         bool single)
 {
+    PathItem *parentPtr = itemPtr->parentPtr;
+    if (parentPtr == canvasPtr->rootItem) {
+        parentPtr = nullptr;
+    }
     if (single) {
         EventuallyRedrawItem(canvasPtr, itemPtr);
         VexaTagIndexRemoveItem(canvasPtr, itemPtr);
@@ -287,6 +291,14 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (canvasPtr->currentItem == itemPtr) {
         canvasPtr->currentItem = nullptr;
         canvasPtr->flags |= REPICK_PENDING;
+        // Its groups were entered through it and have yet to be left;
+        // unless it goes while being left, when they hear of it as it does.
+        if (!(canvasPtr->flags & PICK_RUNNING)) {
+            canvasPtr->crossedGroup = parentPtr;
+        }
+    }
+    if (canvasPtr->crossedGroup == itemPtr) {
+        canvasPtr->crossedGroup = parentPtr;
     }
     if (canvasPtr->pickedItem == itemPtr) {
         canvasPtr->pickedItem = nullptr;
