@@ -187,6 +187,11 @@ void VexaPopMask(PathContext ctx)
     ctx->PopMask();
 }
 
+void VexaPixelExact(PathContext ctx)
+{
+    ctx->PixelExact();
+}
+
 void VexaTextDraw(PathContext ctx, PathStyle *style,
                   VexaTextStyle *textStylePtr, double x, double y,
                   const char *utf8, void *custom)

@@ -97,6 +97,7 @@ struct VexaContext {
     // Masks (VexaPushMask); contexts without them paint unmasked.
     virtual void PushMask(const VexaMask *) {}
     virtual void PopMask() {}
+    virtual void PixelExact() {}
 
     // Offscreen pixels; contexts without pixels of their own keep these
     // defaults (erase nothing, copy nothing, no memory).

@@ -144,6 +144,11 @@ typedef struct VexaMask {
 void VexaPushMask(PathContext ctx, const VexaMask *mask);
 void VexaPopMask(PathContext ctx);
 
+// Asks that what follows (until the state is restored) be drawn with hard
+// edges, as X draws the classic items, where the output has the screen's
+// own pixels (an image export at scale 1); elsewhere it changes nothing.
+void VexaPixelExact(PathContext ctx);
+
 // Text.
 int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
                    const char *utf8, void **customPtr);

@@ -748,6 +748,13 @@ void VexaCairoContext::PushMask(const VexaMask *mask)
     cairo_push_group(cr);
 }
 
+void VexaCairoContext::PixelExact()
+{
+    if (screenPixels) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+}
+
 void VexaCairoContext::PopMask()
 {
     if (maskOverflow > 0) {

@@ -256,6 +256,12 @@ PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *spec,
     }
     TMatrix m = *base;
     VexaPushTMatrix(t->ctx, &m);
+    // One canvas pixel to one image pixel: the classic items can be drawn
+    // as the screen has them.
+    ((VexaCairoContext *) t->ctx)->screenPixels =
+        (spec->format == VEXA_EXPORT_PNG || spec->format == VEXA_EXPORT_PHOTO)
+        && base->a == 1.0 && base->d == 1.0 && base->b == 0.0 && base->c == 0.0
+        && base->tx == std::floor(base->tx) && base->ty == std::floor(base->ty);
     t->next = gTargets;
     gTargets = t;
     return t->ctx;

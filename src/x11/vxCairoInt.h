@@ -46,6 +46,7 @@ struct VexaCairoContext final : VexaContext {
                   double y, const char *utf8, void *custom) override;
     void PushMask(const VexaMask *mask) override;
     void PopMask() override;
+    void PixelExact() override;
     void Erase(double x, double y, double width, double height) override;
     int ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo) override;
     unsigned char *Pixels(int *widthPtr, int *heightPtr,
@@ -70,6 +71,7 @@ struct VexaCairoContext final : VexaContext {
     cairo_pattern_t *masks[kMaxMasks] = {};
     int maskDepth = 0;
     int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
+    bool screenPixels = false;      // an image of the screen's pixels
     // The groups and masks painted, kept until the context goes: a document
     // surface refers to them until it is finished.
     cairo_pattern_t **kept = nullptr;

@@ -925,6 +925,7 @@ static void ArcPath(PathContext ctx, double cx, double cy, double rx,
 // stipples as masks.
 static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
+    VexaPixelExact(ctx);
     ArcItem *arcPtr = (ArcItem *) itemPtr;
     double x1 = std::round(arcPtr->bbox[0]), y1 = std::round(arcPtr->bbox[1]);
     double x2 = std::round(arcPtr->bbox[2]), y2 = std::round(arcPtr->bbox[3]);

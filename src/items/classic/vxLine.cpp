@@ -1073,6 +1073,7 @@ static void PlaceOffset(LineItem *linePtr)
 // dot, then the arrowheads in the line's colour; a stipple as a mask.
 static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
+    VexaPixelExact(ctx);
     LineItem *linePtr = (LineItem *) itemPtr;
     PathStyle style;
     VexaInitStyle(&style);

@@ -769,6 +769,7 @@ static void PlaceOffset(Tk_TSOffset *offset, const PolygonItem *polyPtr,
 // masks.
 static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
+    VexaPixelExact(ctx);
     PolygonItem *polyPtr = (PolygonItem *) itemPtr;
     XColor *color = nullptr;
     Pixmap stipple = None;

@@ -623,6 +623,7 @@ static void TranslateRectOval(VexaCanvas canvas, PathItem *itemPtr,
 static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx)
 {
+    VexaPixelExact(ctx);
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     double X1 = std::round(roPtr->bbox[0]), Y1 = std::round(roPtr->bbox[1]);
     double X2 = std::round(roPtr->bbox[2]), Y2 = std::round(roPtr->bbox[3]);
