@@ -219,8 +219,8 @@ static void DeleteBitmap(VexaCanvas canvas, PathItem *itemPtr,
         bmapPtr->gc = None;
     }
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) bmapPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots optionSlots(optionSpecs);
+        optionSlots.Free((char *) bmapPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

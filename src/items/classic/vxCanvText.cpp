@@ -41,11 +41,7 @@ typedef struct TextItem {
     GC gc;                        // None without font or colour
     GC selTextGC;                 // the selected characters
     GC cursorOffGC;               // paints the cursor's place while it is off
-    // What gc and selTextGC were made from: a configure that changes none
-    // of it (a new -text, say) keeps them.
-    Font gcFont;
-    unsigned long gcForeground, gcSelForeground;
-    Pixmap gcStipple;
+    VexaGCKey gcKey, selTextGCKey; // what gc and selTextGC were made from
     double angle;                 // -angle in degrees, 0 <= angle < 360
     double sine, cosine;
     double drawOrigin[2];         // canvas point of the layout's top-left
@@ -269,9 +265,12 @@ static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
     Pixmap stipple;
     TextVariant(canvas, textPtr, &color, &stipple);
 
+    // A configure that changes none of the GC values (a new -text, say)
+    // keeps the GCs; items that look alike share them.
+    XGCValues values;
+    int mask = 0;
     if (textPtr->font != nullptr && color != nullptr) {
-        XGCValues values;
-        unsigned long mask = GCFont | GCForeground;
+        mask = GCFont | GCForeground;
         values.font = Tk_FontId(textPtr->font);
         values.foreground = color->pixel;
         if (stipple != None) {
@@ -279,26 +278,13 @@ static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
             values.fill_style = FillStippled;
             mask |= GCStipple | GCFillStyle;
         }
-        unsigned long selForeground = textInfoPtr->selFgColorPtr != nullptr
-                ? textInfoPtr->selFgColorPtr->pixel : values.foreground;
-        if (textPtr->gc == None || textPtr->gcFont != values.font
-                || textPtr->gcForeground != values.foreground
-                || textPtr->gcStipple != stipple
-                || textPtr->gcSelForeground != selForeground) {
-            GC newGC = Tk_GetGC(tkwin, mask, &values);
-            values.foreground = selForeground;
-            GC newSelGC = Tk_GetGC(tkwin, mask, &values);
-            ReplaceGC(display, &textPtr->gc, newGC);
-            ReplaceGC(display, &textPtr->selTextGC, newSelGC);
-            textPtr->gcFont = values.font;
-            textPtr->gcForeground = color->pixel;
-            textPtr->gcStipple = stipple;
-            textPtr->gcSelForeground = selForeground;
-        }
-    } else {
-        ReplaceGC(display, &textPtr->gc, None);
-        ReplaceGC(display, &textPtr->selTextGC, None);
     }
+    VexaReplaceGC(tkwin, &textPtr->gc, &textPtr->gcKey, mask, &values);
+    if (mask != 0 && textInfoPtr->selFgColorPtr != nullptr) {
+        values.foreground = textInfoPtr->selFgColorPtr->pixel;
+    }
+    VexaReplaceGC(tkwin, &textPtr->selTextGC, &textPtr->selTextGCKey, mask,
+            &values);
 
     // Where the cursor and the selection share a colour, an "off" cursor
     // is painted over in black or white so that it never vanishes into a
@@ -366,12 +352,12 @@ static void DeleteText(VexaCanvas canvas, PathItem *itemPtr, Display *display)
         Tk_FreeTextLayout(textPtr->layout);
         textPtr->layout = nullptr;
     }
-    ReplaceGC(display, &textPtr->gc, None);
-    ReplaceGC(display, &textPtr->selTextGC, None);
+    VexaReleaseGC(display, &textPtr->gc);
+    VexaReleaseGC(display, &textPtr->selTextGC);
     ReplaceGC(display, &textPtr->cursorOffGC, None);
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) textPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots optionSlots(optionSpecs);
+        optionSlots.Free((char *) textPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

@@ -209,8 +209,8 @@ static void DeleteImage(VexaCanvas canvas, PathItem *itemPtr, Display *)
         }
     }
     if (itemPtr->optionTable != nullptr) {
-        Tk_FreeConfigOptions((char *) imgPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas));
+        static const VexaOptionSlots optionSlots(optionSpecs);
+        optionSlots.Free((char *) imgPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 

@@ -149,6 +149,7 @@ VexaGCKey MakeKey(int mask, const XGCValues *v)
     if (mask & GCCapStyle) key.capStyle = v->cap_style;
     if (mask & GCJoinStyle) key.joinStyle = v->join_style;
     if (mask & GCArcMode) key.arcMode = v->arc_mode;
+    if (mask & GCFont) key.font = v->font;
     return key;
 }
 
@@ -158,14 +159,14 @@ inline bool SameKey(const VexaGCKey &a, const VexaGCKey &b)
             && a.dashOffset == b.dashOffset && a.dashes == b.dashes
             && a.foreground == b.foreground && a.stipple == b.stipple
             && a.capStyle == b.capStyle && a.joinStyle == b.joinStyle
-            && a.arcMode == b.arcMode;
+            && a.arcMode == b.arcMode && a.font == b.font;
 }
 
 bool Poolable(int mask, const XGCValues *v)
 {
     const int known = GCForeground | GCLineWidth | GCStipple | GCFillStyle
             | GCLineStyle | GCDashOffset | GCDashList | GCCapStyle
-            | GCJoinStyle | GCArcMode;
+            | GCJoinStyle | GCArcMode | GCFont;
     return !(mask & ~known)
             && (!(mask & GCFillStyle) || v->fill_style == FillStippled)
             && (!(mask & GCLineStyle) || v->line_style == LineOnOffDash)
@@ -1097,6 +1098,10 @@ VexaOptionSlots::VexaOptionSlots(const Tk_OptionSpec *specs)
         }
         if (specPtr->type == TK_OPTION_COLOR) {
             colors_.push_back(specPtr->internalOffset);
+        } else if (specPtr->type == TK_OPTION_FONT) {
+            fonts_.push_back(specPtr->internalOffset);
+        } else if (specPtr->type == TK_OPTION_STRING) {
+            strings_.push_back(specPtr->internalOffset);
         } else if (specPtr->type == TK_OPTION_BITMAP) {
             bitmaps_.push_back(specPtr->internalOffset);
         } else if (specPtr->type == TK_OPTION_CUSTOM
@@ -1116,6 +1121,20 @@ void VexaOptionSlots::Free(char *recordPtr, Tk_Window tkwin) const
         if (*colorPtrPtr != nullptr) {
             Tk_FreeColor(*colorPtrPtr);
             *colorPtrPtr = nullptr;
+        }
+    }
+    for (int offset : fonts_) {
+        Tk_Font *fontPtr = (Tk_Font *) (recordPtr + offset);
+        if (*fontPtr != nullptr) {
+            Tk_FreeFont(*fontPtr);
+            *fontPtr = nullptr;
+        }
+    }
+    for (int offset : strings_) {
+        char **stringPtr = (char **) (recordPtr + offset);
+        if (*stringPtr != nullptr) {
+            ckfree(*stringPtr);
+            *stringPtr = nullptr;
         }
     }
     for (int offset : bitmaps_) {

@@ -131,6 +131,7 @@ typedef struct VexaGCKey {
     int capStyle;
     int joinStyle;
     int arcMode;
+    Font font;               // text GCs
 } VexaGCKey;
 
 // Makes *gcPtr the GC for (mask, values), none for mask 0, releasing the
@@ -248,7 +249,7 @@ public:
     explicit VexaOptionSlots(const Tk_OptionSpec *specs);
     void Free(char *recordPtr, Tk_Window tkwin) const;
 private:
-    std::vector<int> colors_, bitmaps_, customs_, objs_;
+    std::vector<int> colors_, fonts_, strings_, bitmaps_, customs_, objs_;
     std::vector<const Tk_ObjCustomOption *> customKinds_;
 };
 
