@@ -265,6 +265,7 @@ VexaDash *VexaDashNew(Tcl_Interp *interp, Tcl_Obj *list)
     VexaDash *dash = (VexaDash *) vxAlloc(sizeof(VexaDash));
     dash->count = (int) objc;
     dash->values = nullptr;
+    dash->offset = 0.0f;
     if (objc > 0) {
         dash->values = (float *) vxAlloc(sizeof(float) * objc);
     }

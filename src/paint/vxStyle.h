@@ -37,6 +37,7 @@ typedef void (VexaChangedProc)(ClientData clientData, int flags);
 typedef struct VexaDash {
     int count;
     float *values;
+    float offset;   // how far into the pattern a stroke starts (classic -dashoffset)
 } VexaDash;
 
 struct GradientClient;

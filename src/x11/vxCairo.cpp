@@ -472,7 +472,8 @@ void VexaCairoContext::BeginPath(PathStyle *style)
         for (int i = 0; i < style->dash->count; i++) {
             dashes[i] = style->dash->values[i];
         }
-        cairo_set_dash(cr, dashes, style->dash->count, 0.0);
+        double offset = std::isfinite(style->dash->offset) ? style->dash->offset : 0.0;
+        cairo_set_dash(cr, dashes, style->dash->count, offset);
         if (dashes != buf) {
             vxFree(dashes);
         }

@@ -900,6 +900,7 @@ int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
     if (count > 0) {
         dashPtr->dash.count = count;
         dashPtr->dash.values = dashPtr->lengths;
+        dashPtr->dash.offset = (float) outline->offset;
         style->dash = &dashPtr->dash;
     }
     return 1;
