@@ -187,6 +187,16 @@ public:
             VexaPsShading(out_, settings_.colorLevel, true, fill, bbox, m);
         }
     }
+    // The stroke's outline clips the shading; the path survives for what
+    // follows.
+    void StrokeGradient(PathStyle *, PathRect *bbox, GradientFill *fill,
+                        int radial, TMatrix *m) override {
+        if (hasStroke_) {
+            Word("gsave strokepath clip");
+            VexaPsShading(out_, settings_.colorLevel, radial != 0, fill, bbox, m);
+            Word("grestore");
+        }
+    }
     int Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
               double width, double height, double opacity) override {
         if (opacity > 0.0) {
