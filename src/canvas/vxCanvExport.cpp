@@ -408,6 +408,13 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
     target.format = req.format;
     double pw = std::ceil(region[2] * req.scale - 1e-6);
     double ph = std::ceil(region[3] * req.scale - 1e-6);
+    if ((req.format == VEXA_EXPORT_PNG || req.format == VEXA_EXPORT_PHOTO)
+            && (pw > VEXA_SURFACE_MAX_SIDE || ph > VEXA_SURFACE_MAX_SIDE)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "an image of %.0f x %.0f pixels is too large to export: at most"
+                " %d pixels a side", pw, ph, VEXA_SURFACE_MAX_SIDE));
+        return TCL_ERROR;
+    }
     target.pixelWidth = pw < 1.0 ? 1 : pw > 1e9 ? 1000000000 : (int) pw;
     target.pixelHeight = ph < 1.0 ? 1 : ph > 1e9 ? 1000000000 : (int) ph;
     target.pageWidth = region[2] * unit;

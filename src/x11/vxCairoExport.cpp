@@ -25,9 +25,8 @@ struct ExportTarget {
     ExportTarget *next;
 };
 
-// The open targets (an export draws no scripts, but one may run while
-// another waits on nothing: a list costs nothing and assumes nothing).
-ExportTarget *gTargets = nullptr;
+// The open targets of this thread (Tk runs an interpreter per thread).
+thread_local ExportTarget *gTargets = nullptr;
 
 ExportTarget *TargetOf(PathContext ctx)
 {
