@@ -13,7 +13,8 @@
 # the tree, and "bbox all" covers every item's box.
 #
 # Every command is written to the log (default fuzz-SEED.log) before it
-# runs, one per line, so a run that crashes or breaks an invariant replays
+# runs, one per line (backslashes and line ends escaped), so a run that
+# crashes or breaks an invariant replays
 # with -replay; fuzz/reduce.tcl cuts such a log down to a short script.
 # Exit status: 0 when done, 3 for a broken invariant (anything else is the
 # process dying: the sanitizers' codes, a signal).
@@ -533,10 +534,12 @@ proc fz::check {} {
 # ---------------------------------------------------------------------------
 # Running.
 
+# One command per line: backslashes and line ends escaped (the replay
+# undoes that with subst).
 proc fz::logCommand {cmd} {
     variable log
     if {$log ne ""} {
-        puts $log [list $cmd]
+        puts $log [string map [list \\ \\\\ \n \\n \r \\r] $cmd]
         flush $log
     }
 }
@@ -589,7 +592,7 @@ proc fz::main {argv} {
         set state 1
         foreach line $lines {
             if {$line ne ""} {
-                runOne [lindex $line 0]
+                runOne [subst -nocommands -novariables $line]
             }
         }
         catch update
@@ -612,7 +615,9 @@ proc fz::main {argv} {
     check
     close $log
     set log ""
-    file delete $logFile
+    if {![info exists ::env(FUZZ_KEEP_LOG)]} {
+        file delete $logFile
+    }
     puts "seed $seed: $fz::count commands, no fault"
     exit 0
 }
