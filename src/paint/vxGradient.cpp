@@ -320,7 +320,6 @@ static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
                                                   ? linGradientStyleOptionSpecs
                                                   : radGradientStyleOptionSpecs);
     master->owner = (table == gGradientHashPtr) ? interp : nullptr;
-    master->name = Tk_GetUid(name);
     if (type == GRADIENT_TYPE_LINEAR) {
         PathRect *r = (PathRect *) vxAlloc(sizeof(PathRect));
         r->x1 = 0.0;
@@ -354,6 +353,7 @@ static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     int isNew;
     Tcl_HashEntry *hPtr = Tcl_CreateHashEntry(table, name, &isNew);
     Tcl_SetHashValue(hPtr, master);
+    master->name = (const char *) Tcl_GetHashKey(table, hPtr);
     Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
     return TCL_OK;
 }

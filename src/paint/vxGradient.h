@@ -63,7 +63,8 @@ struct GradientClient {
 struct PathGradientMaster {
     int type;
     Tk_OptionTable optionTable;
-    Tk_Uid name;
+    const char *name;        // the key of its table entry (names are not
+                             // interned: they would never be freed)
     Tcl_Obj *transitionObj;
     Tcl_Obj *stopsObj;
     TMatrix *matrix;

@@ -271,7 +271,6 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     VexaInitStyle(style);
     style->optionTable = VexaStyleOptionTable(interp);
     style->owner = (styleTable == gStyleHashPtr) ? interp : nullptr;
-    style->name = Tk_GetUid(name);
     if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
         vxFree(style);
         return TCL_ERROR;
@@ -303,6 +302,7 @@ int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     int isNew;
     Tcl_HashEntry *hPtr = Tcl_CreateHashEntry(styleTable, name, &isNew);
     Tcl_SetHashValue(hPtr, style);
+    style->name = (const char *) Tcl_GetHashKey(styleTable, hPtr);
     Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
     return TCL_OK;
 }

@@ -54,7 +54,7 @@ typedef struct StyleClient StyleClient;
 
 struct PathStyle {
     Tk_OptionTable optionTable;
-    Tk_Uid name;
+    const char *name;        // the key of its table entry, not interned
     int mask;
     // -stroke: strokeObj as given; strokeColor is the colour, or for a
     // gradient (strokeGradient) a stand-in that says "stroked" to boxes and

@@ -459,7 +459,14 @@ void VexaCairoContext::BeginPath(PathStyle *style)
     VexaCairoRecover(c);
     cairo_t *cr = c->cr;
     cairo_new_path(cr);
-    cairo_set_line_width(cr, style->strokeWidth > 0.0 ? style->strokeWidth : 0.0);
+    // A huge or infinite -strokewidth trips an assertion in Cairo's
+    // stroker, and from about 2^15 the Xlib backend's 16.16 traps wrap and
+    // the line vanishes; so wide a line covers everything near it anyway.
+    const double kMaxLineWidth = 16384.0;
+    double lineWidth = style->strokeWidth;
+    lineWidth = !(lineWidth > 0.0) ? 0.0 : lineWidth > kMaxLineWidth ? kMaxLineWidth
+                                                                    : lineWidth;
+    cairo_set_line_width(cr, lineWidth);
     cairo_set_line_cap(cr, (cairo_line_cap_t) TableLookup(lineCapStyleLookupTable, 4,
                                                          style->capStyle));
     cairo_set_line_join(cr, (cairo_line_join_t) TableLookup(lineJoinStyleLookupTable,

@@ -14,11 +14,15 @@
 //          tolerance; radius absorbs edges that land a pixel apart. With a
 //          scale, B has scale x scale pixels for each of A's and is averaged
 //          down first (a picture rendered finely, anti-aliased by the box)
+//   vxtest::heap              -> bytes of the C heap in use (malloc'd and not
+//                                freed), for tests that a cycle frees all
+//                                it allocates
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 
 #include <initializer_list>
@@ -372,6 +376,23 @@ int HalveCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
             TK_PHOTO_COMPOSITE_SET);
 }
 
+// The sanitizers keep their own heap; mallinfo2 does not see it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void)
+        __attribute__((weak));
+
+int HeapCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 1) {
+        Tcl_WrongNumArgs(interp, 1, objv, nullptr);
+        return TCL_ERROR;
+    }
+    size_t bytes = __sanitizer_get_current_allocated_bytes != nullptr
+        ? __sanitizer_get_current_allocated_bytes()
+        : mallinfo2().uordblks;
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt) bytes));
+    return TCL_OK;
+}
+
 } // namespace
 
 extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
@@ -388,5 +409,6 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
     Tcl_CreateObjCommand(interp, "vxtest::compare", CompareCmd, nullptr,
             nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::halve", HalveCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::heap", HeapCmd, nullptr, nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }
