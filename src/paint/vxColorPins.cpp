@@ -18,15 +18,18 @@ struct ColorPins {
     XColor *colors[kMaxPinnedColors];
 };
 
-// Window to pins, for the windows of this thread.
+// Window to pins, for the windows of this thread. The table goes with its
+// last entry: a thread that ends has destroyed its windows, and must not
+// leave the table behind.
+thread_local Tcl_HashTable *pinsTable = nullptr;
+
 Tcl_HashTable *PinsTable()
 {
-    static thread_local Tcl_HashTable *table = nullptr;
-    if (table == nullptr) {
-        table = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
-        Tcl_InitHashTable(table, TCL_ONE_WORD_KEYS);
+    if (pinsTable == nullptr) {
+        pinsTable = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
+        Tcl_InitHashTable(pinsTable, TCL_ONE_WORD_KEYS);
     }
-    return table;
+    return pinsTable;
 }
 
 void PinsWindowProc(ClientData clientData, XEvent *eventPtr)
@@ -38,6 +41,11 @@ void PinsWindowProc(ClientData clientData, XEvent *eventPtr)
     Tcl_HashEntry *entry = Tcl_FindHashEntry(PinsTable(), (char *) pins->tkwin);
     if (entry != nullptr) {
         Tcl_DeleteHashEntry(entry);
+    }
+    if (pinsTable->numEntries == 0) {
+        Tcl_DeleteHashTable(pinsTable);
+        vxFree(pinsTable);
+        pinsTable = nullptr;
     }
     Tk_DeleteEventHandler(pins->tkwin, StructureNotifyMask, PinsWindowProc,
                           clientData);
