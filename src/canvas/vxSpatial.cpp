@@ -43,6 +43,8 @@ struct SlotBox {
     const BoxSlots *boxes;
     result_type operator()(Entry slot) const { return (*boxes)[slot]; }
 };
+// Entries per node.
+const size_t kNodeSize = 16;
 typedef bgi::rtree<Entry, bgi::dynamic_quadratic, SlotBox> Tree;
 
 } // namespace
@@ -53,7 +55,7 @@ struct VexaSpatialIndex {
     BoxSlots boxes;
     std::deque<PathItem *> items;
     std::vector<Entry> freeSlots;
-    Tree tree{bgi::dynamic_quadratic(16), SlotBox{&boxes}};
+    Tree tree{bgi::dynamic_quadratic(kNodeSize), SlotBox{&boxes}};
     // Items flagged ITEM_INDEX_STALE; an item leaves it before it is freed.
     std::vector<PathItem *> staleItems;
     int offsetX = 0, offsetY = 0;
@@ -215,8 +217,15 @@ bool AllMovedAlike(VexaSpatialIndex *indexPtr)
 // Builds the tree again from every item, packed, and clears the list.
 void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
 {
-    for (PathItem *itemPtr : indexPtr->staleItems) {
-        itemPtr->redraw_flags &= ~ITEM_INDEX_STALE;
+    // Both passes read records scattered over the heap: asking for them some
+    // places ahead lets the waits overlap.
+    const int kAhead = 16;
+    std::vector<PathItem *> &stale = indexPtr->staleItems;
+    for (size_t i = 0, n = stale.size(); i < n; i++) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(&stale[i + kAhead]->redraw_flags, 1);
+        }
+        stale[i]->redraw_flags &= ~ITEM_INDEX_STALE;
     }
     std::vector<Entry> entries;
     entries.reserve(canvasPtr->itemsById.numEntries);
@@ -225,15 +234,29 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
     indexPtr->boxes.clear();
     indexPtr->items.clear();
     indexPtr->freeSlots.clear();
-    for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+    auto take = [&](PathItem *itemPtr) {
         itemPtr->redraw_flags &= ~(ITEM_INDEX_STALE | ITEM_INDEXED);
         if (Indexable(canvasPtr, itemPtr)) {
             Remember(indexPtr, itemPtr, ItemBox(indexPtr, itemPtr));
             entries.push_back((Entry) itemPtr->indexSlot);
         }
+    };
+    int count = 0;
+    PathItem **order = VexaTreeOrderItems(canvasPtr, &count);
+    if (order != nullptr) {
+        for (int i = 0; i < count; i++) {
+            if (i + kAhead < count) {
+                __builtin_prefetch(&order[i + kAhead]->x1, 1);
+            }
+            take(order[i]);
+        }
+    } else {
+        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+                itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+            take(itemPtr);
+        }
     }
-    Tree packed(entries.begin(), entries.end(), bgi::dynamic_quadratic(16),
+    Tree packed(entries.begin(), entries.end(), bgi::dynamic_quadratic(kNodeSize),
             SlotBox{&indexPtr->boxes});
     indexPtr->tree.swap(packed);
     std::vector<PathItem *>().swap(indexPtr->staleItems);
