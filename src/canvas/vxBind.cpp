@@ -366,6 +366,32 @@ void CanvasBindProc(ClientData clientData, XEvent *eventPtr)
     Tcl_Release(canvasPtr);
 }
 
+// The innermost group from groupPtr up that also holds itemPtr; null when
+// there is none below the root.
+static PathItem *SharedGroup(PathCanvasRecord *canvasPtr, PathItem *groupPtr,
+        PathItem *itemPtr)
+{
+    PathItem *p = groupPtr;
+    while (p != nullptr && p != canvasPtr->rootItem
+            && !(itemPtr != nullptr && Encloses(p, itemPtr))) {
+        p = p->parentPtr;
+    }
+    return (p == canvasPtr->rootItem) ? nullptr : p;
+}
+
+// A leave made from the last event, to the current item and its groups
+// (or, with groupsOnly, to those groups alone) up to the first that holds
+// the picked item. False when the bindings destroyed the canvas.
+static bool DeliverLeave(PathCanvasRecord *canvasPtr, PathItem *groupsOnly)
+{
+    XEvent event;
+    MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor, &event);
+    canvasPtr->flags |= PICK_RUNNING;
+    CanvasDoEvent(canvasPtr, &event, canvasPtr->pickedItem, groupsOnly);
+    canvasPtr->flags &= ~PICK_RUNNING;
+    return !Destroyed(canvasPtr);
+}
+
 // Decides again which item is current, from the event or, for a repick,
 // from the remembered one, and sends the leave and enter events that the
 // change makes. Bindings run in between, so every pointer is read again
@@ -410,21 +436,9 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
             && canvasPtr->crossedGroup != nullptr
             && !(canvasPtr->flags & CURRENT_GRAB_LEFT)) {
         PathItem *groupPtr = canvasPtr->crossedGroup;
-        PathItem *keptPtr = groupPtr;
-        while (keptPtr != nullptr && keptPtr != canvasPtr->rootItem
-                && !(canvasPtr->pickedItem != nullptr
-                    && Encloses(keptPtr, canvasPtr->pickedItem))) {
-            keptPtr = keptPtr->parentPtr;
-        }
-        canvasPtr->crossedGroup = (keptPtr == canvasPtr->rootItem)
-                ? nullptr : keptPtr;
-        XEvent event;
-        MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
-                &event);
-        canvasPtr->flags |= PICK_RUNNING;
-        CanvasDoEvent(canvasPtr, &event, canvasPtr->pickedItem, groupPtr);
-        canvasPtr->flags &= ~PICK_RUNNING;
-        if (Destroyed(canvasPtr)) {
+        canvasPtr->crossedGroup = SharedGroup(canvasPtr, groupPtr,
+                canvasPtr->pickedItem);
+        if (!DeliverLeave(canvasPtr, groupPtr)) {
             return;
         }
     }
@@ -440,21 +454,9 @@ static void PickCurrentItem(PathCanvasRecord *canvasPtr, XEvent *eventPtr)
         // Should the bindings delete the item, the groups that hold the new
         // one as well stay entered: the innermost of them is kept (and
         // followed through deletions) for the enter that comes next.
-        PathItem *stayPtr = leftPtr->parentPtr;
-        while (stayPtr != nullptr && stayPtr != canvasPtr->rootItem
-                && !(canvasPtr->pickedItem != nullptr
-                    && Encloses(stayPtr, canvasPtr->pickedItem))) {
-            stayPtr = stayPtr->parentPtr;
-        }
-        canvasPtr->crossedGroup = (stayPtr == canvasPtr->rootItem)
-                ? nullptr : stayPtr;
-        XEvent event;
-        MakeCrossing(&canvasPtr->lastEvent, LeaveNotify, NotifyAncestor,
-                &event);
-        canvasPtr->flags |= PICK_RUNNING;
-        CanvasDoEvent(canvasPtr, &event, canvasPtr->pickedItem);
-        canvasPtr->flags &= ~PICK_RUNNING;
-        if (Destroyed(canvasPtr)) {
+        canvasPtr->crossedGroup = SharedGroup(canvasPtr, leftPtr->parentPtr,
+                canvasPtr->pickedItem);
+        if (!DeliverLeave(canvasPtr, nullptr)) {
             return;
         }
         if (canvasPtr->currentItem == leftPtr) {
