@@ -72,4 +72,34 @@ void VexaClientsOrphan(Master *master)
     }
 }
 
+// The global objects of a thread (gradients, styles) are shared by its
+// interpreters. When one interpreter's command goes, the objects it made
+// go, their users told with deletedFlag; with the thread's last such
+// interpreter, the table goes too.
+template <class Master, class FreeProc>
+void VexaReleaseOwned(Tcl_HashTable *&table, int &interps, Tcl_Interp *owner,
+                      int deletedFlag, FreeProc freeMaster)
+{
+    bool last = --interps == 0;
+    if (table == nullptr) {
+        return;
+    }
+    Tcl_HashSearch search;
+    for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
+         hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
+        Master *master = (Master *) Tcl_GetHashValue(hPtr);
+        if (last || master->owner == owner) {
+            VexaClientsNotify(master, deletedFlag);
+            VexaClientsOrphan(master);
+            Tcl_DeleteHashEntry(hPtr);
+            freeMaster(master);
+        }
+    }
+    if (last) {
+        Tcl_DeleteHashTable(table);
+        vxFree(table);
+        table = nullptr;
+    }
+}
+
 #endif

@@ -405,26 +405,9 @@ void PathGradientMasterFree(PathGradientMaster *master)
 // thread's table with the last such interpreter.
 static void GradientCmdDeleted(ClientData clientData)
 {
-    Tcl_Interp *interp = (Tcl_Interp *) clientData;
-    Tcl_HashTable *table = gGradientHashPtr;
-    if (table != nullptr) {
-        Tcl_HashSearch search;
-        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
-             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
-            PathGradientMaster *master = (PathGradientMaster *) Tcl_GetHashValue(hPtr);
-            if (master->owner == interp) {
-                VexaClientsNotify(master, NOTICE_DELETED);
-                Tcl_DeleteHashEntry(hPtr);
-                PathGradientMasterFree(master);
-            }
-        }
-    }
-    if (--gGradientInterps == 0 && table != nullptr) {
-        VexaGradientTableFree(table);
-        Tcl_DeleteHashTable(table);
-        vxFree(table);
-        gGradientHashPtr = nullptr;
-    }
+    VexaReleaseOwned<PathGradientMaster>(gGradientHashPtr, gGradientInterps,
+                                         (Tcl_Interp *) clientData, NOTICE_DELETED,
+                                         PathGradientMasterFree);
 }
 
 int PathGradientInit(Tcl_Interp *interp)

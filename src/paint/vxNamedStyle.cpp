@@ -89,27 +89,9 @@ Tk_OptionTable VexaStyleOptionTable(Tcl_Interp *interp)
 // table with the last such interpreter.
 static void StyleCmdDeleted(ClientData clientData)
 {
-    Tcl_Interp *interp = (Tcl_Interp *) clientData;
-    Tcl_HashTable *table = gStyleHashPtr;
-    if (table != nullptr) {
-        Tcl_HashSearch search;
-        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
-             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
-            PathStyle *style = (PathStyle *) Tcl_GetHashValue(hPtr);
-            if (style->owner == interp) {
-                VexaClientsNotify(style, NOTICE_DELETED);
-                VexaClientsOrphan(style);
-                Tcl_DeleteHashEntry(hPtr);
-                PathStyleFree(style, nullptr);
-            }
-        }
-    }
-    if (--gStyleInterps == 0 && table != nullptr) {
-        PathStylesFree(nullptr, table);
-        Tcl_DeleteHashTable(table);
-        vxFree(table);
-        gStyleHashPtr = nullptr;
-    }
+    VexaReleaseOwned<PathStyle>(gStyleHashPtr, gStyleInterps,
+                                (Tcl_Interp *) clientData, NOTICE_DELETED,
+                                [](PathStyle *style) { PathStyleFree(style, nullptr); });
 }
 
 int PathStyleInit(Tcl_Interp *interp)
