@@ -178,6 +178,10 @@ bool AllMovedAlike(VexaSpatialIndex *indexPtr)
     int64_t dx = 0, dy = 0;
     size_t n = indexPtr->items.size();
     for (size_t slot = 0; slot < n; slot++) {
+        if (slot + 16 < n && indexPtr->items[slot + 16] != nullptr) {
+            // The items lie scattered: ask for them some places ahead.
+            __builtin_prefetch(&indexPtr->items[slot + 16]->x1, 1);
+        }
         PathItem *itemPtr = indexPtr->items[slot];
         if (itemPtr == nullptr) {
             continue;
