@@ -64,10 +64,6 @@ static const Tk_OptionSpec postscriptOptionSpecs[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
-// Made by the first call in a thread and kept: Tk's option tables (and the
-// Uids they hold) belong to a thread, not to an interpreter that could go.
-static thread_local Tk_OptionTable gPostscriptOptionTable = nullptr;
-
 // ---------------------------------------------------------------------------
 // The document buffer.
 
@@ -698,7 +694,8 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         bool *ownedPtr)
 {
     Tk_Window tkwin = canvasPtr->window;
-    if (Tk_SetOptions(interp, (char *) psPtr, gPostscriptOptionTable,
+    if (Tk_SetOptions(interp, (char *) psPtr,
+            VexaOptionTable(interp, postscriptOptionSpecs),
             objc - 2, objv + 2, tkwin, nullptr, nullptr) != TCL_OK) {
         return TCL_ERROR;
     }
@@ -827,11 +824,6 @@ int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     if (code != TCL_OK) return code;
     Tcl_ResetResult(interp);
 
-    if (gPostscriptOptionTable == nullptr) {
-        gPostscriptOptionTable = Tk_CreateOptionTable(interp,
-                postscriptOptionSpecs);
-    }
-
     PostscriptState state;
     InitState(&state, canvasPtr);
     void *oldInfo = canvasPtr->postscriptInfo;
@@ -839,7 +831,8 @@ int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     Tcl_Preserve(canvasPtr);
 
     bool owned = false;
-    code = Tk_InitOptions(interp, (char *) &state, gPostscriptOptionTable,
+    Tk_OptionTable table = VexaOptionTable(interp, postscriptOptionSpecs);
+    code = Tk_InitOptions(interp, (char *) &state, table,
             canvasPtr->window);
     if (code == TCL_OK) {
         code = Generate(canvasPtr, interp, &state, objc, objv, &owned);
@@ -858,7 +851,7 @@ int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
     Tcl_DeleteHashTable(&state.fontTable);
     canvasPtr->postscriptInfo = oldInfo;
-    Tk_FreeConfigOptions((char *) &state, gPostscriptOptionTable,
+    Tk_FreeConfigOptions((char *) &state, table,
             canvasPtr->window);
     Tcl_Release(canvasPtr);
     return code;
