@@ -4,6 +4,7 @@
 // be mapped and vector formats keep vector geometry. A file is written under
 // a temporary name and renamed only once it is complete.
 #include "vexaInt.h"
+#include "vxSat.h"
 #include "vxDraw.h"
 #include "vxStyle.h"
 
@@ -245,9 +246,10 @@ void DefaultRegion(PathCanvasRecord *canvasPtr, double region[4])
 void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
         const double region[4])
 {
-    int rx1 = (int) std::floor(region[0]), ry1 = (int) std::floor(region[1]);
-    int rx2 = (int) std::ceil(region[0] + region[2]);
-    int ry2 = (int) std::ceil(region[1] + region[3]);
+    int rx1 = VexaBoxTrunc(std::floor(region[0]));
+    int ry1 = VexaBoxTrunc(std::floor(region[1]));
+    int rx2 = VexaBoxTrunc(std::ceil(region[0] + region[2]));
+    int ry2 = VexaBoxTrunc(std::ceil(region[1] + region[3]));
     PathItem *rootPtr = canvasPtr->rootItem;
     for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
             : nullptr; itemPtr != nullptr;

@@ -950,7 +950,7 @@ void VexaPaintDot(PathContext ctx, const double *point, double width,
         return;
     }
     // XFillArc(x - r, y - r, d + 1, d + 1) with r = d / 2.
-    int d = (int) (width + 0.5);
+    int d = VexaOutlineXWidth(width);
     int r = d > 0 ? d / 2 : 0;
     double s = d > 0 ? d + 1 : 2;
     double x = std::round(point[0]) - r, y = std::round(point[1]) - r;

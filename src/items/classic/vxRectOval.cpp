@@ -670,7 +670,7 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
             // The context puts odd-width strokes on pixel centres itself.
             VexaRect(ctx, X1, Y1, w, h);
         } else {
-            double c = ((int) style.strokeWidth % 2 == 1) ? 0.5 : 0.0;
+            double c = (VexaSatInt(style.strokeWidth) % 2 == 1) ? 0.5 : 0.0;
             VexaOval(ctx, X1 + w / 2 + c, Y1 + h / 2 + c, w / 2, h / 2);
         }
         VexaStroke(ctx, &style);
