@@ -327,8 +327,7 @@ static void ScaleBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
-    bmapPtr->x = originX + (bmapPtr->x - originX) * scaleX;
-    bmapPtr->y = originY + (bmapPtr->y - originY) * scaleY;
+    VexaScalePoint(&bmapPtr->x, originX, originY, scaleX, scaleY);
     ComputeBitmapBbox(canvas, bmapPtr);
 }
 
@@ -337,8 +336,7 @@ static void TranslateBitmap(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
-    bmapPtr->x += deltaX;
-    bmapPtr->y += deltaY;
+    VexaTranslatePoint(&bmapPtr->x, deltaX, deltaY);
     ComputeBitmapBbox(canvas, bmapPtr);
 }
 

@@ -124,8 +124,6 @@ static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
 static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
         TextItem *textPtr, int objc, Tcl_Obj *const objv[], bool restore);
 
-// The PostScript procedure is the PostScript writer's (it reads the record
-// above); the slot stays empty until then.
 PathItemType tkTextType = {
     "text",                  // name
     sizeof(TextItem),        // itemSize
@@ -583,8 +581,7 @@ static void ScaleText(VexaCanvas canvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     TextItem *textPtr = (TextItem *) itemPtr;
-    textPtr->x = originX + (textPtr->x - originX) * scaleX;
-    textPtr->y = originY + (textPtr->y - originY) * scaleY;
+    VexaScalePoint(&textPtr->x, originX, originY, scaleX, scaleY);
     PlaceText(canvas, textPtr);
 }
 
@@ -593,8 +590,7 @@ static void TranslateText(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     TextItem *textPtr = (TextItem *) itemPtr;
-    textPtr->x += deltaX;
-    textPtr->y += deltaY;
+    VexaTranslatePoint(&textPtr->x, deltaX, deltaY);
     PlaceText(canvas, textPtr);
 }
 

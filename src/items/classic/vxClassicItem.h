@@ -36,6 +36,20 @@ int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
 int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
         int objc, Tcl_Obj *const objv[]);
 
+// Scale and translate of the anchor point (the item then recomputes its box).
+static inline void VexaScalePoint(double *xyPtr, double originX,
+        double originY, double scaleX, double scaleY)
+{
+    xyPtr[0] = originX + (xyPtr[0] - originX) * scaleX;
+    xyPtr[1] = originY + (xyPtr[1] - originY) * scaleY;
+}
+static inline void VexaTranslatePoint(double *xyPtr, double deltaX,
+        double deltaY)
+{
+    xyPtr[0] += deltaX;
+    xyPtr[1] += deltaY;
+}
+
 // A w x h rectangle whose anchor point lies at (x, y), in whole pixels (the
 // point rounded half away from zero, kept within the box range), into the
 // header box.

@@ -265,8 +265,7 @@ static void ScaleImage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
-    imgPtr->x = originX + (imgPtr->x - originX) * scaleX;
-    imgPtr->y = originY + (imgPtr->y - originY) * scaleY;
+    VexaScalePoint(&imgPtr->x, originX, originY, scaleX, scaleY);
     ComputeImageBbox(canvas, imgPtr);
 }
 
@@ -275,8 +274,7 @@ static void TranslateImage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
-    imgPtr->x += deltaX;
-    imgPtr->y += deltaY;
+    VexaTranslatePoint(&imgPtr->x, deltaX, deltaY);
     ComputeImageBbox(canvas, imgPtr);
 }
 

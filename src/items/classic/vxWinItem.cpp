@@ -82,8 +82,7 @@ static const Tk_GeomMgr canvasGeomType = {
 
 // alwaysRedraw: the canvas hands the item to its display procedure even
 // when it lies outside the repainted area, so that a window scrolled out of
-// sight is taken out of view. The PostScript procedure is the PostScript
-// writer's; the slot stays empty until then.
+// sight is taken out of view.
 PathItemType tkWindowType = {
     "window",                // name
     sizeof(WindowItem),      // itemSize
@@ -454,8 +453,7 @@ static void ScaleWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
-    winItemPtr->x = originX + (winItemPtr->x - originX) * scaleX;
-    winItemPtr->y = originY + (winItemPtr->y - originY) * scaleY;
+    VexaScalePoint(&winItemPtr->x, originX, originY, scaleX, scaleY);
     if (winItemPtr->width > 0) {
         winItemPtr->width = VexaSatInt(winItemPtr->width * scaleX);
     }
@@ -470,8 +468,7 @@ static void TranslateWinItem(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
-    winItemPtr->x += deltaX;
-    winItemPtr->y += deltaY;
+    VexaTranslatePoint(&winItemPtr->x, deltaX, deltaY);
     ComputeWindowBbox(canvas, winItemPtr);
 }
 
