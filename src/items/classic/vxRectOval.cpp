@@ -693,10 +693,11 @@ static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr)
     double *b = roPtr->bbox;
     if (b[1] > b[3]) { double t = b[1]; b[1] = b[3]; b[3] = t; }
     if (b[0] > b[2]) { double t = b[0]; b[0] = b[2]; b[2] = t; }
-    // Half the outline, rounded up, on every side (in doubles: either may be
-    // beyond the range of int).
+    // Half the outline plus a pixel, rounded down, on every side: the box
+    // Tk's canvas gives on X11, so boxes and repainted areas match its own
+    // (in doubles: either may be beyond the range of int).
     double m = roPtr->outline.gc != None
-            ? floor((OutlineWidth(canvas, roPtr) + 1.5) / 2.0) : 0.0;
+            ? floor((OutlineWidth(canvas, roPtr) + 1.0) / 2.0) : 0.0;
     h->x1 = VexaBoxCoord(VexaSatRound(b[0]) - m);
     h->y1 = VexaBoxCoord(VexaSatRound(b[1]) - m);
     h->x2 = VexaBoxCoord(VexaSatRound(b[2] < b[0] + 1 ? b[0] + 1 : b[2]) + m);
