@@ -613,11 +613,10 @@ proc fz::main {argv} {
     }
     catch update
     check
+    # The log stays: a leak is only reported after exit (the runner
+    # removes the logs of runs that passed).
     close $log
     set log ""
-    if {![info exists ::env(FUZZ_KEEP_LOG)]} {
-        file delete $logFile
-    }
     puts "seed $seed: $fz::count commands, no fault"
     exit 0
 }
