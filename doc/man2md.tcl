@@ -86,7 +86,8 @@ proc convert {lines} {
             set bulletHead ""
         } elseif {$para ne ""} {
             if {$bullet} {
-                lappend out "$bulletHead  [inline [join $para { }]]"
+                set gap [expr {$bulletHead eq "-" ? " " : "  "}]
+                lappend out "$bulletHead$gap[inline [join $para { }]]"
             } else {
                 lappend out [inline [join $para " "]]
             }
@@ -135,7 +136,8 @@ proc convert {lines} {
                     eval $flush
                     set bullet 1
                     set bulletHead "- [inline [quoted $rest]]:"
-                    if {[quoted $rest] eq ""} {set bulletHead "-"}
+                    # A plain bullet mark is Markdown's own list mark.
+                    if {[quoted $rest] in {"" "\\(bu"}} {set bulletHead "-"}
                 }
                 RS - RE - br - sp - ne - in {
                     eval $flush
