@@ -604,20 +604,22 @@ static int CanvasViewCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     ckfree((char *) argv);
     int newOrigin = origin;
     switch (type) {
-    // In doubles, saturated: fractions and counts are the caller's.
+    // In doubles, saturated: fractions and counts are the caller's. Each
+    // step truncates toward zero, as Tk's canvas does, so views reached by
+    // negative fractions or fractional page sizes match its origins.
     case TK_SCROLL_MOVETO:
-        newOrigin = VexaBoxCoord(r1 - inset
-                + floor(fraction * ((double) r2 - r1) + 0.5));
+        newOrigin = VexaBoxTrunc(r1 - inset
+                + trunc(fraction * ((double) r2 - r1) + 0.5));
         break;
     case TK_SCROLL_PAGES:
-        newOrigin = VexaBoxCoord(origin + count * 0.9 * (size - 2 * inset));
+        newOrigin = VexaBoxTrunc(origin + count * 0.9 * (size - 2 * inset));
         break;
     case TK_SCROLL_UNITS:
         if (increment > 0) {
             newOrigin = VexaBoxCoord(origin + (double) count
                     * ClampIncrement(increment));
         } else {
-            newOrigin = VexaBoxCoord(origin + count * 0.1 * (size - 2 * inset));
+            newOrigin = VexaBoxTrunc(origin + count * 0.1 * (size - 2 * inset));
         }
         break;
     default:
