@@ -101,6 +101,9 @@ static const Tk_OptionSpec optionSpecs[] = {
         &arrowShapeCO, 0},
     {TK_OPTION_CUSTOM, "-capstyle", nullptr, nullptr, "butt", -1,
         (int) LN_OFF(capStyle), 0, &vexaCapStyleCO, 0},
+    // -fill before the dashes: itemconfigure lists options in Tk's order.
+    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "black", -1,
+        (int) LN_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
         (int) LN_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
     {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
@@ -113,8 +116,6 @@ static const Tk_OptionSpec optionSpecs[] = {
         (int) LN_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
         (int) LN_OUT(disabledWidth), 0, &vexaPixelCO, 0},
-    {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "black", -1,
-        (int) LN_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-joinstyle", nullptr, nullptr, "round", -1,
         (int) LN_OFF(joinStyle), 0, &vexaJoinStyleCO, 0},
     {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
