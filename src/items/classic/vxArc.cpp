@@ -239,10 +239,15 @@ static int ConfigureArc(Tcl_Interp *interp, VexaCanvas canvas,
 }
 
 // An angle brought into one turn: what is left after whole turns (toward
-// zero); not-a-number and infinities become 0.
+// zero); not-a-number and infinities become 0. Whole turns leave 0.0, as
+// Tk's canvas reads back -360, where the remainder alone would be -0.0.
 static inline double WithinTurn(double angle)
 {
-    return std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+    if (!std::isfinite(angle)) {
+        return 0.0;
+    }
+    double rest = std::fmod(angle, 360.0);
+    return rest == 0.0 && angle != 0.0 ? 0.0 : rest;
 }
 
 // The body of configure. A new item needs no saved values: a failure
