@@ -257,6 +257,23 @@ void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
 // array is stale (null canvas: nothing to do).
 void VexaTreeChanged(PathItem *itemPtr);
 
+// What a group passes on to everything below it is cached in the group
+// (the state summary below; the style and matrix in the item layer) and
+// valid while the cache's stamp is the current one. Every change to a
+// group's options, named style, gradients or parent takes a new stamp, so
+// after it each cache is rebuilt once, from its parent's, when first asked.
+uint64_t VexaInheritStamp(void);
+void VexaInheritChanged(void);
+// The states of a group and the groups above it, the root left out.
+typedef struct VexaGroupState {
+    uint64_t stamp;
+    int hidden;     // one of them is hidden
+    int marked;     // the nearest "disabled" or "active", or TK_STATE_NULL
+    int nearest;    // the nearest state set at all, or TK_STATE_NULL
+} VexaGroupState;
+// The group type's place for it.
+VexaGroupState *VexaGroupStateOf(PathItem *groupPtr);
+
 // Tags.
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr);
 void VexaFreeTagList(ItemTagList *listPtr);

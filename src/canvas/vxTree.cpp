@@ -3,10 +3,12 @@
 // descendants and the widget subcommands that query and restack the tree.
 #include "vxTagSearch.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 
@@ -34,6 +36,67 @@ PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
     return prevPtr;
 }
 
+// ---------------------------------------------------------------------------
+// What groups pass on.
+
+// Process-wide, so a change needs no canvas; a spurious new stamp only
+// costs a rebuild.
+static std::atomic<uint64_t> inheritStamp{1};
+
+uint64_t VexaInheritStamp(void)
+{
+    return inheritStamp.load(std::memory_order_relaxed);
+}
+
+void VexaInheritChanged(void)
+{
+    inheritStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The summary below a group: the group's own state over its parent's.
+static void FoldState(int s, const VexaGroupState *abovePtr,
+        VexaGroupState *outPtr)
+{
+    outPtr->hidden = abovePtr->hidden || s == TK_STATE_HIDDEN;
+    outPtr->marked = (s == TK_STATE_DISABLED || s == TK_STATE_ACTIVE)
+            ? s : abovePtr->marked;
+    outPtr->nearest = (s != TK_STATE_NULL) ? s : abovePtr->nearest;
+}
+
+// The group's summary, rebuilding the stale ones above it top down. A loop,
+// not a recursion: groups may nest deeper than the C stack reaches.
+static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
+        PathItem *groupPtr)
+{
+    static const VexaGroupState none = {0, 0, TK_STATE_NULL, TK_STATE_NULL};
+    if (groupPtr == nullptr || groupPtr == canvasPtr->rootItem) {
+        return &none;
+    }
+    uint64_t stamp = VexaInheritStamp();
+    VexaGroupState *statePtr = VexaGroupStateOf(groupPtr);
+    if (statePtr->stamp == stamp) {
+        return statePtr;
+    }
+    std::vector<PathItem *> stale;
+    const VexaGroupState *abovePtr = &none;
+    for (PathItem *p = groupPtr; p != nullptr && p != canvasPtr->rootItem;
+            p = p->parentPtr) {
+        VexaGroupState *s = VexaGroupStateOf(p);
+        if (s->stamp == stamp) {
+            abovePtr = s;
+            break;
+        }
+        stale.push_back(p);
+    }
+    for (size_t i = stale.size(); i-- > 0;) {
+        VexaGroupState *s = VexaGroupStateOf(stale[i]);
+        FoldState(stale[i]->state, abovePtr, s);
+        s->stamp = stamp;
+        abovePtr = s;
+    }
+    return statePtr;
+}
+
 // The state an item behaves with. A hidden item or group hides itself and
 // everything below it, whatever the descendants say; otherwise the nearest
 // "disabled" or "active" of the item and its groups holds; otherwise the
@@ -41,26 +104,20 @@ PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
 // root is the canvas itself and is not consulted.
 int VexaItemEffectiveState(VexaCanvas canvas, PathItem *itemPtr)
 {
-    int nearest = TK_STATE_NULL;   // nearest state set to anything at all
-    int marked = TK_STATE_NULL;    // nearest "disabled" or "active"
-    for (PathItem *p = itemPtr; p != nullptr && p != canvas->rootItem;
-            p = p->parentPtr) {
-        int s = p->state;
-        if (s == TK_STATE_HIDDEN) {
-            return TK_STATE_HIDDEN;
-        }
-        if (marked == TK_STATE_NULL
-                && (s == TK_STATE_DISABLED || s == TK_STATE_ACTIVE)) {
-            marked = s;
-        }
-        if (nearest == TK_STATE_NULL) {
-            nearest = s;
-        }
+    if (itemPtr == canvas->rootItem) {
+        return canvas->state;
     }
-    if (marked != TK_STATE_NULL) {
-        return marked;
+    VexaGroupState summary;
+    FoldState(itemPtr->state, GroupState(canvas, itemPtr->parentPtr),
+            &summary);
+    if (summary.hidden) {
+        return TK_STATE_HIDDEN;
     }
-    return (nearest != TK_STATE_NULL) ? nearest : canvas->state;
+    if (summary.marked != TK_STATE_NULL) {
+        return summary.marked;
+    }
+    return (summary.nearest != TK_STATE_NULL) ? summary.nearest
+                                              : canvas->state;
 }
 
 // Unlinks an item from its parent and siblings; its children stay with it.
@@ -87,6 +144,10 @@ void VexaCanvasItemDetach(PathItem *itemPtr)
     itemPtr->parentPtr = nullptr;
     itemPtr->prevPtr = nullptr;
     itemPtr->nextPtr = nullptr;
+    // What a group and its descendants inherit goes with its parent.
+    if (itemPtr->typePtr == &tkGroupType) {
+        VexaInheritChanged();
+    }
     VexaTreeChanged(itemPtr);
 }
 

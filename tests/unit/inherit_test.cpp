@@ -10,15 +10,26 @@
 
 namespace {
 
-// A chain root -> group -> item of bare PathItemEx records.
+// A chain root -> group -> item of bare records, the two groups of the
+// group type's size (they hold what they pass on). Each test is a new
+// chain: its caches start out stale.
 struct Chain {
-    PathItemEx root{}, group{}, item{};
-    Chain() {
+    std::vector<double> rootMem, groupMem;
+    PathItemEx &root, &group;
+    PathItemEx item{};
+    Chain()
+        : rootMem(GroupWords(), 0.0), groupMem(GroupWords(), 0.0),
+          root(*(PathItemEx *) rootMem.data()),
+          group(*(PathItemEx *) groupMem.data()) {
         for (PathItemEx *p : {&root, &group, &item}) {
             VexaInitStyle(&p->style);
         }
         group.header.parentPtr = &root.header;
         item.header.parentPtr = &group.header;
+        VexaInheritChanged();
+    }
+    static size_t GroupWords() {
+        return (tkGroupType.itemSize + sizeof(double) - 1) / sizeof(double);
     }
 };
 

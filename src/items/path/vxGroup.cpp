@@ -9,6 +9,9 @@ typedef struct GroupItem {
     PathItemEx headerEx;
     PathRect rect;   // kept empty; a group has no geometry of its own
     int flags;
+    // What the group passes on, cached (see VexaInheritStamp).
+    VexaGroupState inheritedState;
+    VexaGroupStyle inheritedStyle;
 } GroupItem;
 
 static const Tk_OptionSpec groupOptionSpecs[] = {
@@ -81,6 +84,8 @@ static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
     itemExPtr->styleRef = nullptr;
     groupPtr->rect = NewEmptyPathRect();
     groupPtr->flags = 0;
+    groupPtr->inheritedState.stamp = 0;
+    groupPtr->inheritedStyle.stamp = 0;
     VexaPathItemEmptyBbox(itemExPtr);
     itemPtr->optionTable = VexaOptionTable(interp, groupOptionSpecs);
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable,
@@ -123,12 +128,24 @@ static int ConfigureGroup(Tcl_Interp *interp, VexaCanvas canvas,
     int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, itemExPtr, objc, objv,
             0, CheckRootGroup, nullptr, &mask);
+    // Set or reverted, what the descendants inherit is to be built anew.
+    VexaInheritChanged();
     VexaPathItemClampOpacity(itemExPtr,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
     if (code == TCL_OK && mask != 0) {
         GroupItemConfigured(canvas, itemPtr, mask);
     }
     return code;
+}
+
+VexaGroupState *VexaGroupStateOf(PathItem *groupPtr)
+{
+    return &((GroupItem *) groupPtr)->inheritedState;
+}
+
+VexaGroupStyle *VexaGroupStyleOf(PathItem *groupPtr)
+{
+    return &((GroupItem *) groupPtr)->inheritedStyle;
 }
 
 // Groups have no coordinates of their own.

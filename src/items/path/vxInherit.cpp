@@ -1,56 +1,101 @@
 // What a path item draws with: the style assembled from the root, each
 // ancestor group, the item and the named style of every level, and the
-// product of their matrices.
+// product of their matrices. What the ancestors give is cached in the
+// nearest group, so an item costs its own level only.
 #include "vxPathItem.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
-
-// Ancestors nearest first; deep trees spill to the heap.
-class AncestorList {
-public:
-    explicit AncestorList(PathItem *itemPtr) {
-        for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
-            if (count_ == cap_) {
-                Grow();
-            }
-            items_[count_++] = (PathItemEx *) p;
-        }
-    }
-    ~AncestorList() {
-        if (items_ != local_) {
-            vxFree(items_);
-        }
-    }
-    AncestorList(const AncestorList &) = delete;
-    AncestorList &operator=(const AncestorList &) = delete;
-    int Count() const { return count_; }
-    PathItemEx *At(int i) const { return items_[i]; }
-
-private:
-    void Grow() {
-        int cap = 2 * cap_;
-        PathItemEx **p = (PathItemEx **) vxAlloc(sizeof(PathItemEx *) * cap);
-        for (int i = 0; i < count_; i++) {
-            p[i] = items_[i];
-        }
-        if (items_ != local_) {
-            vxFree(items_);
-        }
-        items_ = p;
-        cap_ = cap;
-    }
-    PathItemEx *local_[32];
-    PathItemEx **items_ = local_;
-    int count_ = 0;
-    int cap_ = 32;
-};
 
 PathStyle *NamedStyle(PathItemEx *itemExPtr)
 {
     return (itemExPtr->styleRef != nullptr) ? itemExPtr->styleRef->master
                                             : nullptr;
+}
+
+// Whether the level or its named style holds a matrix at all.
+bool LevelHoldsMatrix(PathItemEx *levelPtr)
+{
+    PathStyle *named = NamedStyle(levelPtr);
+    return levelPtr->style.matrix != nullptr
+            || (named != nullptr && (named->mask & PATH_STYLE_OPTION_MATRIX)
+                && named->matrix != nullptr);
+}
+
+// Takes the merged style's matrix into the product and out of the style.
+void TakeMatrix(PathStyle *stylePtr, TMatrix *mPtr, int *haveMatrixPtr)
+{
+    if (stylePtr->matrix != nullptr) {
+        MMulTMatrix(stylePtr->matrix, mPtr);
+        *haveMatrixPtr = 1;
+    }
+    stylePtr->matrix = nullptr;
+}
+
+// One group's cache from its parent's (null for the root, whose own style
+// counts whole, unmasked).
+void BuildGroupStyle(PathItemEx *groupPtr, const VexaGroupStyle *abovePtr,
+        VexaGroupStyle *cachePtr)
+{
+    static const TMatrix identity = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    PathStyle *named = NamedStyle(groupPtr);
+    if (abovePtr == nullptr) {
+        cachePtr->style = groupPtr->style;
+        cachePtr->noStroke = groupPtr->style;
+        cachePtr->matrix = identity;
+        cachePtr->haveMatrix = 0;
+        cachePtr->chainMatrix = 0;
+    } else {
+        cachePtr->style = abovePtr->style;
+        cachePtr->noStroke = abovePtr->noStroke;
+        cachePtr->matrix = abovePtr->matrix;
+        cachePtr->haveMatrix = abovePtr->haveMatrix;
+        cachePtr->chainMatrix = abovePtr->chainMatrix;
+        VexaStyleMergeStyles(&groupPtr->style, &cachePtr->style, 0);
+        VexaStyleMergeStyles(&groupPtr->style, &cachePtr->noStroke,
+                STYLE_MERGE_NO_STROKE);
+    }
+    if (named != nullptr) {
+        VexaStyleMergeStyles(named, &cachePtr->style, 0);
+        VexaStyleMergeStyles(named, &cachePtr->noStroke, STYLE_MERGE_NO_STROKE);
+    }
+    // Both merges carry the same matrix: the fill part holds it.
+    TakeMatrix(&cachePtr->style, &cachePtr->matrix, &cachePtr->haveMatrix);
+    cachePtr->noStroke.matrix = nullptr;
+    if (LevelHoldsMatrix(groupPtr)) {
+        cachePtr->chainMatrix = 1;
+    }
+}
+
+// The group's cache, rebuilding the stale ones above it top down: once per
+// group after a change, however many descendants ask. A loop, not a
+// recursion: groups may nest deeper than the C stack reaches.
+const VexaGroupStyle *GroupStyle(PathItem *groupPtr)
+{
+    uint64_t stamp = VexaInheritStamp();
+    VexaGroupStyle *cachePtr = VexaGroupStyleOf(groupPtr);
+    if (cachePtr->stamp == stamp) {
+        return cachePtr;
+    }
+    std::vector<PathItem *> stale;
+    const VexaGroupStyle *abovePtr = nullptr;
+    for (PathItem *p = groupPtr; p != nullptr; p = p->parentPtr) {
+        VexaGroupStyle *c = VexaGroupStyleOf(p);
+        if (c->stamp == stamp) {
+            abovePtr = c;
+            break;
+        }
+        stale.push_back(p);
+    }
+    for (size_t i = stale.size(); i-- > 0;) {
+        VexaGroupStyle *c = VexaGroupStyleOf(stale[i]);
+        BuildGroupStyle((PathItemEx *) stale[i], abovePtr, c);
+        c->stamp = stamp;
+        abovePtr = c;
+    }
+    return cachePtr;
 }
 
 } // namespace
@@ -62,43 +107,26 @@ PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
     TMatrix m = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     int haveMatrix = 0;
-    AncestorList ancestors(itemPtr);
-    int n = ancestors.Count();
     PathStyle style;
-    if (n == 0) {
+    if (itemPtr->parentPtr == nullptr) {
         // The root itself: its own style as it is.
         style = itemExPtr->style;
         if (style.matrix != nullptr) {
             m = *style.matrix;
             haveMatrix = 1;
         }
-        style.matrix = nullptr;
     } else {
-        style = ancestors.At(n - 1)->style;
-        for (int i = n - 1; i >= 0; i--) {
-            PathItemEx *levelPtr = ancestors.At(i);
-            if (i != n - 1) {
-                VexaStyleMergeStyles(&levelPtr->style, &style, flags);
-            }
-            PathStyle *named = NamedStyle(levelPtr);
-            if (named != nullptr) {
-                VexaStyleMergeStyles(named, &style, flags);
-            }
-            if (style.matrix != nullptr) {
-                MMulTMatrix(style.matrix, &m);
-                haveMatrix = 1;
-            }
-            style.matrix = nullptr;
-        }
+        const VexaGroupStyle *above = GroupStyle(itemPtr->parentPtr);
+        style = (flags & STYLE_MERGE_NO_STROKE) ? above->noStroke
+                                                : above->style;
+        m = above->matrix;
+        haveMatrix = above->haveMatrix;
         VexaStyleMergeStyles(&itemExPtr->style, &style, flags);
         PathStyle *named = NamedStyle(itemExPtr);
         if (named != nullptr) {
             VexaStyleMergeStyles(named, &style, flags);
         }
-        if (style.matrix != nullptr) {
-            MMulTMatrix(style.matrix, &m);
-            haveMatrix = 1;
-        }
+        TakeMatrix(&style, &m, &haveMatrix);
     }
     style.matrix = nullptr;
     if (haveMatrix) {
@@ -138,58 +166,58 @@ static inline void TakeBoxMatrix(VexaBoxStyle *boxPtr, TMatrix *levelPtr)
     }
 }
 
-// Level by level as VexaCanvasInheritStyle with flags 0, keeping only what
-// a box needs: every item's box is computed at creation and on most
-// configure calls, and copying whole styles there costs more than the box.
+// As VexaCanvasInheritStyle with flags 0, keeping only what a box needs:
+// every item's box is computed at creation and on most configure calls,
+// and copying whole styles there costs more than the box.
 void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr)
 {
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
     static const TMatrix identity = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
-    boxPtr->matrix = identity;
-    boxPtr->haveMatrix = 0;
-    AncestorList ancestors(itemPtr);
-    int n = ancestors.Count();
-    // The root's whole style is the start: its own values count unmasked.
-    PathStyle *base = (n == 0) ? &itemExPtr->style
-                               : &ancestors.At(n - 1)->style;
+    PathStyle *base;
+    if (itemPtr->parentPtr == nullptr) {
+        // The root's whole style: its own values count unmasked.
+        base = &itemExPtr->style;
+        boxPtr->matrix = identity;
+        boxPtr->haveMatrix = 0;
+    } else {
+        const VexaGroupStyle *above = GroupStyle(itemPtr->parentPtr);
+        base = (PathStyle *) &above->style;
+        boxPtr->matrix = above->matrix;
+        boxPtr->haveMatrix = above->haveMatrix;
+    }
     boxPtr->stroked = (base->strokeColor != nullptr);
     boxPtr->strokeWidth = base->strokeWidth;
     boxPtr->joinStyle = base->joinStyle;
     boxPtr->miterLimit = base->miterLimit;
-    if (n == 0) {
+    if (itemPtr->parentPtr == nullptr) {
         TakeBoxMatrix(boxPtr, base->matrix);
         return;
     }
-    for (int i = n - 1; i >= -1; i--) {
-        PathItemEx *levelPtr = (i >= 0) ? ancestors.At(i) : itemExPtr;
-        TMatrix *levelMatrix = (i == n - 1) ? base->matrix : nullptr;
-        if (i != n - 1) {
-            MergeBoxStyle(&levelPtr->style, boxPtr, &levelMatrix);
-        }
-        PathStyle *named = NamedStyle(levelPtr);
-        if (named != nullptr) {
-            MergeBoxStyle(named, boxPtr, &levelMatrix);
-        }
-        TakeBoxMatrix(boxPtr, levelMatrix);
+    TMatrix *levelMatrix = nullptr;
+    MergeBoxStyle(&itemExPtr->style, boxPtr, &levelMatrix);
+    PathStyle *named = NamedStyle(itemExPtr);
+    if (named != nullptr) {
+        MergeBoxStyle(named, boxPtr, &levelMatrix);
     }
+    TakeBoxMatrix(boxPtr, levelMatrix);
 }
 
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr)
 {
     TMatrix m = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
-    AncestorList ancestors(itemPtr);
-    for (int i = ancestors.Count() - 1; i >= 0; i--) {
-        PathItemEx *levelPtr = ancestors.At(i);
-        TMatrix *mPtr = levelPtr->style.matrix;
-        PathStyle *named = NamedStyle(levelPtr);
-        if (named != nullptr && (named->mask & PATH_STYLE_OPTION_MATRIX)) {
-            mPtr = named->matrix;
-        }
-        if (mPtr != nullptr) {
-            MMulTMatrix(mPtr, &m);
-        }
+    if (itemPtr->parentPtr != nullptr) {
+        m = GroupStyle(itemPtr->parentPtr)->matrix;
     }
     return m;
+}
+
+int VexaPathItemChainHasMatrix(PathItem *itemPtr)
+{
+    if (LevelHoldsMatrix((PathItemEx *) itemPtr)) {
+        return 1;
+    }
+    return itemPtr->parentPtr != nullptr
+            && GroupStyle(itemPtr->parentPtr)->chainMatrix;
 }
 
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr)

@@ -335,6 +335,8 @@ static void InheritedChange(PathItemEx *itemExPtr, int mask)
 {
     PathItem *itemPtr = &itemExPtr->header;
     VexaCanvas canvas = itemExPtr->canvas;
+    // The caches hold what the named style or gradient gave.
+    VexaInheritChanged();
     if (IsGroupItem(itemPtr)) {
         GroupItemConfigured(canvas, itemPtr, mask);
         return;
@@ -501,22 +503,6 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
             atomPtr, maxNumSegments, areaPtr);
     VexaCanvasFreeInheritedStyle(&style);
     return r;
-}
-
-int VexaPathItemChainHasMatrix(PathItem *itemPtr)
-{
-    for (PathItem *p = itemPtr; p != nullptr; p = p->parentPtr) {
-        PathItemEx *ex = (PathItemEx *) p;
-        if (ex->style.matrix != nullptr) {
-            return 1;
-        }
-        if (ex->styleRef != nullptr
-                && (ex->styleRef->master->mask & PATH_STYLE_OPTION_MATRIX)
-                && ex->styleRef->master->matrix != nullptr) {
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int VexaStyleIsFilled(PathStyle *stylePtr)

@@ -238,6 +238,20 @@ typedef struct VexaBoxStyle {
 } VexaBoxStyle;
 void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
+
+// What a group passes on of style and matrix, valid while stamp is
+// VexaInheritStamp(): the merge of every level from the root down to the
+// group and its named style, as VexaCanvasInheritStyle gives it.
+typedef struct VexaGroupStyle {
+    uint64_t stamp;
+    PathStyle style;        // merged with flags 0; matrix null
+    PathStyle noStroke;     // merged with STYLE_MERGE_NO_STROKE; matrix null
+    TMatrix matrix;         // the product of the levels' matrices
+    int haveMatrix;         // a level's merged matrix was not null
+    int chainMatrix;        // a level or its named style holds a matrix
+} VexaGroupStyle;
+// The group type's place for it.
+VexaGroupStyle *VexaGroupStyleOf(PathItem *groupPtr);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 VEXA_EXPORT_END
