@@ -199,6 +199,14 @@ void Vexa_CanvasWindowCoords(VexaCanvas canvas, double x, double y,
     *screenYPtr = VexaSatShort(y - canvas->originY);
 }
 
+// Fails a coordinate with the error code of Tk's canvas, which reads them as
+// pixels (Tk's distance parser, asked here for millimetres, says so).
+static int BadCoord(PathCanvasRecord *canvas)
+{
+    Tcl_SetErrorCode(canvas->interp, "TK", "VALUE", "PIXELS", (char *) nullptr);
+    return TCL_ERROR;
+}
+
 // Reads a screen distance in the canvas's pixels (Tk's units allowed).
 // Tk's distance parser takes "nan" and "inf", which would make every box and
 // hit test meaningless: a coordinate must be a finite number.
@@ -210,7 +218,7 @@ static int FiniteCoord(PathCanvasRecord *canvas, const char *string,
     }
     Tcl_SetObjResult(canvas->interp, Tcl_ObjPrintf(
             "bad screen distance \"%s\"", string));
-    return TCL_ERROR;
+    return BadCoord(canvas);
 }
 
 int Vexa_CanvasGetCoord(Tcl_Interp *, VexaCanvas canvas,
@@ -218,7 +226,7 @@ int Vexa_CanvasGetCoord(Tcl_Interp *, VexaCanvas canvas,
 {
     if (Tk_GetScreenMM(canvas->interp, canvas->window, string, doublePtr)
             != TCL_OK) {
-        return TCL_ERROR;
+        return BadCoord(canvas);
     }
     *doublePtr *= canvas->pixelsPerMillimetre;
     return FiniteCoord(canvas, string, doublePtr);
@@ -257,7 +265,7 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, VexaCanvas canvas,
     }
     if (Tk_GetMMFromObj(canvas->interp, canvas->window, obj, doublePtr)
             != TCL_OK) {
-        return TCL_ERROR;
+        return BadCoord(canvas);
     }
     *doublePtr *= canvas->pixelsPerMillimetre;
     return FiniteCoord(canvas, s, doublePtr);
@@ -607,6 +615,7 @@ static void BadOffset(Tcl_Interp *interp, const char *s, int allowed)
     }
     Tcl_AppendResult(interp, ", n, ne, e, se, s, sw, w, nw, or center",
             (char *) nullptr);
+    Tcl_SetErrorCode(interp, "TK", "VALUE", "OFFSET", (char *) nullptr);
 }
 
 // Reads a whole string of 1 to 9 decimal digits, optionally negative, as
@@ -907,6 +916,11 @@ bad:
         Tcl_ResetResult(interp);
         Tcl_AppendResult(interp, "bad screen distance \"", s, "\"",
                 (char *) nullptr);
+        // Tk's error codes: a negative distance is a bad pixel count, text
+        // that is no distance a bad fractional one.
+        Tcl_SetErrorCode(interp, "TK", "VALUE",
+                end != s && *end == '\0' && d < 0 ? "PIXELS"
+                        : "FRACTIONAL_PIXELS", (char *) nullptr);
     }
     return TCL_ERROR;
 }
@@ -916,6 +930,8 @@ int VexaGetPixelsClamped(Tcl_Interp *interp, Tk_Window tkwin,
 {
     double mm;
     if (Tk_GetScreenMM(interp, tkwin, string, &mm) != TCL_OK) {
+        // Tk's code for a bad number of pixels, which this reads.
+        Tcl_SetErrorCode(interp, "TK", "VALUE", "PIXELS", (char *) nullptr);
         return TCL_ERROR;
     }
     Screen *screen = Tk_Screen(tkwin);

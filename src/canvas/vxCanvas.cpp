@@ -358,6 +358,8 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
                 if (argc2 != 4) {
                     Tcl_AppendResult(canvasPtr->interp, "bad scrollRegion \"",
                             canvasPtr->scrollRegion, "\"", (char *) nullptr);
+                    Tcl_SetErrorCode(canvasPtr->interp, "TK", "CANVAS",
+                            "SCROLL_REGION", (char *) nullptr);
                     regionOk = 0;
                 } else {
                     int *targets[4] = {&canvasPtr->regionX1,

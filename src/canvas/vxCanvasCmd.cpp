@@ -134,6 +134,8 @@ int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     if (typePtr == nullptr) {
         Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                 "unknown or ambiguous item type \"%s\"", typeName));
+        Tcl_SetErrorCode(interp, "TK", "LOOKUP", "CANVAS_ITEM_TYPE", typeName,
+                (char *) nullptr);
         return TCL_ERROR;
     }
     if (objc < 4 && strcmp(typePtr->name, "group") != 0) {
@@ -375,6 +377,7 @@ int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     if (xScale == 0.0 || yScale == 0.0) {
         Tcl_SetObjResult(interp, Tcl_NewStringObj(
                 "scale factor cannot be zero", -1));
+        Tcl_SetErrorCode(interp, "TK", "CANVAS", "BAD_SCALE", (char *) nullptr);
         return TCL_ERROR;
     }
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
@@ -792,6 +795,7 @@ int IndexCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     }
     Tcl_SetObjResult(interp, Tcl_ObjPrintf(
             "can't find an indexable item \"%s\"", Tcl_GetString(objv[2])));
+    Tcl_SetErrorCode(interp, "TK", "CANVAS", "INDEXABLE_ITEM", (char *) nullptr);
     return TCL_ERROR;
 }
 

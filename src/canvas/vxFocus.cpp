@@ -222,6 +222,8 @@ int CanvasSelectCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "can't find an indexable and selectable item \"%s\"",
                     Tcl_GetString(objv[3])));
+            Tcl_SetErrorCode(interp, "TK", "CANVAS", "SELECTABLE_ITEM",
+                    (char *) nullptr);
             return TCL_ERROR;
         }
     }

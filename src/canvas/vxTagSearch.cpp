@@ -359,9 +359,12 @@ static void ExprAppend(TagExpression *exprPtr, Tk_Uid uid)
     exprPtr->uids[exprPtr->length++] = uid;
 }
 
-static int ExprError(Tcl_Interp *interp, const char *message)
+// A scanning error, with the error code Tk's canvas gives the same fault.
+static int ExprError(Tcl_Interp *interp, const char *message,
+        const char *code)
 {
     Tcl_AppendResult(interp, message, (char *) nullptr);
+    Tcl_SetErrorCode(interp, "TK", "CANVAS", "SEARCH", code, (char *) nullptr);
     return TCL_ERROR;
 }
 
@@ -399,14 +402,15 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
             case '!':
                 if (negate) {
                     return ExprError(interp,
-                            "Too many '!' in tag search expression");
+                            "Too many '!' in tag search expression",
+                            "COMPLEXITY");
                 }
                 negate = 1;
                 break;
             case '(':
                 if (depth >= TAG_EXPR_MAX_DEPTH) {
                     return ExprError(interp, "Too many nested parentheses "
-                            "in tag search expression");
+                            "in tag search expression", "COMPLEXITY");
                 }
                 ExprAppend(exprPtr,
                         negate ? uids->openNegParen : uids->openParen);
@@ -439,11 +443,13 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
                 }
                 if (!foundEndQuote) {
                     return ExprError(interp,
-                            "Missing endquote in tag search expression");
+                            "Missing endquote in tag search expression",
+                            "ENDQUOTE");
                 }
                 if (out == searchPtr->rewriteBuffer) {
                     return ExprError(interp,
-                            "Null quoted tag string in tag search expression");
+                            "Null quoted tag string in tag search expression",
+                            "EMPTY");
                 }
                 *out = '\0';
                 ExprAppend(exprPtr, Tk_GetUid(searchPtr->rewriteBuffer));
@@ -453,7 +459,8 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
             }
             case '&': case '|': case '^': case ')':
                 return ExprError(interp,
-                        "Unexpected operator in tag search expression");
+                        "Unexpected operator in tag search expression",
+                        "UNEXPECTED");
             default: {
                 ExprAppend(exprPtr,
                         negate ? uids->negTagValue : uids->tagValue);
@@ -489,7 +496,8 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
                 if (searchPtr->stringIndex >= length
                         || string[searchPtr->stringIndex++] != '&') {
                     return ExprError(interp,
-                            "Singleton '&' in tag search expression");
+                            "Singleton '&' in tag search expression",
+                            "INCOMPLETE_OP");
                 }
                 ExprAppend(exprPtr, uids->opAnd);
                 lookingForTag = 1;
@@ -498,7 +506,8 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
                 if (searchPtr->stringIndex >= length
                         || string[searchPtr->stringIndex++] != '|') {
                     return ExprError(interp,
-                            "Singleton '|' in tag search expression");
+                            "Singleton '|' in tag search expression",
+                            "INCOMPLETE_OP");
                 }
                 ExprAppend(exprPtr, uids->opOr);
                 lookingForTag = 1;
@@ -512,7 +521,8 @@ static int ScanExprLevel(Tcl_Interp *interp, TagSearchState *searchPtr,
                 goto levelDone;
             default:
                 return ExprError(interp,
-                        "Invalid boolean operator in tag search expression");
+                        "Invalid boolean operator in tag search expression",
+                        "BAD_OP");
             }
         }
     }
@@ -520,7 +530,8 @@ levelDone:
     if (foundTag && !lookingForTag) {
         return TCL_OK;
     }
-    return ExprError(interp, "Missing tag in tag search expression");
+    return ExprError(interp, "Missing tag in tag search expression",
+            "NO_TAG");
 }
 
 int TagSearchScan(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,

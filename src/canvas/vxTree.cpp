@@ -604,6 +604,7 @@ static int NoMatch(Tcl_Interp *interp, const char *what, Tcl_Obj *tagObj)
 {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s \"%s\" doesn't match any items",
             what, Tcl_GetString(tagObj)));
+    Tcl_SetErrorCode(interp, "TK", "CANVAS", "ITEM", (char *) nullptr);
     return TCL_ERROR;
 }
 

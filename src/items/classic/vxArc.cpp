@@ -55,6 +55,7 @@ static int StyleSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
         Tcl_ResetResult(interp);
         Tcl_AppendResult(interp, "bad -style option \"", s,
                 "\": must be arc, chord, or pieslice", (char *) nullptr);
+        Tcl_SetErrorCode(interp, "TK", "CANVAS", "ARC_STYLE", (char *) nullptr);
         return TCL_ERROR;
     }
     int *slot = (int *) (recordPtr + internalOffset);
@@ -324,14 +325,10 @@ static int ArcCoords(Tcl_Interp *interp, VexaCanvas canvas,
             return TCL_ERROR;
         }
         if (objc != 4) {
-            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                    "wrong # coordinates: expected 4, got %d", objc));
-            return TCL_ERROR;
+            return VexaCoordCountError(interp, "ARC", "4", objc);
         }
     } else if (objc != 4) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "wrong # coordinates: expected 0 or 4, got %d", objc));
-        return TCL_ERROR;
+        return VexaCoordCountError(interp, "ARC", "0 or 4", objc);
     }
     double coords[4];
     for (int i = 0; i < 4; i++) {

@@ -200,7 +200,8 @@ static int BitmapCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
-    if (VexaPointCoords(interp, canvas, &bmapPtr->x, objc, objv) != TCL_OK) {
+    if (VexaPointCoords(interp, canvas, &bmapPtr->x, objc, objv, "BITMAP")
+            != TCL_OK) {
         return TCL_ERROR;
     }
     if (objc > 0) {

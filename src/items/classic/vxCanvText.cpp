@@ -193,7 +193,8 @@ static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
     // The point is read first; the configuration lays the text out.
     if (Tk_InitOptions(interp, (char *) textPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || VexaPointCoords(interp, canvas, &textPtr->x, n, objv) != TCL_OK
+            || VexaPointCoords(interp, canvas, &textPtr->x, n, objv, "TEXT")
+                    != TCL_OK
             || ApplyTextOptions(interp, canvas, textPtr, objc - n, objv + n,
                     false) != TCL_OK) {
         DeleteText(canvas, itemPtr, Vexa_CanvasDisplay(canvas));
@@ -333,7 +334,8 @@ static int TextCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     TextItem *textPtr = (TextItem *) itemPtr;
-    if (VexaPointCoords(interp, canvas, &textPtr->x, objc, objv) != TCL_OK) {
+    if (VexaPointCoords(interp, canvas, &textPtr->x, objc, objv, "TEXT")
+            != TCL_OK) {
         return TCL_ERROR;
     }
     if (objc > 0) {
@@ -618,6 +620,8 @@ static int GetTextIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
             if (textInfoPtr->selItemPtr != itemPtr) {
                 Tcl_SetObjResult(interp, Tcl_NewStringObj(
                         "selection isn't in item", -1));
+                Tcl_SetErrorCode(interp, "TK", "CANVAS", "UNSELECTED",
+                        (char *) nullptr);
                 return TCL_ERROR;
             }
             *indexPtr = first ? textInfoPtr->selectFirst
@@ -650,8 +654,7 @@ static int GetTextIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
         }
         return TCL_OK;
     }
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad index \"%s\"", string));
-    return TCL_ERROR;
+    return VexaBadIndexError(interp, "TEXT", string);
 }
 
 // Puts the insertion cursor before the character at index (clamped).

@@ -47,8 +47,27 @@ int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
     return TCL_OK;
 }
 
+int VexaCoordCountError(Tcl_Interp *interp, const char *codeType,
+        const char *expected, int got)
+{
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+            "wrong # coordinates: expected %s, got %d", expected, got));
+    Tcl_SetErrorCode(interp, "TK", "CANVAS", "COORDS", codeType,
+            (char *) nullptr);
+    return TCL_ERROR;
+}
+
+int VexaBadIndexError(Tcl_Interp *interp, const char *codeType,
+        const char *string)
+{
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad index \"%s\"", string));
+    Tcl_SetErrorCode(interp, "TK", "CANVAS", "ITEM_INDEX", codeType,
+            (char *) nullptr);
+    return TCL_ERROR;
+}
+
 int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
-        int objc, Tcl_Obj *const objv[])
+        int objc, Tcl_Obj *const objv[], const char *codeType)
 {
     if (objc == 0) {
         Tcl_Obj *elems[2] = {Tcl_NewDoubleObj(xyPtr[0]),
@@ -57,9 +76,7 @@ int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
         return TCL_OK;
     }
     if (objc > 2) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "wrong # coordinates: expected 0 or 2, got %d", objc));
-        return TCL_ERROR;
+        return VexaCoordCountError(interp, codeType, "0 or 2", objc);
     }
     if (objc == 1) {
         if (Tcl_ListObjGetElements(interp, objv[0], &objc,
@@ -67,9 +84,7 @@ int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
             return TCL_ERROR;
         }
         if (objc != 2) {
-            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                    "wrong # coordinates: expected 2, got %d", objc));
-            return TCL_ERROR;
+            return VexaCoordCountError(interp, codeType, "2", objc);
         }
     }
     double x, y;

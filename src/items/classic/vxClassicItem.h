@@ -32,9 +32,18 @@ int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
 
 // The coords procedure of a one-point item: with no words the result is the
 // point; otherwise two values (or one list of two) replace it. A bad value
-// changes nothing.
+// changes nothing. codeType names the item in error codes ("TEXT").
 int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
-        int objc, Tcl_Obj *const objv[]);
+        int objc, Tcl_Obj *const objv[], const char *codeType);
+
+// Errors of classic items with the messages and error codes Tk's canvas
+// gives, codeType being its word for the item type ("LINE", "POLY"):
+// "wrong # coordinates: expected <expected>, got <got>" (TK CANVAS COORDS),
+// "bad index \"<string>\"" (TK CANVAS ITEM_INDEX). Both return TCL_ERROR.
+int VexaCoordCountError(Tcl_Interp *interp, const char *codeType,
+        const char *expected, int got);
+int VexaBadIndexError(Tcl_Interp *interp, const char *codeType,
+        const char *string);
 
 // Scale and translate of the anchor point (the item then recomputes its box).
 static inline void VexaScalePoint(double *xyPtr, double originX,

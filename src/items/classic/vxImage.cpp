@@ -187,7 +187,8 @@ static int ImageCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
-    if (VexaPointCoords(interp, canvas, &imgPtr->x, objc, objv) != TCL_OK) {
+    if (VexaPointCoords(interp, canvas, &imgPtr->x, objc, objv, "IMAGE")
+            != TCL_OK) {
         return TCL_ERROR;
     }
     if (objc > 0) {

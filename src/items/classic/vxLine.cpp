@@ -223,6 +223,8 @@ static int ArrowShapeSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin,
         Tcl_ResetResult(interp);
         Tcl_AppendResult(interp, "bad arrow shape \"", Tcl_GetString(*value),
                 "\": must be list with three numbers", (char *) nullptr);
+        Tcl_SetErrorCode(interp, "TK", "CANVAS", "ARROW_SHAPE",
+                (char *) nullptr);
         return TCL_ERROR;
     }
     // Most lines keep the default shape: they share one record of it.
@@ -413,15 +415,13 @@ static int LineCoords(Tcl_Interp *interp, VexaCanvas canvas,
         }
     }
     if (!(objc & 1) && objc < 4) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "wrong # coordinates: expected at least 4, got %d", objc));
-        return TCL_ERROR;
+        return VexaCoordCountError(interp, "LINE", "at least 4", objc);
     }
     double scratch[64];
     double *coords;
     int count;
     if (VexaReadCoords(interp, canvas, objc, objv, 0, scratch, 64, &coords,
-            &count) != TCL_OK) {
+            &count, "LINE") != TCL_OK) {
         return TCL_ERROR;
     }
     if (VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod, count / 2,
@@ -853,9 +853,7 @@ static int GetLineIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
         *indexPtr = i < 0 ? 0 : i > count ? count : i;
         return TCL_OK;
     }
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "bad index \"", string, "\"", (char *) nullptr);
-    return TCL_ERROR;
+    return VexaBadIndexError(interp, "LINE", string);
 }
 
 // A box being grown point by point.

@@ -701,7 +701,8 @@ const Tk_ObjCustomOption vexaCapStyleCO = {
 
 int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
         Tcl_Obj *const objv[], int extraPoints, double *scratch,
-        int scratchCount, double **coordsPtr, int *countPtr)
+        int scratchCount, double **coordsPtr, int *countPtr,
+        const char *codeType)
 {
     if (objc == 1) {
         if (Tcl_ListObjGetElements(interp, objv[0], &objc,
@@ -710,9 +711,7 @@ int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
         }
     }
     if (objc & 1) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "wrong # coordinates: expected an even number, got %d", objc));
-        return TCL_ERROR;
+        return VexaCoordCountError(interp, codeType, "an even number", objc);
     }
     size_t room = (size_t) objc + 2 * (size_t) extraPoints;
     double *coords = room <= (size_t) scratchCount ? scratch

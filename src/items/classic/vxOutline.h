@@ -190,10 +190,12 @@ void VexaConfigFillGC(VexaCanvas canvas, PathItem *item, ItemFill *fill,
 // Reads coordinates given as words or as one list: checks that their count
 // is even and reads them all before anything is stored. *coordsPtr gets
 // scratch when it has room for them and extraPoints more points, else a
-// block from vxAlloc that the caller owns.
+// block from vxAlloc that the caller owns. codeType names the item in
+// error codes ("LINE").
 int VexaReadCoords(Tcl_Interp *interp, VexaCanvas canvas, int objc,
         Tcl_Obj *const objv[], int extraPoints, double *scratch,
-        int scratchCount, double **coordsPtr, int *countPtr);
+        int scratchCount, double **coordsPtr, int *countPtr,
+        const char *codeType);
 // The points of a classic item live in a small space inside its record
 // when they fit (no allocation for the usual item), else on the heap.
 // Makes *pointsPtr hold the count doubles of coords with room for room

@@ -267,7 +267,7 @@ static int PolygonCoords(Tcl_Interp *interp, VexaCanvas canvas,
     double *coords;
     int count;
     if (VexaReadCoords(interp, canvas, objc, objv, 1, scratch, 64, &coords,
-            &count) != TCL_OK) {
+            &count, "POLYGON") != TCL_OK) {
         return TCL_ERROR;
     }
     if (VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
@@ -610,9 +610,7 @@ static int GetPolygonIndex(Tcl_Interp *interp, VexaCanvas,
             return TCL_OK;
         }
     }
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, "bad index \"", string, "\"", (char *) nullptr);
-    return TCL_ERROR;
+    return VexaBadIndexError(interp, "POLY", string);
 }
 
 // Damages only what an edit of the points changes: the points from

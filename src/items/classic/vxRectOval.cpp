@@ -342,9 +342,9 @@ static int RectOvalCoords(Tcl_Interp *interp, VexaCanvas canvas,
         }
     }
     if (objc != 4) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "wrong # coordinates: expected 0 or 4, got %d", objc));
-        return TCL_ERROR;
+        return VexaCoordCountError(interp,
+                itemPtr->typePtr == &tkOvalType ? "OVAL" : "RECTANGLE",
+                "0 or 4", objc);
     }
     // All four are read before any is stored: a bad one changes nothing.
     double coords[4];

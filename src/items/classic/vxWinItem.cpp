@@ -248,6 +248,8 @@ static int ConfigureWinItem(Tcl_Interp *interp, VexaCanvas canvas,
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "can't use %s in a window item of this canvas",
                     Tk_PathName(window)));
+            Tcl_SetErrorCode(interp, "TK", "GEOMETRY", "HIERARCHY",
+                    (char *) nullptr);
             Tk_RestoreSavedOptions(&saved);
             return TCL_ERROR;
         }
@@ -274,7 +276,7 @@ static int WinItemCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     WindowItem *winItemPtr = (WindowItem *) itemPtr;
-    if (VexaPointCoords(interp, canvas, &winItemPtr->x, objc, objv)
+    if (VexaPointCoords(interp, canvas, &winItemPtr->x, objc, objv, "WINDOW")
             != TCL_OK) {
         return TCL_ERROR;
     }
