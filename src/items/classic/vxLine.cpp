@@ -51,13 +51,21 @@ static Tcl_Obj *ArrowShapeGet(ClientData, Tk_Window, char *recordPtr,
         int internalOffset);
 static void ArrowShapeFree(ClientData, Tk_Window, char *internalPtr);
 
-// -arrow: none, first, last or both, with Tk's message for anything else.
+// -arrow: none, first, last or both (or a unique abbreviation); as on Tk's
+// canvas, an empty value is none and anything else fails with its message
+// and error code.
 static int ArrowSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
         char *recordPtr, int internalOffset, char *oldInternalPtr, int)
 {
-    int arrows;
-    if (Tcl_GetIndexFromObj(interp, *value, arrowStrings, "arrow spec",
-            0, &arrows) != TCL_OK) {
+    int arrows = 0;
+    const char *s = Tcl_GetString(*value);
+    if (*s != '\0' && Tcl_GetIndexFromObj(nullptr, *value, arrowStrings,
+            "arrow spec", 0, &arrows) != TCL_OK) {
+        if (interp != nullptr) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad arrow spec \"%s\": "
+                    "must be none, first, last, or both", s));
+            Tcl_SetErrorCode(interp, "TK", "CANVAS", "ARROW", (char *) nullptr);
+        }
         return TCL_ERROR;
     }
     int *slot = (int *) (recordPtr + internalOffset);
