@@ -123,8 +123,11 @@ bool LookupMethod(Tcl_Interp *interp, Tcl_Obj *valueObj,
         return false;
     }
     if (chosen == nullptr) {
+        // A boolean word as Tk's canvas reads it: numbers other than 0
+        // and 1 (1.5, -1) are no booleans here.
         int boolean;
-        if (Tcl_GetBooleanFromObj(interp, valueObj, &boolean) != TCL_OK) {
+        if (Tcl_GetBoolean(interp, Tcl_GetString(valueObj), &boolean)
+                != TCL_OK) {
             return false;
         }
         chosen = boolean ? &vexaBezierSmoothMethod : nullptr;
