@@ -269,6 +269,11 @@ int VexaIndexScanThreshold(PathCanvasRecord *canvasPtr);
 // which damages its final box.
 void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void DisplayCanvas(ClientData clientData);
+// A repaint's pixmap reaches this many pixels beyond the area it shows on
+// every side, as Tk's canvas draws: what items paint near the area's edge
+// (rotated glyphs that start outside it, wide lines) then comes out as on
+// Tk's canvas. Exports of the screen's pixels draw the same way.
+#define VEXA_REPAINT_MARGIN 30
 // Tk_GetPixels, but a distance beyond +-VEXA_COORD_LIMIT stops there
 // instead of wrapping; NaN and infinity are refused.
 int VexaGetPixelsClamped(Tcl_Interp *interp, Tk_Window tkwin,

@@ -1,8 +1,10 @@
 // The export subcommand: a region of the canvas drawn onto a new PNG, PDF,
 // SVG or PostScript document, or into a photo image, at any scale. Items are
-// drawn in tree order through the drawing context, so the window need not
-// be mapped and vector formats keep vector geometry. A file is written under
-// a temporary name and renamed only once it is complete.
+// drawn in tree order through the drawing context, so vector formats keep
+// vector geometry. An image at scale 1 on an opaque background is instead
+// repainted as the window is, in offscreen pixmaps, and read back: it has
+// the screen's own pixels, mapped window or not. A file is written under a
+// temporary name and renamed only once it is complete.
 #include "vexaInt.h"
 #include "vxSat.h"
 #include "vxDraw.h"
@@ -270,6 +272,180 @@ void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
     }
 }
 
+// Tiles of a repainted export: small enough for an X server's memory,
+// large enough that most exports take one.
+const int kTileSide = 2048;
+
+int CountXError(ClientData clientData, XErrorEvent *)
+{
+    (*(int *) clientData)++;
+    return 0;
+}
+
+// A pixmap of the canvas's screen and depth, or None when the server
+// refuses one (out of memory): an X error would otherwise end the process.
+Pixmap NewTilePixmap(Tk_Window tkwin, int width, int height)
+{
+    Display *display = Tk_Display(tkwin);
+    int errors = 0;
+    Tk_ErrorHandler handler = Tk_CreateErrorHandler(display, -1, -1, -1,
+            CountXError, &errors);
+    Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), width, height,
+            Tk_Depth(tkwin));
+    XSync(display, False);
+    if (errors != 0 && pixmap != None) {
+        Tk_FreePixmap(display, pixmap);
+        XSync(display, False);
+        pixmap = None;
+    }
+    Tk_DeleteErrorHandler(handler);
+    return pixmap;
+}
+
+// Whether the repaint would draw the item in the area x1 .. x2, y1 .. y2:
+// shown, meeting it, and of a type that is drawn in exports.
+bool RepaintDraws(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int x1,
+        int y1, int x2, int y2)
+{
+    PathItemType *typePtr = itemPtr->typePtr;
+    return !(itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
+            || itemPtr->y2 < y1 || typePtr == &tkGroupType
+            || typePtr->drawProc == nullptr
+            || VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN);
+}
+
+// Whether an item the repaint draws in the area paints with X as the
+// classic items do. The path types share one display procedure, which
+// draws through the drawing context: in memory it comes out within
+// anti-aliasing of the screen, and sooner. Window items are painted from
+// the window's pixels either way.
+bool AreaHasXItems(PathCanvasRecord *canvasPtr, int x1, int y1, int x2, int y2)
+{
+    PathItem *rootPtr = canvasPtr->rootItem;
+    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
+            : nullptr; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->displayProc != tkPathType.displayProc
+                && !(typePtr->alwaysRedraw & 1)
+                && RepaintDraws(canvasPtr, itemPtr, x1, y1, x2, y2)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Paints the canvas area x1, y1, width x height into the pixmap as the
+// repaint does, the pixmap reaching the margin beyond it: the background,
+// then every shown item in tree order through its display procedure (path
+// items smoothed whatever ::vx::antialias says, as in every export). A
+// type whose display procedure runs even off the damage places a window
+// rather than painting: its draw procedure paints the window's pixels.
+// Types without a draw procedure are left out, as from every export.
+void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
+        int x1, int y1, int width, int height)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    Display *display = canvasPtr->display;
+    const int m = VEXA_REPAINT_MARGIN;
+    int pixmapWidth = width + 2 * m, pixmapHeight = height + 2 * m;
+    canvasPtr->drawableOriginX = x1 - m;
+    canvasPtr->drawableOriginY = y1 - m;
+    VexaDrawableSurface *surfacePtr = VexaDrawableSurfaceNew(tkwin, pixmap,
+            pixmapWidth, pixmapHeight);
+    VexaDrawableSurfaceSmooth(surfacePtr);
+    XFillRectangle(display, pixmap, backgroundGC, 0, 0,
+            (unsigned) pixmapWidth, (unsigned) pixmapHeight);
+    int x2 = x1 + width, y2 = y1 + height;
+    PathItem *rootPtr = canvasPtr->rootItem;
+    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
+            : nullptr; itemPtr != nullptr;
+            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        if (!RepaintDraws(canvasPtr, itemPtr, x1, y1, x2, y2)) {
+            continue;
+        }
+        PathItemType *typePtr = itemPtr->typePtr;
+        if (typePtr->alwaysRedraw & 1) {
+            PathContext ctx = VexaInit(tkwin, pixmap);
+            if (ctx != nullptr) {
+                TMatrix toPixmap = {1.0, 0.0, 0.0, 1.0,
+                    (double) -canvasPtr->drawableOriginX,
+                    (double) -canvasPtr->drawableOriginY};
+                VexaPushTMatrix(ctx, &toPixmap);
+                typePtr->drawProc(canvasPtr, itemPtr, ctx);
+                VexaFree(ctx);
+            }
+        } else if (typePtr->displayProc != nullptr) {
+            typePtr->displayProc(canvasPtr, itemPtr, display, pixmap, x1, y1,
+                    width, height);
+        }
+    }
+    VexaDrawableSurfaceFree(surfacePtr);
+}
+
+enum RepaintOutcome { REPAINT_DONE, REPAINT_FAILED, REPAINT_NO_PIXMAP };
+
+// The region of pw x ph pixels from canvas point (x, y), repainted tile by
+// tile and copied into the export target. The selection and the insertion
+// cursor belong to the window and stay out, as from every export.
+RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        PathContext ctx, XColor *background, int x, int y, int pw, int ph)
+{
+    Tk_Window tkwin = canvasPtr->window;
+    // A canvas that was never mapped has no window yet to find its screen by.
+    Tk_MakeWindowExist(tkwin);
+    Display *display = canvasPtr->display;
+    GC backgroundGC = Tk_GCForColor(background, Tk_WindowId(tkwin));
+    PathCanvasTextInfo *textInfoPtr = &canvasPtr->textInfo;
+    PathItem *selItemPtr = textInfoPtr->selItemPtr;
+    int gotFocus = textInfoPtr->gotFocus;
+    textInfoPtr->selItemPtr = nullptr;
+    textInfoPtr->gotFocus = 0;
+    RepaintOutcome outcome = REPAINT_DONE;
+    const int m = VEXA_REPAINT_MARGIN;
+    for (int ty = 0; ty < ph && outcome == REPAINT_DONE; ty += kTileSide) {
+        for (int tx = 0; tx < pw && outcome == REPAINT_DONE; tx += kTileSide) {
+            int w = pw - tx < kTileSide ? pw - tx : kTileSide;
+            int h = ph - ty < kTileSide ? ph - ty : kTileSide;
+            Pixmap pixmap = NewTilePixmap(tkwin, w + 2 * m, h + 2 * m);
+            if (pixmap == None) {
+                outcome = REPAINT_NO_PIXMAP;
+                break;
+            }
+            RepaintTile(canvasPtr, pixmap, backgroundGC, x + tx, y + ty, w, h);
+            if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, w + 2 * m,
+                    h + 2 * m, m, m, w, h, tx, ty)) {
+                outcome = REPAINT_FAILED;
+            }
+            Tk_FreePixmap(display, pixmap);
+        }
+    }
+    textInfoPtr->selItemPtr = selItemPtr;
+    textInfoPtr->gotFocus = gotFocus;
+    canvasPtr->drawableOriginX = canvasPtr->originX;
+    canvasPtr->drawableOriginY = canvasPtr->originY;
+    return outcome;
+}
+
+// Whether the export is repainted as the screen: png or photo at scale 1
+// on an opaque background, the region starting at a whole pixel where item
+// boxes reach, with items in it that X paints.
+bool RepaintsAsScreen(PathCanvasRecord *canvasPtr, const ExportRequest &req,
+        XColor *background, const double region[4], int pw, int ph)
+{
+    const double limit = VEXA_COORD_LIMIT / 2;
+    if (!(req.format == VEXA_EXPORT_PNG || req.format == VEXA_EXPORT_PHOTO)
+            || req.scale != 1.0 || background == nullptr
+            || region[0] != std::floor(region[0])
+            || region[1] != std::floor(region[1])
+            || !(std::fabs(region[0]) <= limit)
+            || !(std::fabs(region[1]) <= limit)) {
+        return false;
+    }
+    int x = (int) region[0], y = (int) region[1];
+    return AreaHasXItems(canvasPtr, x, y, x + pw, y + ph);
+}
+
 void PaintBackground(PathContext ctx, XColor *color, const double region[4])
 {
     PathStyle style;
@@ -482,11 +658,25 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
     if (ctx == nullptr) {
         goto done;
     }
-    if (background != nullptr) {
-        PaintBackground(ctx, background, region);
+    {
+        RepaintOutcome outcome = REPAINT_NO_PIXMAP;
+        if (RepaintsAsScreen(canvasPtr, req, background, region,
+                target.pixelWidth, target.pixelHeight)) {
+            outcome = RepaintRegion(canvasPtr, interp, ctx, background,
+                    (int) region[0], (int) region[1], target.pixelWidth,
+                    target.pixelHeight);
+        }
+        if (outcome == REPAINT_NO_PIXMAP) {
+            // Drawn in memory: within a pixel of the screen on curved rims.
+            if (background != nullptr) {
+                PaintBackground(ctx, background, region);
+            }
+            DrawItems(canvasPtr, ctx, region);
+        }
+        int ended = VexaExportEnd(interp, ctx, outcome != REPAINT_FAILED,
+                photo);
+        result = outcome == REPAINT_FAILED ? TCL_ERROR : ended;
     }
-    DrawItems(canvasPtr, ctx, region);
-    result = VexaExportEnd(interp, ctx, 1, photo);
     if (result == TCL_OK && sink.channel != nullptr
             && Tcl_Flush(sink.channel) != TCL_OK) {
         Tcl_SetObjResult(interp, Tcl_ObjPrintf("error writing \"%s\": %s",

@@ -232,11 +232,9 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         }
         return;
     }
-    // The pixmap reaches kPixmapMargin pixels beyond the damage on every
-    // side, as Tk's canvas draws: what items paint near the damage's edge
-    // (rotated glyphs that start outside it, wide lines) then comes out
-    // exactly as on Tk's canvas. Only the damaged part is copied.
-    const int kPixmapMargin = 30;
+    // The pixmap reaches beyond the damage on every side; only the damaged
+    // part is copied.
+    const int kPixmapMargin = VEXA_REPAINT_MARGIN;
     int pixmapWidth = width + 2 * kPixmapMargin;
     int pixmapHeight = height + 2 * kPixmapMargin;
     Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), pixmapWidth,

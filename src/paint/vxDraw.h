@@ -39,8 +39,9 @@ enum { VX_FONT_SLANT_NORMAL, VX_FONT_SLANT_ITALIC, VX_FONT_SLANT_OBLIQUE };
 // Contexts. Each is released with VexaFree, whatever made it.
 //
 // On a Tk drawable (a window or a pixmap); the context follows
-// ::vx::antialias. It draws through the drawable's surface (below) while
-// one lives, else through a surface of its own.
+// ::vx::antialias (unless the drawable's surface smooths always). It draws
+// through the drawable's surface (below) while one lives, else through a
+// surface of its own.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
 // The largest side of an offscreen surface.
 #define VEXA_SURFACE_MAX_SIDE 32767
@@ -82,6 +83,9 @@ typedef struct VexaDrawableSurface VexaDrawableSurface;
 VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin,
         Drawable drawable, int width, int height);
 void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr);
+// Contexts on the surface smooth whatever ::vx::antialias says, as every
+// export does.
+void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr);
 // How many drawable surfaces live: for leak tests.
 int VexaDrawableSurfaceCount(void);
 
@@ -215,6 +219,15 @@ PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *target,
                             const TMatrix *base);
 int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
                   Tk_PhotoHandle photo);
+// Copies width x height pixels from (srcX, srcY) of a drawable of tkwin's
+// screen and visual (drawableWidth x drawableHeight in all) into an image
+// target (png, photo) at (x, y), in place of what is there: an export of
+// the pixels the canvas's own repaint makes. Returns 0, leaving a message,
+// when they cannot be read.
+int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
+                          Drawable drawable, int drawableWidth,
+                          int drawableHeight, int srcX, int srcY, int width,
+                          int height, int x, int y);
 
 // Generic painting (vxPaint.cpp).
 // A path built and painted in a context after the matrix (may be null)

@@ -52,6 +52,7 @@ struct VexaDrawableSurface {
     Display *display;
     Drawable drawable;
     cairo_surface_t *surface;
+    bool smooth;                // its contexts ignore ::vx::antialias
     VexaDrawableSurface *nextPtr;
 };
 
@@ -59,11 +60,11 @@ namespace {
 
 VexaDrawableSurface *gDrawableSurfaces = nullptr;
 
-cairo_surface_t *LiveSurface(Display *display, Drawable drawable)
+VexaDrawableSurface *LiveSurface(Display *display, Drawable drawable)
 {
     for (VexaDrawableSurface *d = gDrawableSurfaces; d != nullptr; d = d->nextPtr) {
         if (d->display == display && d->drawable == drawable) {
-            return d->surface;
+            return d;
         }
     }
     return nullptr;
@@ -296,6 +297,7 @@ VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
     d->display = Tk_Display(tkwin);
     d->drawable = drawable;
     d->surface = surface;
+    d->smooth = false;
     d->nextPtr = gDrawableSurfaces;
     gDrawableSurfaces = d;
     return d;
@@ -318,6 +320,13 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
     vxFree(surfacePtr);
 }
 
+void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr)
+{
+    if (surfacePtr != nullptr) {
+        surfacePtr->smooth = true;
+    }
+}
+
 int VexaDrawableSurfaceCount(void)
 {
     int count = 0;
@@ -329,9 +338,9 @@ int VexaDrawableSurfaceCount(void)
 
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
 {
-    cairo_surface_t *surface = LiveSurface(Tk_Display(tkwin), drawable);
-    if (surface != nullptr) {
-        return new VexaCairoContext(surface, true);
+    VexaDrawableSurface *live = LiveSurface(Tk_Display(tkwin), drawable);
+    if (live != nullptr) {
+        return new VexaCairoContext(live->surface, !live->smooth);
     }
     int width, height;
     if (drawable == Tk_WindowId(tkwin)) {
@@ -348,7 +357,7 @@ PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
         width = (int) w;
         height = (int) h;
     }
-    surface = (width > 0 && height > 0)
+    cairo_surface_t *surface = (width > 0 && height > 0)
         ? NewXlibSurface(tkwin, drawable, width, height) : nullptr;
     if (surface == nullptr) {
         // Draw into a scratch surface rather than hand out no context.

@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo-svg.h>
+#include <cairo-xlib.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -323,6 +324,40 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
     cairo_surface_destroy(t->surface);
     vxFree(t);
     return result;
+}
+
+int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
+                          Drawable drawable, int drawableWidth,
+                          int drawableHeight, int srcX, int srcY, int width,
+                          int height, int x, int y)
+{
+    ExportTarget *t = TargetOf(ctx);
+    if (t == nullptr || (t->spec.format != VEXA_EXPORT_PNG
+            && t->spec.format != VEXA_EXPORT_PHOTO)) {
+        SetResultf(interp, "only an image export takes a drawable's pixels");
+        return 0;
+    }
+    // Cairo reads the drawable in the visual's own layout and converts it
+    // to its words exactly; a drawable without alpha comes out opaque.
+    cairo_surface_t *source = cairo_xlib_surface_create(Tk_Display(tkwin),
+        drawable, Tk_Visual(tkwin), drawableWidth, drawableHeight);
+    cairo_t *cr = cairo_create(t->surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, x - srcX, y - srcY);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+    cairo_status_t st = cairo_status(cr);
+    if (st == CAIRO_STATUS_SUCCESS) {
+        st = cairo_surface_status(source);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+            "cannot read the repainted pixels: %s", cairo_status_to_string(st)));
+        return 0;
+    }
+    return 1;
 }
 
 } // extern "C"
