@@ -82,10 +82,27 @@ void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     itemPtr->redraw_flags |= ITEM_DAMAGE_RECORDED;
     if (canvasPtr->damagedCount == canvasPtr->damagedSpace) {
-        canvasPtr->damagedSpace = (canvasPtr->damagedSpace == 0) ? 64
-                : 2 * canvasPtr->damagedSpace;
-        canvasPtr->damagedIds = (int *) vxRealloc(canvasPtr->damagedIds,
-                canvasPtr->damagedSpace * sizeof(int));
+        // Ids of items deleted since they were listed go first: a script
+        // that makes and deletes items without letting a repaint run would
+        // otherwise grow the list by every item it ever made. The list
+        // grows only when more than half of it is still alive, so each id
+        // is looked up a bounded number of times.
+        int kept = 0;
+        for (int i = 0; i < canvasPtr->damagedCount; i++) {
+            int id = canvasPtr->damagedIds[i];
+            if (Tcl_FindHashEntry(&canvasPtr->itemsById,
+                        (const char *) (intptr_t) id) != nullptr) {
+                canvasPtr->damagedIds[kept++] = id;
+            }
+        }
+        canvasPtr->damagedCount = kept;
+        if (kept > canvasPtr->damagedSpace / 2
+                || canvasPtr->damagedSpace == 0) {
+            canvasPtr->damagedSpace = (canvasPtr->damagedSpace == 0) ? 64
+                    : 2 * canvasPtr->damagedSpace;
+            canvasPtr->damagedIds = (int *) vxRealloc(canvasPtr->damagedIds,
+                    canvasPtr->damagedSpace * sizeof(int));
+        }
     }
     canvasPtr->damagedIds[canvasPtr->damagedCount++] = itemPtr->id;
 }

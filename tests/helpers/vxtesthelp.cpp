@@ -376,7 +376,8 @@ int HalveCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
             TK_PHOTO_COMPOSITE_SET);
 }
 
-// The sanitizers keep their own heap; mallinfo2 does not see it.
+// The sanitizers keep their own heap; mallinfo2 does not see it. Large
+// blocks are mapped on their own (hblkhd), the rest comes from the arena.
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void)
         __attribute__((weak));
 
@@ -388,7 +389,7 @@ int HeapCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
     size_t bytes = __sanitizer_get_current_allocated_bytes != nullptr
         ? __sanitizer_get_current_allocated_bytes()
-        : mallinfo2().uordblks;
+        : mallinfo2().uordblks + mallinfo2().hblkhd;
     Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt) bytes));
     return TCL_OK;
 }
