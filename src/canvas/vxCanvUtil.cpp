@@ -344,13 +344,17 @@ void VexaFreeTagList(ItemTagList *listPtr)
         }
         if (!listPtr->inlined) {
             vxFree(listPtr);
+        } else {
+            // The room is free for the item's next list.
+            listPtr->inlined = 0;
         }
     }
 }
 
 // The list room of an item from ItemCreate, when the record is such an item
-// and the room is not taken by the list the item holds now (a new value must
-// not overwrite the old one, which a failed configure restores).
+// and no list lives in the room: neither the one the item holds now nor one
+// a configure saved to restore (-tags given twice saves the room's list and
+// then a heap list), which a new value must not overwrite.
 static ItemTagList *FreeInlineRoom(char *recordPtr, int internalOffset)
 {
     if (internalOffset != (int) offsetof(PathItem, pathTagsPtr)) {
@@ -363,7 +367,7 @@ static ItemTagList *FreeInlineRoom(char *recordPtr, int internalOffset)
     }
     ItemTagList *roomPtr = (ItemTagList *)
             (recordPtr + itemPtr->typePtr->itemSize);
-    return (itemPtr->pathTagsPtr == roomPtr) ? nullptr : roomPtr;
+    return roomPtr->inlined ? nullptr : roomPtr;
 }
 
 // Appends a tag unless the item has it already; grows by five slots.

@@ -57,7 +57,8 @@ typedef struct ItemTagList {
     Tk_Uid *uids;
     int space;   // never below 3
     int count;
-    int inlined; // lives in its item's own block (ITEM_INLINE_TAGS)
+    int inlined; // lives in its item's own block (ITEM_INLINE_TAGS); that
+                 // room has it 0 while free
 } ItemTagList;
 
 // The header every item record starts with. Item types own x1..y2 (the
