@@ -1,6 +1,7 @@
 // Cost of parsing, printing, boxes and point distance of path data with
 // 10, 1,000 and 100,000 segments; each reports its time per segment, and
-// the strtod run gives the floor for converting the same numbers. The same
+// the strtod run gives the floor for converting the same numbers. Also the
+// hit test of one curved item, flattened per call or kept. The same
 // data is parsed as a Tcl list and as SVG writes it (commas, no blanks).
 #include <benchmark/benchmark.h>
 // The package code goes through the stub tables; set them up as wish would.
@@ -220,8 +221,46 @@ void BM_PointDistanceThin(benchmark::State &state) {
     PerSegment(state);
 }
 
+// One curved item under the pointer, as a hit test sees it: an arc, a
+// quadratic and a cubic, or a rectangle with round corners; flattened for
+// each call (0) or kept from the first (1). The point lies inside the box.
+void CurvedItem(benchmark::State &state, PathAtom *atoms) {
+    if (!haveTk) {
+        state.SkipWithError("needs a display for Tk");
+        return;
+    }
+    bool kept = state.range(0) != 0;
+    VexaFlatPath *flat = nullptr;
+    double pt[2] = {22, 18};
+    TMatrix m = {0.996, 0.087, -0.087, 0.996, 30, -30};
+    for (auto _ : state) {
+        double d = kept ? VexaCachedAtomsToPoint(&flat, atoms, &m, 0, 1, 3.0,
+                                  JoinMiter, CapButt, 40, pt)
+                        : VexaPathAtomsToPoint(atoms, &m, 0, 1, 3.0,
+                                  JoinMiter, CapButt, 40, pt);
+        benchmark::DoNotOptimize(d);
+    }
+    VexaFlatPathRelease(&flat);
+}
+
+void BM_HitCurvedPath(benchmark::State &state) {
+    PathAtom *atoms = ParseOrDie("M 10 10 A 15 15 0 0 1 40 10 Q 40 40 25 40 "
+                                 "C 10 40 -5 25 10 10 Z");
+    CurvedItem(state, atoms);
+    VexaFreeAtoms(atoms);
+}
+
+void BM_HitRoundRect(benchmark::State &state) {
+    PathRect r = {10, 10, 50, 38};
+    PathAtom *atoms = VexaPrectAtoms(&r, 10, 10);
+    CurvedItem(state, atoms);
+    VexaFreeAtoms(atoms);
+}
+
 }  // namespace
 
+BENCHMARK(BM_HitCurvedPath)->Arg(0)->Arg(1);
+BENCHMARK(BM_HitRoundRect)->Arg(0)->Arg(1);
 BENCHMARK(BM_Parse)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ParseSvgText)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_StrtodSameNumbers)->Arg(10)->Arg(1000)->Arg(100000);

@@ -307,12 +307,16 @@ int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
         int *lenPtr);
 
 // Hit tests of atoms drawn with a style; a hidden item is never hit.
+// flatPtr: where the item keeps the atoms' flattening (see
+// VexaCachedAtomsToPoint), or null to flatten for the call alone.
 double GenericPathToPoint(VexaCanvas canvas, PathItem *itemPtr,
                           struct PathStyle *stylePtr, PathAtom *atomPtr,
-                          int maxNumSegments, double *pointPtr);
+                          int maxNumSegments, VexaFlatPath **flatPtr,
+                          double *pointPtr);
 int GenericPathToArea(VexaCanvas canvas, PathItem *itemPtr,
                       struct PathStyle *stylePtr, PathAtom *atomPtr,
-                      int maxNumSegments, double *areaPtr);
+                      int maxNumSegments, VexaFlatPath **flatPtr,
+                      double *areaPtr);
 
 // Option kinds shared by item types.
 int Vexa_CanvasTagsOptionSetProc(ClientData clientData, Tcl_Interp *interp,

@@ -185,9 +185,16 @@ static int FillKind(PathStyle *stylePtr) {
 
 double GenericPathToPoint(VexaCanvas canvas, PathItem *itemPtr,
                           PathStyle *stylePtr, PathAtom *atomPtr,
-                          int maxNumSegments, double *pointPtr) {
+                          int maxNumSegments, VexaFlatPath **flatPtr,
+                          double *pointPtr) {
     if (ItemHidden(canvas, itemPtr)) {
         return 1.0e36;
+    }
+    if (flatPtr != NULL) {
+        return VexaCachedAtomsToPoint(flatPtr, atomPtr, stylePtr->matrix,
+                FillKind(stylePtr), stylePtr->strokeColor != NULL,
+                stylePtr->strokeWidth, stylePtr->joinStyle,
+                stylePtr->capStyle, maxNumSegments, pointPtr);
     }
     return VexaPathAtomsToPoint(atomPtr, stylePtr->matrix, FillKind(stylePtr),
             stylePtr->strokeColor != NULL, stylePtr->strokeWidth,
@@ -197,9 +204,16 @@ double GenericPathToPoint(VexaCanvas canvas, PathItem *itemPtr,
 
 int GenericPathToArea(VexaCanvas canvas, PathItem *itemPtr,
                       PathStyle *stylePtr, PathAtom *atomPtr,
-                      int maxNumSegments, double *areaPtr) {
+                      int maxNumSegments, VexaFlatPath **flatPtr,
+                      double *areaPtr) {
     if (ItemHidden(canvas, itemPtr)) {
         return -1;
+    }
+    if (flatPtr != NULL) {
+        return VexaCachedAtomsToArea(flatPtr, atomPtr, stylePtr->matrix,
+                FillKind(stylePtr), stylePtr->strokeColor != NULL,
+                stylePtr->strokeWidth, stylePtr->joinStyle,
+                stylePtr->capStyle, maxNumSegments, areaPtr);
     }
     return VexaPathAtomsToArea(atomPtr, stylePtr->matrix, FillKind(stylePtr),
             stylePtr->strokeColor != NULL, stylePtr->strokeWidth,

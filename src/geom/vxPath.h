@@ -226,6 +226,24 @@ int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
                         int stroked, double strokeWidth, int joinStyle,
                         int capStyle, int maxNumSegments, double *areaPtr);
 
+/* The same tests through a flattening of the chain kept in *cachePtr (null
+ * at first) and made again only when the matrix differs from the one it
+ * was made with. The owner releases it whenever the chain changes and when
+ * it goes. The flattenings of a thread share a memory budget: the least
+ * recently used are dropped (their owners' pointers set to null). */
+typedef struct VexaFlatPath VexaFlatPath;
+double VexaCachedAtomsToPoint(VexaFlatPath **cachePtr, PathAtom *atomPtr,
+                              TMatrix *mPtr, int filled, int stroked,
+                              double strokeWidth, int joinStyle, int capStyle,
+                              int maxNumSegments, double *pointPtr);
+int VexaCachedAtomsToArea(VexaFlatPath **cachePtr, PathAtom *atomPtr,
+                          TMatrix *mPtr, int filled, int stroked,
+                          double strokeWidth, int joinStyle, int capStyle,
+                          int maxNumSegments, double *areaPtr);
+void VexaFlatPathRelease(VexaFlatPath **cachePtr);
+/* Bytes the calling thread's flattenings hold (for tests and benchmarks). */
+size_t VexaFlatPathBytes(void);
+
 VEXA_EXPORT_END
 
 #ifdef __cplusplus

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 
 namespace {
@@ -255,6 +256,280 @@ void MakeSubPathSegments(PathAtom **atomPtrPtr, PointBuffer &buf,
     } else {
         *numStrokesPtr = closed ? count : count - 1;
     }
+}
+
+// The subpaths of a chain, flattened one by one as the atoms are walked.
+class StreamedSubpaths {
+public:
+    StreamedSubpaths(PathAtom *atomPtr, TMatrix *m, int bound)
+        : a_(atomPtr), m_(m), buf_(bound) {}
+    bool Next(double **ptsPtr, int *numPointsPtr, int *numStrokesPtr) {
+        if (a_ == NULL) {
+            return false;
+        }
+        MakeSubPathSegments(&a_, buf_, numPointsPtr, numStrokesPtr, m_);
+        *ptsPtr = buf_.Points();
+        return true;
+    }
+
+private:
+    PathAtom *a_;
+    TMatrix *m_;
+    PointBuffer buf_;
+};
+
+}  // namespace
+
+// A chain's subpaths as MakeSubPathSegments gives them, through one matrix,
+// in one block: the header, two counts per subpath, then the points.
+struct VexaFlatPath {
+    VexaFlatPath *newerPtr;   // the thread's list, most recently used first
+    VexaFlatPath *olderPtr;
+    VexaFlatPath **ownerPtr;  // the owner's pointer to it
+    TMatrix matrix;
+    int haveMatrix;
+    int numSubpaths;
+    size_t bytes;
+    int *counts;              // numPoints, numStrokes of each subpath
+    double *points;
+};
+
+namespace {
+
+// Hit tests repeat over the items under the pointer, and an item's
+// flattening is a few hundred bytes: a few megabytes keep every item of a
+// busy view, and bound what a sweep over a huge canvas leaves behind.
+const size_t kFlatBudget = 4u << 20;
+
+// Once the budget is reached, a new flattening takes the place of the
+// least recently used one only every kRefreshEvery-th time; the others are
+// used for their call alone. A working set beyond the budget then costs
+// what no cache costs, instead of a copy per call for nothing.
+const unsigned kRefreshEvery = 32;
+
+struct FlatPathList {
+    VexaFlatPath *newestPtr = NULL;
+    VexaFlatPath *oldestPtr = NULL;
+    size_t bytes = 0;
+    unsigned turnedAway = 0;
+};
+// Items live in their interpreter's thread, and so do their flattenings.
+thread_local FlatPathList gFlatPaths;
+
+void Unlink(VexaFlatPath *f) {
+    FlatPathList &list = gFlatPaths;
+    if (f->newerPtr != NULL) {
+        f->newerPtr->olderPtr = f->olderPtr;
+    } else {
+        list.newestPtr = f->olderPtr;
+    }
+    if (f->olderPtr != NULL) {
+        f->olderPtr->newerPtr = f->newerPtr;
+    } else {
+        list.oldestPtr = f->newerPtr;
+    }
+    f->newerPtr = f->olderPtr = NULL;
+}
+
+void PushNewest(VexaFlatPath *f) {
+    FlatPathList &list = gFlatPaths;
+    f->olderPtr = list.newestPtr;
+    f->newerPtr = NULL;
+    if (list.newestPtr != NULL) {
+        list.newestPtr->newerPtr = f;
+    } else {
+        list.oldestPtr = f;
+    }
+    list.newestPtr = f;
+}
+
+void DropFlatPath(VexaFlatPath *f) {
+    Unlink(f);
+    gFlatPaths.bytes -= f->bytes;
+    *f->ownerPtr = NULL;
+    Tcl_Free((char *) f);
+}
+
+bool SameMatrix(const VexaFlatPath *f, const TMatrix *m) {
+    if (m == NULL) {
+        return !f->haveMatrix;
+    }
+    return f->haveMatrix && memcmp(&f->matrix, m, sizeof(TMatrix)) == 0;
+}
+
+// The kept flattening for the matrix, made anew when there is none or it
+// was made for another; null when the chain is too big to keep.
+VexaFlatPath *FlatPathFor(VexaFlatPath **cachePtr, PathAtom *atomPtr,
+                          TMatrix *m, int bound) {
+    VexaFlatPath *f = *cachePtr;
+    if (f != NULL && SameMatrix(f, m)) {
+        if (f != gFlatPaths.newestPtr) {
+            Unlink(f);
+            PushNewest(f);
+        }
+        return f;
+    }
+    if (f != NULL) {
+        DropFlatPath(f);
+    }
+    if (gFlatPaths.bytes >= kFlatBudget - kFlatBudget / 16
+        && ++gFlatPaths.turnedAway % kRefreshEvery != 0) {
+        return NULL;
+    }
+    std::vector<int> counts;
+    std::vector<double> points;
+    {
+        StreamedSubpaths src(atomPtr, m, bound);
+        double *pts;
+        int numPoints, numStrokes;
+        while (src.Next(&pts, &numPoints, &numStrokes)) {
+            counts.push_back(numPoints);
+            counts.push_back(numStrokes);
+            points.insert(points.end(), pts, pts + 2 * (size_t) numPoints);
+            if (points.size() * sizeof(double) > kFlatBudget / 4) {
+                return NULL;
+            }
+        }
+    }
+    size_t head = (sizeof(VexaFlatPath) + sizeof(double) - 1)
+                  / sizeof(double) * sizeof(double);
+    size_t countBytes = (counts.size() * sizeof(int) + sizeof(double) - 1)
+                        / sizeof(double) * sizeof(double);
+    size_t bytes = head + countBytes + points.size() * sizeof(double);
+    while (gFlatPaths.bytes + bytes > kFlatBudget
+           && gFlatPaths.oldestPtr != NULL) {
+        DropFlatPath(gFlatPaths.oldestPtr);
+    }
+    char *block = Tcl_Alloc((unsigned) bytes);
+    f = (VexaFlatPath *) block;
+    f->ownerPtr = cachePtr;
+    f->haveMatrix = (m != NULL);
+    if (m != NULL) {
+        f->matrix = *m;
+    }
+    f->numSubpaths = (int) (counts.size() / 2);
+    f->bytes = bytes;
+    f->counts = (int *) (block + head);
+    f->points = (double *) (block + head + countBytes);
+    if (!counts.empty()) {
+        memcpy(f->counts, counts.data(), counts.size() * sizeof(int));
+    }
+    if (!points.empty()) {
+        memcpy(f->points, points.data(), points.size() * sizeof(double));
+    }
+    PushNewest(f);
+    gFlatPaths.bytes += bytes;
+    *cachePtr = f;
+    return f;
+}
+
+// The subpaths of a kept flattening.
+class FlatSubpaths {
+public:
+    explicit FlatSubpaths(const VexaFlatPath *f) : f_(f), pts_(f->points) {}
+    bool Next(double **ptsPtr, int *numPointsPtr, int *numStrokesPtr) {
+        if (i_ == f_->numSubpaths) {
+            return false;
+        }
+        *numPointsPtr = f_->counts[2 * i_];
+        *numStrokesPtr = f_->counts[2 * i_ + 1];
+        *ptsPtr = pts_;
+        pts_ += 2 * (size_t) *numPointsPtr;
+        i_++;
+        return true;
+    }
+
+private:
+    const VexaFlatPath *f_;
+    double *pts_;
+    int i_ = 0;
+};
+
+// Chains start with a move-to; circles and ellipses pass a lone ellipse
+// atom, which is measured from its first flattened point.
+bool AreaTestable(PathAtom *atomPtr, int filled, int stroked) {
+    return (filled || stroked) && atomPtr != NULL
+           && (atomPtr->type == PATH_ATOM_M
+               || atomPtr->type == PATH_ATOM_ELLIPSE
+               || atomPtr->type == PATH_ATOM_RECT);
+}
+
+template <class Subpaths>
+double SubpathsToPoint(Subpaths &src, int filled, int stroked,
+                       double strokeWidth, int joinStyle, int capStyle,
+                       double *pointPtr) {
+    double w = strokeWidth < 1.0 ? 1.0 : strokeWidth;
+    double half = w / 2.0;
+    double best = 1.0e36;
+    int intersections = 0, winding = 0;
+    double *pts;
+    int numPoints, numStrokes;
+    while (src.Next(&pts, &numPoints, &numStrokes)) {
+        int n, wind;
+        double d = PathPolygonToPointEx(pts, numPoints, pointPtr, &n, &wind);
+        intersections += n;
+        winding += wind;
+        if (stroked && strokeWidth <= 4.0) {
+            d -= half;
+        }
+        if (d < best) {
+            best = d;
+        }
+        if (best <= 0.0) {
+            return 0.0;
+        }
+        if (stroked && strokeWidth >= 4.0) {
+            double d2 = PathThickPolygonToPoint(joinStyle, capStyle, w,
+                    numStrokes == numPoints, pts, numPoints, pointPtr);
+            if (d2 < best) {
+                if (d2 <= 0.0) {
+                    return 0.0;
+                }
+                best = d2;
+            }
+        }
+    }
+    if (filled == 1 && (intersections % 2) != 0) {
+        return 0.0;
+    }
+    if (filled == 2 && winding != 0) {
+        return 0.0;
+    }
+    return best;
+}
+
+template <class Subpaths>
+int SubpathsToArea(Subpaths &src, int filled, int stroked,
+                   double strokeWidth, int joinStyle, int capStyle,
+                   double *areaPtr) {
+    int inside = 0;
+    double *pts;
+    int numPoints, numStrokes;
+    for (bool first = true; src.Next(&pts, &numPoints, &numStrokes);
+         first = false) {
+        if (numPoints == 0) {
+            continue;
+        }
+        if (first) {
+            double x = pts[0], y = pts[1];
+            inside = (x >= areaPtr[0] && x <= areaPtr[2] && y >= areaPtr[1] &&
+                      y <= areaPtr[3]) ? 1 : -1;
+        }
+        if (filled && TkPolygonToArea(pts, numPoints, areaPtr) != inside) {
+            return 0;
+        }
+        if (stroked) {
+            int r = (strokeWidth > 4.0)
+                    ? TkThickPolyLineToArea(pts, numPoints,
+                            fmax(1.0, strokeWidth), capStyle, joinStyle,
+                            areaPtr)
+                    : PathPolyLineToArea(pts, numPoints, areaPtr);
+            if (r != inside) {
+                return 0;
+            }
+        }
+    }
+    return inside;
 }
 
 }  // namespace
@@ -541,93 +816,68 @@ double VexaPathAtomsToPoint(PathAtom *atomPtr, TMatrix *mPtr, int filled,
     if ((!filled && !stroked) || atomPtr == NULL) {
         return 1.0e36;
     }
-    double w = strokeWidth < 1.0 ? 1.0 : strokeWidth;
-    double half = w / 2.0;
-    double best = 1.0e36;
-    int intersections = 0, winding = 0;
-    PointBuffer buf(maxNumSegments);
-    PathAtom *a = atomPtr;
-    while (a != NULL) {
-        int numPoints, numStrokes;
-        MakeSubPathSegments(&a, buf, &numPoints, &numStrokes, mPtr);
-        int n, wind;
-        double d = PathPolygonToPointEx(buf.Points(), numPoints, pointPtr, &n,
-                                        &wind);
-        intersections += n;
-        winding += wind;
-        if (stroked && strokeWidth <= 4.0) {
-            d -= half;
-        }
-        if (d < best) {
-            best = d;
-        }
-        if (best <= 0.0) {
-            return 0.0;
-        }
-        if (stroked && strokeWidth >= 4.0) {
-            double d2 = PathThickPolygonToPoint(joinStyle, capStyle, w,
-                    numStrokes == numPoints, buf.Points(), numPoints,
-                    pointPtr);
-            if (d2 < best) {
-                if (d2 <= 0.0) {
-                    return 0.0;
-                }
-                best = d2;
-            }
-        }
-    }
-    if (filled == 1 && (intersections % 2) != 0) {
-        return 0.0;
-    }
-    if (filled == 2 && winding != 0) {
-        return 0.0;
-    }
-    return best;
+    StreamedSubpaths src(atomPtr, mPtr, maxNumSegments);
+    return SubpathsToPoint(src, filled, stroked, strokeWidth, joinStyle,
+                           capStyle, pointPtr);
 }
 
 // The chain drawn with the given attributes against an area.
 int VexaPathAtomsToArea(PathAtom *atomPtr, TMatrix *mPtr, int filled,
                         int stroked, double strokeWidth, int joinStyle,
                         int capStyle, int maxNumSegments, double *areaPtr) {
-    // Chains start with a move-to; circles and ellipses pass a lone
-    // ellipse atom, which is measured from its first flattened point.
-    if ((!filled && !stroked) || atomPtr == NULL ||
-        (atomPtr->type != PATH_ATOM_M && atomPtr->type != PATH_ATOM_ELLIPSE &&
-         atomPtr->type != PATH_ATOM_RECT)) {
+    if (!AreaTestable(atomPtr, filled, stroked)) {
         return -1;
     }
-    PointBuffer buf(maxNumSegments);
-    PathAtom *a = atomPtr;
-    int inside = 0;
-    for (bool first = true; a != NULL; first = false) {
-        int numPoints, numStrokes;
-        MakeSubPathSegments(&a, buf, &numPoints, &numStrokes, mPtr);
-        if (numPoints == 0) {
-            continue;
-        }
-        if (first) {
-            double x = buf.Points()[0], y = buf.Points()[1];
-            inside = (x >= areaPtr[0] && x <= areaPtr[2] && y >= areaPtr[1] &&
-                      y <= areaPtr[3]) ? 1 : -1;
-        }
-        if (filled && TkPolygonToArea(buf.Points(), numPoints, areaPtr)
-                != inside) {
-            return 0;
-        }
-        if (stroked) {
-            int r = (strokeWidth > 4.0)
-                    ? TkThickPolyLineToArea(buf.Points(), numPoints,
-                            fmax(1.0, strokeWidth), capStyle, joinStyle,
-                            areaPtr)
-                    : PathPolyLineToArea(buf.Points(), numPoints, areaPtr);
-            if (r != inside) {
-                return 0;
-            }
-        }
-    }
-    return inside;
+    StreamedSubpaths src(atomPtr, mPtr, maxNumSegments);
+    return SubpathsToArea(src, filled, stroked, strokeWidth, joinStyle,
+                          capStyle, areaPtr);
 }
 
+double VexaCachedAtomsToPoint(VexaFlatPath **cachePtr, PathAtom *atomPtr,
+                              TMatrix *mPtr, int filled, int stroked,
+                              double strokeWidth, int joinStyle, int capStyle,
+                              int maxNumSegments, double *pointPtr) {
+    if ((!filled && !stroked) || atomPtr == NULL) {
+        return 1.0e36;
+    }
+    VexaFlatPath *flatPtr = FlatPathFor(cachePtr, atomPtr, mPtr,
+                                        maxNumSegments);
+    if (flatPtr == NULL) {
+        return VexaPathAtomsToPoint(atomPtr, mPtr, filled, stroked,
+                strokeWidth, joinStyle, capStyle, maxNumSegments, pointPtr);
+    }
+    FlatSubpaths src(flatPtr);
+    return SubpathsToPoint(src, filled, stroked, strokeWidth, joinStyle,
+                           capStyle, pointPtr);
+}
+
+int VexaCachedAtomsToArea(VexaFlatPath **cachePtr, PathAtom *atomPtr,
+                          TMatrix *mPtr, int filled, int stroked,
+                          double strokeWidth, int joinStyle, int capStyle,
+                          int maxNumSegments, double *areaPtr) {
+    if (!AreaTestable(atomPtr, filled, stroked)) {
+        return -1;
+    }
+    VexaFlatPath *flatPtr = FlatPathFor(cachePtr, atomPtr, mPtr,
+                                        maxNumSegments);
+    if (flatPtr == NULL) {
+        return VexaPathAtomsToArea(atomPtr, mPtr, filled, stroked,
+                strokeWidth, joinStyle, capStyle, maxNumSegments, areaPtr);
+    }
+    FlatSubpaths src(flatPtr);
+    return SubpathsToArea(src, filled, stroked, strokeWidth, joinStyle,
+                          capStyle, areaPtr);
+}
+
+void VexaFlatPathRelease(VexaFlatPath **cachePtr) {
+    if (*cachePtr != NULL) {
+        DropFlatPath(*cachePtr);
+    }
+}
+
+size_t VexaFlatPathBytes(void) {
+    return gFlatPaths.bytes;
+}
 
 static void ScalePoint(double *x, double *y, double originX, double originY,
                        double scaleX, double scaleY) {

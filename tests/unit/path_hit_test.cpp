@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vexaInt.h"
 #include "vxPath.h"
@@ -368,39 +369,120 @@ TEST(PathHit, StyleAndState) {
     double inner[2] = {15, 15}, ring[2] = {5, 15};
     double area[4] = {12, 12, 18, 18};
     // Neither fill nor stroke: nothing to hit.
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, inner),
               1e36);
-    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, nullptr, area), -1);
     style.fill = &fill;
     style.fillRule = WindingRule;
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner), 0);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, inner), 0);
     style.fillRule = EvenOddRule;
-    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, inner),
                 5, 1e-9);
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, ring), 0);
     style.strokeColor = &black;
     style.strokeWidth = 2;
-    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, inner),
+    EXPECT_NEAR(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, inner),
                 4, 1e-9);
     TMatrix shift = {1, 0, 0, 1, 100, 0};
     style.matrix = &shift;
     double moved[2] = {105, 15};
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, moved), 0);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, moved), 0);
     double shiftedArea[4] = {99, -1, 131, 31};
-    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20,
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, nullptr,
                                 shiftedArea), 1);
     style.matrix = nullptr;
 
     // Hidden by the item, or by the canvas when the item's state is unset.
     canvas.state = TK_STATE_HIDDEN;
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, ring),
               1e36);
-    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, area), -1);
+    EXPECT_EQ(GenericPathToArea(&canvas, &item, &style, atoms, 20, nullptr, area), -1);
     item.state = TK_STATE_NORMAL;
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring), 0);
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, ring), 0);
     item.state = TK_STATE_HIDDEN;
     canvas.state = TK_STATE_NORMAL;
-    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, ring),
+    EXPECT_EQ(GenericPathToPoint(&canvas, &item, &style, atoms, 20, nullptr, ring),
               1e36);
+    VexaFreeAtoms(atoms);
+}
+
+// A kept flattening answers exactly as flattening for each call does, for
+// the matrix it was made with and after a change of matrix; releasing it
+// clears the owner's pointer, and a thread's flattenings stay within their
+// budget, new ones taking the place of the least recently used now and
+// then.
+TEST(PathHit, KeptFlatteningAnswersAsAFreshOne) {
+    REQUIRE_TK();
+    const char *paths[] = {
+        "M 10 10 A 20 10 30 1 1 50 40 Q 70 0 90 30 C 100 60 40 80 10 10 Z",
+        "M 0 0 L 40 0 L 40 40 Z M 10 5 L 30 5 L 30 20 Z",
+        "M 5 5 A 30 30 0 0 0 60 60 A 30 30 0 0 0 5 5",
+    };
+    TMatrix rotate = {0.8, 0.6, -0.6, 0.8, 20, -10};
+    TMatrix *matrices[] = {nullptr, &rotate, nullptr};
+    size_t before = VexaFlatPathBytes();
+    for (const char *data : paths) {
+        PathAtom *atoms = Atoms(data);
+        VexaFlatPath *flat = nullptr;
+        for (TMatrix *m : matrices) {
+            for (int fill : {kNoFill, kEvenOdd, kNonZero}) {
+                for (double width : {1.0, 6.0}) {
+                    for (int i = 0; i < 60; i++) {
+                        double pt[2] = {-10.0 + (i * 37) % 110,
+                                        -10.0 + (i * 53) % 100};
+                        double area[4] = {pt[0], pt[1], pt[0] + 8, pt[1] + 5};
+                        SCOPED_TRACE(data);
+                        EXPECT_EQ(VexaCachedAtomsToPoint(&flat, atoms, m,
+                                          fill, 1, width, JoinMiter, CapButt,
+                                          100, pt),
+                                  VexaPathAtomsToPoint(atoms, m, fill, 1,
+                                          width, JoinMiter, CapButt, 100,
+                                          pt));
+                        EXPECT_EQ(VexaCachedAtomsToArea(&flat, atoms, m,
+                                          fill, 1, width, JoinMiter, CapButt,
+                                          100, area),
+                                  VexaPathAtomsToArea(atoms, m, fill, 1,
+                                          width, JoinMiter, CapButt, 100,
+                                          area));
+                    }
+                }
+            }
+        }
+        ASSERT_NE(flat, nullptr);
+        VexaFlatPathRelease(&flat);
+        EXPECT_EQ(flat, nullptr);
+        VexaFreeAtoms(atoms);
+    }
+    EXPECT_EQ(VexaFlatPathBytes(), before);
+
+    // Far more owners than the budget holds (each arc flattens to some 400
+    // points): the oldest lose theirs.
+    PathAtom *atoms = Atoms("M 0 0 A 5000 5000 0 0 1 9000 9000 Z");
+    std::vector<VexaFlatPath *> owners(3000, nullptr);
+    double pt[2] = {1, 1};
+    for (VexaFlatPath *&flat : owners) {
+        VexaCachedAtomsToPoint(&flat, atoms, nullptr, 1, 0, 1, JoinMiter,
+                               CapButt, 100, pt);
+    }
+    // Past the budget new ones get in now and then, in place of the oldest.
+    size_t keptLate = 0;
+    for (size_t i = owners.size() / 2; i < owners.size(); i++) {
+        keptLate += (owners[i] != nullptr);
+    }
+    EXPECT_EQ(owners.front(), nullptr);
+    EXPECT_GT(keptLate, 0u);
+    EXPECT_LT(keptLate, owners.size() / 4);
+    EXPECT_LE(VexaFlatPathBytes(), (size_t) 4 << 20);
+    // Turned away or kept, the answers are the same.
+    for (VexaFlatPath *&flat : owners) {
+        EXPECT_EQ(VexaCachedAtomsToPoint(&flat, atoms, nullptr, 1, 0, 1,
+                          JoinMiter, CapButt, 100, pt),
+                  VexaPathAtomsToPoint(atoms, nullptr, 1, 0, 1, JoinMiter,
+                          CapButt, 100, pt));
+    }
+    for (VexaFlatPath *&flat : owners) {
+        VexaFlatPathRelease(&flat);
+    }
+    EXPECT_EQ(VexaFlatPathBytes(), before);
     VexaFreeAtoms(atoms);
 }

@@ -278,7 +278,7 @@ static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
     if (Rotates(style.matrix)) {
         EllipseAtom atom = EllipseAtomOf(ellPtr);
         d = GenericPathToPoint(canvas, itemPtr, &style, &atom.atom,
-                ELLIPSE_SEGMENTS, pointPtr);
+                ELLIPSE_SEGMENTS, nullptr, pointPtr);
     } else {
         double oval[4];
         MappedOval(ellPtr, style.matrix, oval);
@@ -310,7 +310,7 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
     if (Rotates(style.matrix)) {
         EllipseAtom atom = EllipseAtomOf(ellPtr);
         result = GenericPathToArea(canvas, itemPtr, &style, &atom.atom,
-                ELLIPSE_SEGMENTS, areaPtr);
+                ELLIPSE_SEGMENTS, nullptr, areaPtr);
         VexaCanvasFreeInheritedStyle(&style);
         return result;
     }

@@ -486,21 +486,23 @@ int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
 }
 
 double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
-        int maxNumSegments, double *pointPtr, int styleFlags)
+        int maxNumSegments, VexaFlatPath **flatPtr, double *pointPtr,
+        int styleFlags)
 {
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
     double d = GenericPathToPoint(itemExPtr->canvas, &itemExPtr->header,
-            &style, atomPtr, maxNumSegments, pointPtr);
+            &style, atomPtr, maxNumSegments, flatPtr, pointPtr);
     VexaCanvasFreeInheritedStyle(&style);
     return d;
 }
 
 int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
-        int maxNumSegments, double *areaPtr, int styleFlags)
+        int maxNumSegments, VexaFlatPath **flatPtr, double *areaPtr,
+        int styleFlags)
 {
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
     int r = GenericPathToArea(itemExPtr->canvas, &itemExPtr->header, &style,
-            atomPtr, maxNumSegments, areaPtr);
+            atomPtr, maxNumSegments, flatPtr, areaPtr);
     VexaCanvasFreeInheritedStyle(&style);
     return r;
 }

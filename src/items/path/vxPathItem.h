@@ -201,11 +201,15 @@ int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int prepass);
 
 // Distance and area tests through the inherited style (styleFlags: 0, or
-// STYLE_MERGE_NO_STROKE for ptext).
+// STYLE_MERGE_NO_STROKE for ptext). flatPtr: where the item keeps the
+// flattening of its atoms (released by the item whenever they change), or
+// null.
 double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
-        int maxNumSegments, double *pointPtr, int styleFlags);
+        int maxNumSegments, VexaFlatPath **flatPtr, double *pointPtr,
+        int styleFlags);
 int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
-        int maxNumSegments, double *areaPtr, int styleFlags);
+        int maxNumSegments, VexaFlatPath **flatPtr, double *areaPtr,
+        int styleFlags);
 
 // Whether the item, an ancestor or a named style of theirs sets a matrix:
 // then moving or scaling the header box alone would misplace it, and the

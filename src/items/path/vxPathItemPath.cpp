@@ -1,6 +1,7 @@
 // The path item: an outline in SVG path-data syntax, filled and stroked
 // with the common path item options. It keeps the data as given, the
-// parsed atoms and a lazily built normalized form for coordinate queries.
+// parsed atoms, a lazily built normalized form for coordinate queries and
+// a lazily built flattening for the hit tests.
 #include "vxPathItem.h"
 
 typedef struct PathPathItem {
@@ -13,6 +14,7 @@ typedef struct PathPathItem {
     PathRect totalBbox;     // bareBbox widened for the stroke
     int maxNumSegments;     // hit-test budget of one subpath
     int flags;
+    VexaFlatPath *flat;     // the atoms flattened for hit tests, or null
 } PathPathItem;
 
 // flags: the normalized form is out of date; bareBbox is out of date.
@@ -125,6 +127,7 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
         return TCL_ERROR;
     }
     VexaFreePackedAtoms(pathPtr->atoms);
+    VexaFlatPathRelease(&pathPtr->flat);
     pathPtr->atoms = atoms;
     pathPtr->pathLen = len;
     Tcl_IncrRefCount(objv[0]);
@@ -156,6 +159,7 @@ static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
     pathPtr->totalBbox = NewEmptyPathRect();
     pathPtr->maxNumSegments = 0;
     pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
+    pathPtr->flat = nullptr;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, pathOptionSpecs),
             1, PathCoordsStep, ConfigurePath, DeletePath);
@@ -171,6 +175,9 @@ static int ConfigurePath(Tcl_Interp *interp, VexaCanvas canvas,
     int mask = 0;
     int code = VexaPathItemConfigure(interp, canvas, &pathPtr->headerEx,
             objc, objv, 0, nullptr, nullptr, &mask);
+    // The flattening depends on the atoms and matrix alone; an option
+    // change is rare enough to simply let it go.
+    VexaFlatPathRelease(&pathPtr->flat);
     VexaPathItemClampOpacity(&pathPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
     if (code == TCL_OK
@@ -206,6 +213,7 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
     }
     VexaFreePackedAtoms(pathPtr->atoms);
     pathPtr->atoms = nullptr;
+    VexaFlatPathRelease(&pathPtr->flat);
     VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }
 
@@ -235,7 +243,7 @@ static double PathToPoint(VexaCanvas, PathItem *itemPtr, double *pointPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToPoint(&pathPtr->headerEx, Atoms(pathPtr),
-            pathPtr->maxNumSegments, pointPtr, 0);
+            pathPtr->maxNumSegments, &pathPtr->flat, pointPtr, 0);
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
@@ -243,7 +251,7 @@ static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     return VexaPathItemToArea(&pathPtr->headerEx, Atoms(pathPtr),
-            pathPtr->maxNumSegments, areaPtr, 0);
+            pathPtr->maxNumSegments, &pathPtr->flat, areaPtr, 0);
 }
 
 // Scales every atom about the origin; the boxes follow (recomputed under
@@ -253,6 +261,7 @@ static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     ScalePathAtoms(Atoms(pathPtr), originX, originY, scaleX, scaleY);
+    VexaFlatPathRelease(&pathPtr->flat);
     // The scaled box below serves until the box is next computed.
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     PathRect *r = &pathPtr->bareBbox;
@@ -277,6 +286,7 @@ static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     TranslatePathAtoms(Atoms(pathPtr), deltaX, deltaY);
+    VexaFlatPathRelease(&pathPtr->flat);
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
     TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);

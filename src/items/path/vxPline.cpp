@@ -405,8 +405,8 @@ static double PlineToPoint(VexaCanvas, PathItem *itemPtr,
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
-    double d = VexaPathItemToPoint(&plinePtr->headerEx, atomPtr, 2, pointPtr,
-            0);
+    double d = VexaPathItemToPoint(&plinePtr->headerEx, atomPtr, 2, nullptr,
+            pointPtr, 0);
     VexaFreeAtoms(atomPtr);
     return d;
 }
@@ -416,7 +416,8 @@ static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
-    int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, areaPtr, 0);
+    int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, nullptr,
+            areaPtr, 0);
     VexaFreeAtoms(atomPtr);
     return r;
 }
@@ -571,8 +572,9 @@ static double PpolyToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    // Straight segments flatten to a copy of the points: nothing to keep.
     return VexaPathItemToPoint(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
-            ppolyPtr->maxNumSegments, pointPtr, 0);
+            ppolyPtr->maxNumSegments, nullptr, pointPtr, 0);
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
@@ -580,7 +582,7 @@ static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     return VexaPathItemToArea(&ppolyPtr->headerEx, ppolyPtr->atomPtr,
-            ppolyPtr->maxNumSegments, areaPtr, 0);
+            ppolyPtr->maxNumSegments, nullptr, areaPtr, 0);
 }
 
 // Scales the points and both boxes about the origin.

@@ -22,6 +22,7 @@ typedef struct PrectOutline {
     PathRect rect;
     double rx, ry;
     PathAtom *atoms;
+    VexaFlatPath *flat;   // the atoms flattened for hit tests, or null
 } PrectOutline;
 
 #define PRECT_OPTION_RX PATH_TYPE_OPTION_1
@@ -159,6 +160,7 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     if (prectPtr->outlinePtr != nullptr) {
         VexaFreeAtoms(prectPtr->outlinePtr->atoms);
+        VexaFlatPathRelease(&prectPtr->outlinePtr->flat);
         vxFree(prectPtr->outlinePtr);
         prectPtr->outlinePtr = nullptr;
     }
@@ -184,9 +186,11 @@ static PathAtom *PrectOutlineAtoms(PrectItem *prectPtr, bool *ownedPtr)
     }
     if (o == nullptr) {
         o = (PrectOutline *) vxAlloc(sizeof(PrectOutline));
+        o->flat = nullptr;
         prectPtr->outlinePtr = o;
     } else {
         VexaFreeAtoms(o->atoms);
+        VexaFlatPathRelease(&o->flat);
     }
     o->rect = r;
     o->rx = prectPtr->rx;
@@ -211,6 +215,12 @@ static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 static void PrectBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePrectBbox((PrectItem *) itemPtr);
+}
+
+// Where a kept outline keeps its flattening; none for one made for a call.
+static VexaFlatPath **KeptFlattening(PrectItem *prectPtr, bool owned)
+{
+    return owned ? nullptr : &prectPtr->outlinePtr->flat;
 }
 
 // Small corners under no rotation test as a plain rectangle: true, with the
@@ -254,7 +264,8 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         bool owned;
         PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
         d = GenericPathToPoint(canvas, itemPtr, &style, atomPtr,
-                prectPtr->maxNumSegments, pointPtr);
+                prectPtr->maxNumSegments, KeptFlattening(prectPtr, owned),
+                pointPtr);
         if (owned) {
             VexaFreeAtoms(atomPtr);
         }
@@ -277,7 +288,8 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         bool owned;
         PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
         r = GenericPathToArea(canvas, itemPtr, &style, atomPtr,
-                prectPtr->maxNumSegments, areaPtr);
+                prectPtr->maxNumSegments, KeptFlattening(prectPtr, owned),
+                areaPtr);
         if (owned) {
             VexaFreeAtoms(atomPtr);
         }
