@@ -13,40 +13,7 @@ array set opt {-items 5000 -calls 41 -budget 1500 -width 800 -height 600
     -child {} -kind {}}
 array set opt $argv
 wm geometry . +0+0
-
-proc sync {w} {
-    update
-    winfo pointerxy $w
-}
-
-proc rss {} {
-    set f [open /proc/self/status]
-    set kb 0
-    foreach line [split [read $f] \n] {
-        if {[string match VmRSS:* $line]} {
-            set kb [lindex $line 1]
-        }
-    }
-    close $f
-    return $kb
-}
-
-proc percall {script} {
-    global opt
-    set times {}
-    set start [clock milliseconds]
-    for {set k 0} {$k < $opt(-calls)} {incr k} {
-        set t0 [clock microseconds]
-        uplevel 1 [list set k $k]
-        uplevel 1 $script
-        lappend times [expr {([clock microseconds] - $t0) / 1000.0}]
-        if {$k >= 2 && [clock milliseconds] - $start > $opt(-budget)} {
-            break
-        }
-    }
-    set times [lsort -real $times]
-    lindex $times [expr {[llength $times] / 2}]
-}
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 proc newCanvas {} {
     global opt

@@ -14,34 +14,7 @@ array set opt {-depths {0 10 100 1000} -leaves 2000 -calls 15 -budget 1500
     -width 800 -height 600}
 array set opt $argv
 wm geometry . +0+0
-
-proc sync {w} {
-    update
-    winfo pointerxy $w
-}
-
-proc percall {script} {
-    global opt
-    set times {}
-    set start [clock milliseconds]
-    for {set k 0} {$k < $opt(-calls)} {incr k} {
-        set t0 [clock microseconds]
-        uplevel 1 [list set k $k]
-        uplevel 1 $script
-        lappend times [expr {([clock microseconds] - $t0) / 1000.0}]
-        if {$k >= 2 && [clock milliseconds] - $start > $opt(-budget)} {
-            break
-        }
-    }
-    set times [lsort -real $times]
-    lindex $times [expr {[llength $times] / 2}]
-}
-
-proc timeit {script} {
-    set t0 [clock microseconds]
-    uplevel 1 $script
-    expr {([clock microseconds] - $t0) / 1000.0}
-}
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 # The chain of groups; returns the deepest (the root for depth 0).
 proc makeChain {c depth} {

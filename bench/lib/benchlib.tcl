@@ -1,0 +1,48 @@
+# Helpers of the Tcl benchmark drivers (kept out of bench/*.tcl, which
+# make bench runs one by one): sourced, they read the driver's
+# opt(-calls) and opt(-budget).
+
+# `update` runs the idle repaint; the pointer query is a round trip that
+# the server answers only after the drawing requests before it.
+proc sync {w} {
+    update
+    winfo pointerxy $w
+}
+
+# Resident memory of this process in kB.
+proc rss {} {
+    set f [open /proc/self/status]
+    set kb 0
+    foreach line [split [read $f] \n] {
+        if {[string match VmRSS:* $line]} {
+            set kb [lindex $line 1]
+        }
+    }
+    close $f
+    return $kb
+}
+
+# The median time in ms of script, run with k = 0, 1, ... as the call
+# number, within the call and time budget.
+proc percall {script} {
+    global opt
+    set times {}
+    set start [clock milliseconds]
+    for {set k 0} {$k < $opt(-calls)} {incr k} {
+        set t0 [clock microseconds]
+        uplevel 1 [list set k $k]
+        uplevel 1 $script
+        lappend times [expr {([clock microseconds] - $t0) / 1000.0}]
+        if {$k >= 2 && [clock milliseconds] - $start > $opt(-budget)} {
+            break
+        }
+    }
+    set times [lsort -real $times]
+    lindex $times [expr {[llength $times] / 2}]
+}
+
+proc timeit {script} {
+    set t0 [clock microseconds]
+    uplevel 1 $script
+    expr {([clock microseconds] - $t0) / 1000.0}
+}
