@@ -10,6 +10,7 @@
 #endif
 
 #include "vxItem.h"
+#include "vxWordMap.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -86,7 +87,8 @@ typedef struct PathCanvasRecord {
     int flags;
     int nextItemId;
     void *postscriptInfo;
-    Tcl_HashTable itemsById;
+    // Item ids to item records.
+    VexaWordMap itemsById;
     Tcl_HashTable styleTable;
     Tcl_HashTable gradientTable;
     int styleNameCounter;
@@ -98,7 +100,7 @@ typedef struct PathCanvasRecord {
     // Every tag to the number of items carrying it and, while that is one,
     // the id of that item, so "coords $tag" need not walk the tree. Kept
     // up to date by every change of a tag list (vxTagSearch.cpp).
-    Tcl_HashTable tagIndex;
+    VexaWordMap tagIndex;
     // Bumped by every link, unlink and restack of this canvas's items.
     unsigned long treeVersion;
     // Items in tree order as an array, for passes over every item; owned by

@@ -525,15 +525,14 @@ int CanvasBindCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     ClientData object;
     TagExpression *exprPtr = nullptr;
     if (searchPtr->type == SEARCH_TYPE_ID) {
-        Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
-                (const char *) (intptr_t) searchPtr->id);
-        if (entryPtr == nullptr) {
+        PathItem *itemPtr = VexaCanvasItemById(canvasPtr, searchPtr->id);
+        if (itemPtr == nullptr) {
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "item \"%s\" doesn't exist", Tcl_GetString(objv[2])));
             TagSearchDestroy(searchPtr);
             return TCL_ERROR;
         }
-        object = Tcl_GetHashValue(entryPtr);
+        object = (ClientData) itemPtr;
     } else {
         object = (ClientData) Tk_GetUid(Tcl_GetString(objv[2]));
         if (searchPtr->type == SEARCH_TYPE_EXPR) {

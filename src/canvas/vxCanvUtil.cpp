@@ -56,9 +56,7 @@ PathItem *VexaCanvasCurrentItem(VexaCanvas canvas)
 
 PathItem *VexaCanvasItemById(VexaCanvas canvas, int id)
 {
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvas->itemsById,
-            (char *) (intptr_t) id);
-    return entryPtr ? (PathItem *) Tcl_GetHashValue(entryPtr) : nullptr;
+    return (PathItem *) VexaWordMapGet(&canvas->itemsById, (uintptr_t) id);
 }
 
 int VexaCanvasDestroyed(VexaCanvas canvas)

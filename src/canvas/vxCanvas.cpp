@@ -269,10 +269,11 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
             / (double) WidthMMOfScreen(screen);
     canvasPtr->nextItemId = 1;
     canvasPtr->state = TK_STATE_NORMAL;
-    Tcl_InitHashTable(&canvasPtr->itemsById, TCL_ONE_WORD_KEYS);
+    // Ids come in runs: neighbouring ids get neighbouring slots.
+    VexaWordMapInit(&canvasPtr->itemsById, 3);
     Tcl_InitHashTable(&canvasPtr->styleTable, TCL_STRING_KEYS);
     Tcl_InitHashTable(&canvasPtr->gradientTable, TCL_STRING_KEYS);
-    Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
+    VexaWordMapInit(&canvasPtr->tagIndex, 0);
 
     Tk_SetClass(newWin, "PathCanvas");
     Tk_SetClassProcs(newWin, &canvasClass, (ClientData) canvasPtr);
@@ -478,10 +479,8 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         vxFree(itemPtr);
         return TCL_ERROR;
     }
-    int isNew;
-    Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(&canvasPtr->itemsById,
-            (char *) (intptr_t) itemPtr->id, &isNew);
-    Tcl_SetHashValue(entryPtr, itemPtr);
+    VexaWordMapPut(&canvasPtr->itemsById, (uintptr_t) itemPtr->id,
+            (uintptr_t) itemPtr);
     VexaTagIndexAddItem(canvasPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);
@@ -609,8 +608,8 @@ static void DestroyCanvas(char *memPtr)
         }
         canvasPtr->rootItem = nullptr;
     }
-    Tcl_DeleteHashTable(&canvasPtr->itemsById);
-    Tcl_DeleteHashTable(&canvasPtr->tagIndex);
+    VexaWordMapClear(&canvasPtr->itemsById);
+    VexaWordMapClear(&canvasPtr->tagIndex);
     VexaCanvasSearchFree(canvasPtr);
     VexaIndexFree(canvasPtr);
     vxFree(canvasPtr->damagedIds);

@@ -86,9 +86,7 @@ int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
 
 PathItem *ItemById(PathCanvasRecord *canvasPtr, int id)
 {
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
-            (char *) (intptr_t) id);
-    return entryPtr ? (PathItem *) Tcl_GetHashValue(entryPtr) : nullptr;
+    return VexaCanvasItemById(canvasPtr, id);
 }
 
 // Acts once on every match that no matched ancestor group already covers.

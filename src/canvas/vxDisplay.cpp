@@ -90,8 +90,7 @@ void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
         int kept = 0;
         for (int i = 0; i < canvasPtr->damagedCount; i++) {
             int id = canvasPtr->damagedIds[i];
-            if (Tcl_FindHashEntry(&canvasPtr->itemsById,
-                        (const char *) (intptr_t) id) != nullptr) {
+            if (VexaCanvasItemById(canvasPtr, id) != nullptr) {
                 canvasPtr->damagedIds[kept++] = id;
             }
         }
@@ -389,7 +388,7 @@ void DisplayCanvas(ClientData clientData)
                 itemPtr->redraw_flags &= ~ITEM_DAMAGE_RECORDED;
             }
         };
-        if (count > canvasPtr->itemsById.numEntries / 4) {
+        if ((size_t) count > canvasPtr->itemsById.count / 4) {
             for (ItemPass pass(canvasPtr, 3); pass.Item() != nullptr;
                     pass.Advance()) {
                 record(pass.Item());
@@ -397,10 +396,9 @@ void DisplayCanvas(ClientData clientData)
         } else {
             for (int i = 0; i < count; i++) {
                 // Ids rather than pointers: an item deleted meanwhile is gone.
-                Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(
-                        &canvasPtr->itemsById, (const char *) (intptr_t) ids[i]);
-                if (entryPtr != nullptr) {
-                    record((PathItem *) Tcl_GetHashValue(entryPtr));
+                PathItem *itemPtr = VexaCanvasItemById(canvasPtr, ids[i]);
+                if (itemPtr != nullptr) {
+                    record(itemPtr);
                 }
             }
         }

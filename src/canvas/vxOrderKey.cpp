@@ -199,7 +199,7 @@ void VexaOrderKeysCurrent(PathCanvasRecord *canvasPtr)
     if (rootPtr == nullptr) {
         return;
     }
-    uint64_t n = (uint64_t) canvasPtr->itemsById.numEntries + 1;
+    uint64_t n = (uint64_t) canvasPtr->itemsById.count + 1;
     uint64_t step = UINT64_MAX / (n + 1);
     rootPtr->orderKey = 0;
     Spread(VexaCanvasItemIteratorNext(rootPtr), nullptr, 0,

@@ -232,7 +232,7 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
         stale[i]->redraw_flags &= ~ITEM_INDEX_STALE;
     }
     std::vector<Entry> entries;
-    entries.reserve(canvasPtr->itemsById.numEntries);
+    entries.reserve(canvasPtr->itemsById.count);
     indexPtr->offsetX = indexPtr->offsetY = 0;
     indexPtr->tree.clear();
     indexPtr->boxes.clear();
@@ -385,7 +385,7 @@ void VexaItemListFree(VexaItemList *listPtr)
 
 int VexaIndexScanThreshold(PathCanvasRecord *canvasPtr)
 {
-    int n = canvasPtr->itemsById.numEntries;
+    int n = (int) canvasPtr->itemsById.count;
     return (n / 8 > 256) ? n / 8 : 256;
 }
 

@@ -196,9 +196,9 @@ static const uint64_t kIdUnknown = 0xffffffffu;
 
 static inline uint64_t TagCount(uint64_t v) { return v >> 32; }
 static inline uint64_t TagId(uint64_t v) { return v & 0xffffffffu; }
-static inline ClientData TagValue(uint64_t count, uint64_t id)
+static inline uintptr_t TagValue(uint64_t count, uint64_t id)
 {
-    return (ClientData) (uintptr_t) ((count << 32) | id);
+    return (uintptr_t) ((count << 32) | id);
 }
 
 static inline bool Indexed(Tk_Uid tag)
@@ -213,15 +213,14 @@ void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (canvasPtr == nullptr || !Indexed(tag)) {
         return;
     }
-    int isNew;
-    Tcl_HashEntry *entryPtr = Tcl_CreateHashEntry(&canvasPtr->tagIndex,
-            (const char *) tag, &isNew);
-    if (isNew) {
-        Tcl_SetHashValue(entryPtr, TagValue(1, (uint64_t) itemPtr->id));
+    uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
+            (uintptr_t) tag);
+    if (valuePtr == nullptr) {
+        VexaWordMapPut(&canvasPtr->tagIndex, (uintptr_t) tag,
+                TagValue(1, (uint64_t) itemPtr->id));
         return;
     }
-    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
-    Tcl_SetHashValue(entryPtr, TagValue(TagCount(v) + 1, kIdUnknown));
+    *valuePtr = TagValue(TagCount(*valuePtr) + 1, kIdUnknown);
 }
 
 void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
@@ -230,22 +229,22 @@ void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (canvasPtr == nullptr || !Indexed(tag)) {
         return;
     }
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
-            (const char *) tag);
-    if (entryPtr == nullptr) {
+    uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
+            (uintptr_t) tag);
+    if (valuePtr == nullptr) {
         return;
     }
-    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
+    uint64_t v = *valuePtr;
     uint64_t count = TagCount(v);
     if (count <= 1) {
-        Tcl_DeleteHashEntry(entryPtr);
+        VexaWordMapRemove(&canvasPtr->tagIndex, (uintptr_t) tag);
         return;
     }
     uint64_t id = TagId(v);
     if (count > 2 || id == (uint64_t) itemPtr->id) {
         id = kIdUnknown;
     }
-    Tcl_SetHashValue(entryPtr, TagValue(count - 1, id));
+    *valuePtr = TagValue(count - 1, id);
 }
 
 void VexaTagIndexAddItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
@@ -270,8 +269,7 @@ void VexaTagIndexRemoveItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 
 void VexaTagIndexClear(PathCanvasRecord *canvasPtr)
 {
-    Tcl_DeleteHashTable(&canvasPtr->tagIndex);
-    Tcl_InitHashTable(&canvasPtr->tagIndex, TCL_ONE_WORD_KEYS);
+    VexaWordMapClear(&canvasPtr->tagIndex);
 }
 
 void VexaTagSnapshotTake(PathItem *itemPtr, VexaTagSnapshot *snapPtr)
@@ -315,12 +313,12 @@ static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
         return 0;
     }
     *itemPtrPtr = nullptr;
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->tagIndex,
-            (const char *) uid);
-    if (entryPtr == nullptr) {
+    uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
+            (uintptr_t) uid);
+    if (valuePtr == nullptr) {
         return 1;
     }
-    uint64_t v = (uint64_t) (uintptr_t) Tcl_GetHashValue(entryPtr);
+    uint64_t v = *valuePtr;
     if (TagCount(v) != 1) {
         return 0;
     }
@@ -330,19 +328,14 @@ static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
         for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
                 itemPtr = VexaTreeNext(itemPtr)) {
             if (HasTag(itemPtr, uid)) {
-                Tcl_SetHashValue(entryPtr,
-                        TagValue(1, (uint64_t) itemPtr->id));
+                *valuePtr = TagValue(1, (uint64_t) itemPtr->id);
                 *itemPtrPtr = itemPtr;
                 return 1;
             }
         }
         return 1;
     }
-    entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
-            (const char *) (intptr_t) id);
-    if (entryPtr != nullptr) {
-        *itemPtrPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
-    }
+    *itemPtrPtr = VexaCanvasItemById(canvasPtr, (int) id);
     return 1;
 }
 
@@ -876,10 +869,8 @@ PathItem *TagSearchFirst(TagSearchState *searchPtr)
             itemPtr = lastPtr;
             prevPtr = canvasPtr->lastFoundPrev;
         } else if (searchPtr->id >= 0) {
-            Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
-                    (const char *)(intptr_t) searchPtr->id);
-            if (entryPtr != nullptr) {
-                itemPtr = (PathItem *) Tcl_GetHashValue(entryPtr);
+            itemPtr = VexaCanvasItemById(canvasPtr, searchPtr->id);
+            if (itemPtr != nullptr) {
                 prevPtr = VexaCanvasItemIteratorPrev(itemPtr);
             }
         }

@@ -342,11 +342,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     }
     VexaIndexItemDeleted(canvasPtr, itemPtr);
     itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
-    Tcl_HashEntry *entryPtr = Tcl_FindHashEntry(&canvasPtr->itemsById,
-            (const char *)(intptr_t) itemPtr->id);
-    if (entryPtr != nullptr) {
-        Tcl_DeleteHashEntry(entryPtr);
-    }
+    VexaWordMapRemove(&canvasPtr->itemsById, (uintptr_t) itemPtr->id);
     VexaCanvasItemDetach(itemPtr);
 
     if (canvasPtr->currentItem == itemPtr) {

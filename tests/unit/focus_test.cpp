@@ -206,9 +206,7 @@ protected:
     }
     FakeText *Text()
     {
-        Tcl_HashEntry *e = Tcl_FindHashEntry(&canvas_->itemsById,
-                (const char *) (intptr_t) 2);
-        return e ? (FakeText *) Tcl_GetHashValue(e) : nullptr;
+        return (FakeText *) VexaCanvasItemById(canvas_, 2);
     }
     // Runs the event loop until ms milliseconds after start.
     static void RunUntil(const Tcl_Time &start, long ms)

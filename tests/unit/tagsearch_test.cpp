@@ -44,9 +44,7 @@ protected:
     int Eval(const char *script) { return Tcl_Eval(gTestInterp, script); }
     PathItem *Item(int id)
     {
-        Tcl_HashEntry *e = Tcl_FindHashEntry(&canvas_->itemsById,
-                (const char *)(intptr_t) id);
-        return e ? (PathItem *) Tcl_GetHashValue(e) : nullptr;
+        return VexaCanvasItemById(canvas_, id);
     }
     TagSearchState *Scan(const char *tag)
     {
