@@ -115,6 +115,9 @@ int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
         if (itemPtr->firstChildPtr != nullptr) {
             covering = true;
             coverEnd = VexaOrderKeySubtreeEnd(itemPtr);
+            if (coverEnd == UINT64_MAX) {
+                break;   // the subtree runs to the end: it covers the rest
+            }
         }
     }
     return TCL_OK;

@@ -133,63 +133,6 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     ScheduleDisplay(canvasPtr);
 }
 
-// Visits every item in tree order: from the tree-order array while the tree
-// stays as it was, by the links otherwise. Items lie scattered over the
-// heap and following links waits for memory at every step; from the array
-// the items some places ahead are asked for early (lines is how much of
-// each record the pass reads), so those waits overlap.
-class ItemPass {
-public:
-    ItemPass(PathCanvasRecord *canvasPtr, int lines)
-        : canvasPtr_(canvasPtr), epoch_(VexaTreeEpoch(canvasPtr)),
-          lines_(lines)
-    {
-        items_ = VexaTreeOrderItems(canvasPtr, &count_);
-        if (items_ == nullptr) {
-            item_ = canvasPtr->rootItem;
-        } else {
-            item_ = (count_ > 0) ? items_[0] : nullptr;
-            for (int i = 1; i < kAhead && i < count_; i++) {
-                Prefetch(items_[i]);
-            }
-        }
-    }
-    PathItem *Item() const { return item_; }
-    void Advance()
-    {
-        if (items_ != nullptr && VexaTreeEpoch(canvasPtr_) == epoch_) {
-            if (++index_ >= count_) {
-                item_ = nullptr;
-                return;
-            }
-            if (index_ + kAhead < count_) {
-                Prefetch(items_[index_ + kAhead]);
-            }
-            item_ = items_[index_];
-            return;
-        }
-        items_ = nullptr;   // something relinked items: follow the links
-        item_ = VexaCanvasItemIteratorNext(item_);
-    }
-
-private:
-    static const int kAhead = 12;
-    void Prefetch(const PathItem *itemPtr) const
-    {
-        const char *p = (const char *) itemPtr;
-        for (int line = 0; line < lines_; line++) {
-            __builtin_prefetch(p + 64 * line);
-        }
-    }
-    PathCanvasRecord *canvasPtr_;
-    PathItem **items_ = nullptr;
-    int count_ = 0;
-    int index_ = 0;
-    unsigned long epoch_;
-    int lines_;
-    PathItem *item_;
-};
-
 // Draws the 3-D border and the focus ring straight onto the window.
 static void DisplayFrame(PathCanvasRecord *canvasPtr)
 {

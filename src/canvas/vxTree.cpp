@@ -581,15 +581,27 @@ void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY)
 {
     double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
-    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
+    auto moveOne = [&](PathItem *childPtr) {
         EventuallyRedrawItem(canvas, childPtr);
         if (IsGroup(childPtr)) {
-            continue;
+            return;
         }
         childPtr->typePtr->translateProc(canvas, childPtr, dx, dy);
         EventuallyRedrawItem(canvas, childPtr);
         canvas->flags |= REPICK_PENDING;
+    };
+    if (groupPtr == canvas->rootItem) {
+        // Everything moves ("move all"): in tree-order array order the
+        // records are asked for ahead. The pass starts at the root itself.
+        ItemPass pass(canvas, 4);
+        for (pass.Advance(); pass.Item() != nullptr; pass.Advance()) {
+            moveOne(pass.Item());
+        }
+        return;
+    }
+    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
+            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
+        moveOne(childPtr);
     }
 }
 
