@@ -1,6 +1,9 @@
 // The flat word map: Fibonacci hashing onto a power-of-two array, linear
-// probing, deletion by shifting the entries that follow back (no markers of
-// removed entries, so lookups never slow down with churn).
+// probing kept in Robin Hood order (along a run, entries lie no nearer their
+// home than those before them), so a lookup stops at the first entry nearer
+// home than itself, and a removal shifts back only the entries that follow
+// away from home: a run of ids deleted in order shifts nothing. No markers
+// of removed entries, so lookups never slow down with churn.
 #include "vxWordMap.h"
 
 #include "vxAlloc.h"
@@ -20,15 +23,34 @@ inline size_t Home(const VexaWordMap *m, uintptr_t key)
     return (size_t) ((high << g) | (key & (((uintptr_t) 1 << g) - 1)));
 }
 
-// Places an entry known to be absent; there is room.
+// How far slot i lies from the home of the key it holds.
+inline size_t Distance(const VexaWordMap *m, size_t i)
+{
+    return (i - Home(m, m->slots[2 * i])) & m->mask;
+}
+
+// Places an entry known to be absent; there is room. Whoever lies nearer
+// its home than the entry being placed gives up its slot and moves on.
 inline void Place(VexaWordMap *m, uintptr_t key, uintptr_t value)
 {
     size_t i = Home(m, key);
-    while (m->slots[2 * i + 1] != 0) {
-        i = (i + 1) & m->mask;
+    for (size_t d = 0;; i = (i + 1) & m->mask, d++) {
+        uintptr_t *s = &m->slots[2 * i];
+        if (s[1] == 0) {
+            s[0] = key;
+            s[1] = value;
+            return;
+        }
+        size_t resident = Distance(m, i);
+        if (resident < d) {
+            uintptr_t k = s[0], v = s[1];
+            s[0] = key;
+            s[1] = value;
+            key = k;
+            value = v;
+            d = resident;
+        }
     }
-    m->slots[2 * i] = key;
-    m->slots[2 * i + 1] = value;
 }
 
 // Moves every entry into a new array of n slots.
@@ -58,11 +80,14 @@ inline ptrdiff_t Lookup(const VexaWordMap *m, uintptr_t key)
         return -1;
     }
     size_t i = Home(m, key);
-    while (m->slots[2 * i + 1] != 0) {
+    for (size_t d = 0; m->slots[2 * i + 1] != 0;
+            i = (i + 1) & m->mask, d++) {
         if (m->slots[2 * i] == key) {
             return (ptrdiff_t) i;
         }
-        i = (i + 1) & m->mask;
+        if (Distance(m, i) < d) {
+            break;   // key would lie here or before
+        }
     }
     return -1;
 }
@@ -121,16 +146,11 @@ bool VexaWordMapRemove(VexaWordMap *mapPtr, uintptr_t key)
     uintptr_t *s = mapPtr->slots;
     size_t mask = mapPtr->mask;
     size_t i = (size_t) found;
-    // Each following entry whose home does not lie cyclically in (i, j]
-    // would be cut off from it by the hole at i: it moves into the hole.
-    for (size_t j = (i + 1) & mask; s[2 * j + 1] != 0; j = (j + 1) & mask) {
-        size_t h = Home(mapPtr, s[2 * j]);
-        bool reachable = (i < j) ? (h > i && h <= j) : (h > i || h <= j);
-        if (!reachable) {
-            s[2 * i] = s[2 * j];
-            s[2 * i + 1] = s[2 * j + 1];
-            i = j;
-        }
+    // The entries after the hole that lie away from home move one back.
+    for (size_t j = (i + 1) & mask; s[2 * j + 1] != 0 && Distance(mapPtr, j) > 0;
+            i = j, j = (j + 1) & mask) {
+        s[2 * i] = s[2 * j];
+        s[2 * i + 1] = s[2 * j + 1];
     }
     s[2 * i] = 0;
     s[2 * i + 1] = 0;
