@@ -17,11 +17,14 @@
 //   vxtest::heap              -> bytes of the C heap in use (malloc'd and not
 //                                freed), for tests that a cycle frees all
 //                                it allocates
+//   vxtest::layouts library   -> how many text layouts the package library
+//                                (its file, already loaded) has made
 #include <tcl.h>
 #include <tk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <vector>
 
@@ -394,6 +397,32 @@ int HeapCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     return TCL_OK;
 }
 
+// Asks the loaded package itself: Tcl loads it privately, so only its own
+// handle finds the counter.
+int LayoutsCmd(ClientData, Tcl_Interp *interp, int objc,
+        Tcl_Obj *const objv[])
+{
+    if (objc != 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "library");
+        return TCL_ERROR;
+    }
+    void *handle = dlopen(Tcl_GetString(objv[1]), RTLD_NOW | RTLD_NOLOAD);
+    void *sym = (handle != nullptr) ? dlsym(handle, "VexaTextLayoutsMade")
+            : nullptr;
+    if (sym == nullptr) {
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("no layout counter in \"%s\"",
+                Tcl_GetString(objv[1])));
+        return TCL_ERROR;
+    }
+    long made = ((long (*)(void)) sym)();
+    dlclose(handle);
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt) made));
+    return TCL_OK;
+}
+
 } // namespace
 
 extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
@@ -411,5 +440,7 @@ extern "C" int Vxtesthelp_Init(Tcl_Interp *interp)
             nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::halve", HalveCmd, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "vxtest::heap", HeapCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "vxtest::layouts", LayoutsCmd, nullptr,
+            nullptr);
     return Tcl_PkgProvide(interp, "vxtesthelp", "1.0");
 }
