@@ -156,6 +156,15 @@ int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
+// Whether a tagOrId names the root itself ("root" or its id 0), rather
+// than matching it among others, as "all" or a negation does.
+static bool NamesRoot(Tcl_Obj *tagObj)
+{
+    int n;
+    return strcmp(Tcl_GetString(tagObj), "root") == 0
+            || (Tcl_GetIntFromObj(nullptr, tagObj, &n) == TCL_OK && n == 0);
+}
+
 // Deletes every match; the root is refused only when named alone.
 int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
@@ -174,10 +183,7 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         VexaIndexManyDeleted(canvasPtr, ids.size());
         for (int id : ids) {
             if (id == 0) {
-                int n;
-                if (strcmp(arg, "root") == 0
-                        || (Tcl_GetIntFromObj(nullptr, objv[i], &n) == TCL_OK
-                        && n == 0)) {
+                if (NamesRoot(objv[i])) {
                     Tcl_SetObjResult(interp, Tcl_NewStringObj(
                             "the root item cannot be deleted", -1));
                     return TCL_ERROR;
@@ -285,9 +291,12 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
             != TCL_OK) {
         return TCL_ERROR;
     }
+    // As in Tk's canvas, "itemconfigure all ..." configures the items: the
+    // root, which has other options (or refuses them), only when named.
+    bool skipRoot = !NamesRoot(objv[2]);
     for (int id : ids) {
         PathItem *itemPtr = ItemById(canvasPtr, id);
-        if (itemPtr == nullptr) {
+        if (itemPtr == nullptr || (id == 0 && skipRoot)) {
             continue;
         }
         EventuallyRedrawItem(canvasPtr, itemPtr);
