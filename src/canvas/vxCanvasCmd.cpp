@@ -69,6 +69,25 @@ double RoundPixels(double d)
     return (d > 0) ? floor(d + 0.5) : ceil(d - 0.5);
 }
 
+// Whether a tagOrId names the root itself ("root" or its id 0), rather
+// than matching it among others, as "all" or a negation does.
+static bool NamesRoot(Tcl_Obj *tagObj)
+{
+    int n;
+    return strcmp(Tcl_GetString(tagObj), "root") == 0
+            || (Tcl_GetIntFromObj(nullptr, tagObj, &n) == TCL_OK && n == 0);
+}
+
+// Whether the root stands for itself among the matches of tagObj: when it
+// is named, or for "all", where acting on the root (and so on its children)
+// is acting on every item. A negation or another expression that happens to
+// match the root means the items it matches, as on Tk's canvas: moving,
+// scaling or measuring the root would take in items it does not match.
+static bool RootActs(Tcl_Obj *tagObj)
+{
+    return NamesRoot(tagObj) || strcmp(Tcl_GetString(tagObj), "all") == 0;
+}
+
 // Collects every match of tagObj; ids, so that deletions in between are safe.
 int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         std::vector<int> &ids)
@@ -103,11 +122,13 @@ int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
         return TCL_ERROR;
     }
     VexaOrderKeysCurrent(canvasPtr);
+    bool skipRoot = !RootActs(tagObj);
     bool covering = false;
     uint64_t coverEnd = 0;   // the keys of the covered run lie below it
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
-        if (covering && itemPtr->orderKey < coverEnd) {
+        if ((covering && itemPtr->orderKey < coverEnd)
+                || (skipRoot && itemPtr->id == 0)) {
             continue;
         }
         covering = false;
@@ -154,15 +175,6 @@ int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     canvasPtr->flags |= REPICK_PENDING;
     Tcl_SetObjResult(interp, Tcl_NewIntObj(itemPtr->id));
     return TCL_OK;
-}
-
-// Whether a tagOrId names the root itself ("root" or its id 0), rather
-// than matching it among others, as "all" or a negation does.
-static bool NamesRoot(Tcl_Obj *tagObj)
-{
-    int n;
-    return strcmp(Tcl_GetString(tagObj), "root") == 0
-            || (Tcl_GetIntFromObj(nullptr, tagObj, &n) == TCL_OK && n == 0);
 }
 
 // Deletes every match; the root is refused only when named alone.
@@ -424,6 +436,9 @@ int MovetoCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             return TCL_ERROR;
         }
         firstPtr = search.First();
+        if (firstPtr != nullptr && firstPtr->id == 0 && !RootActs(objv[2])) {
+            firstPtr = search.Next();
+        }
     }
     if (firstPtr == nullptr) {
         return TCL_OK;
@@ -456,8 +471,12 @@ int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         if (search.Scan(canvasPtr, objv[i]) != TCL_OK) {
             return TCL_ERROR;
         }
+        bool skipRoot = !RootActs(objv[i]);
         for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
                 itemPtr = search.Next()) {
+            if (skipRoot && itemPtr->id == 0) {
+                continue;
+            }
             if (itemPtr->firstChildPtr != nullptr) {
                 VexaCanvasGroupBbox(canvasPtr, itemPtr, &itemPtr->x1,
                         &itemPtr->y1, &itemPtr->x2, &itemPtr->y2);
