@@ -76,6 +76,9 @@ proc workload {depth} {
     }
     set t(fullredraw) [percall {$c configure -background white; sync $c}]
     set t(movedeep) [percall {$c move $deep 1 0; sync $c}]
+    # The commands alone: the repaint they ask for waits for idle time.
+    set t(movecmd) [percall {$c move $deep 1 0}]
+    sync $c
     if {$depth > 0} {
         set t(matrixdeep) [percall {
             $c itemconfigure $deep -matrix [list {1 0} {0 1} [list [expr {$k % 2}] 0]]
@@ -85,9 +88,14 @@ proc workload {depth} {
             $c itemconfigure g1 -strokewidth [expr {1 + $k % 2}]
             sync $c
         }]
+        set t(matrixcmd) [percall {
+            $c itemconfigure $deep -matrix [list {1 0} {0 1} [list [expr {$k % 2}] 0]]
+        }]
+        sync $c
     } else {
         set t(matrixdeep) 0
         set t(strokeroot) 0
+        set t(matrixcmd) 0
     }
     set t(overlapping) [percall {
         lassign [lindex $points $k] x y
@@ -114,8 +122,10 @@ set labels {
     create "create a leaf (us)"
     fullredraw "full redraw (ms)"
     movedeep "move the deepest group + redraw (ms)"
+    movecmd "move the deepest group, command (ms)"
     matrixdeep "-matrix of the deepest group (ms)"
     strokeroot "-strokewidth of the top group (ms)"
+    matrixcmd "-matrix of the deepest group, command (ms)"
     overlapping "find overlapping 20x20 (ms)"
     closest "find closest (ms)"
     bboxall "bbox all (ms)"
