@@ -34,6 +34,20 @@ void TakeMatrix(PathStyle *stylePtr, TMatrix *mPtr, int *haveMatrixPtr)
     stylePtr->matrix = nullptr;
 }
 
+// The attributes a merge with STYLE_MERGE_NO_STROKE leaves alone, from the
+// style they then keep.
+void TakeStrokeOf(const PathStyle *src, PathStyle *dst)
+{
+    dst->strokeColor = src->strokeColor;
+    dst->strokeGradient = src->strokeGradient;
+    dst->dash = src->dash;
+    dst->capStyle = src->capStyle;
+    dst->joinStyle = src->joinStyle;
+    dst->miterLimit = src->miterLimit;
+    dst->strokeOpacity = src->strokeOpacity;
+    dst->strokeWidth = src->strokeWidth;
+}
+
 // One group's cache from its parent's (null for the root, whose own style
 // counts whole, unmasked).
 void BuildGroupStyle(PathItemEx *groupPtr, const VexaGroupStyle *abovePtr,
@@ -43,27 +57,22 @@ void BuildGroupStyle(PathItemEx *groupPtr, const VexaGroupStyle *abovePtr,
     PathStyle *named = NamedStyle(groupPtr);
     if (abovePtr == nullptr) {
         cachePtr->style = groupPtr->style;
-        cachePtr->noStroke = groupPtr->style;
+        cachePtr->strokeBase = &groupPtr->style;
         cachePtr->matrix = identity;
         cachePtr->haveMatrix = 0;
         cachePtr->chainMatrix = 0;
     } else {
         cachePtr->style = abovePtr->style;
-        cachePtr->noStroke = abovePtr->noStroke;
+        cachePtr->strokeBase = abovePtr->strokeBase;
         cachePtr->matrix = abovePtr->matrix;
         cachePtr->haveMatrix = abovePtr->haveMatrix;
         cachePtr->chainMatrix = abovePtr->chainMatrix;
         VexaStyleMergeStyles(&groupPtr->style, &cachePtr->style, 0);
-        VexaStyleMergeStyles(&groupPtr->style, &cachePtr->noStroke,
-                STYLE_MERGE_NO_STROKE);
     }
     if (named != nullptr) {
         VexaStyleMergeStyles(named, &cachePtr->style, 0);
-        VexaStyleMergeStyles(named, &cachePtr->noStroke, STYLE_MERGE_NO_STROKE);
     }
-    // Both merges carry the same matrix: the fill part holds it.
     TakeMatrix(&cachePtr->style, &cachePtr->matrix, &cachePtr->haveMatrix);
-    cachePtr->noStroke.matrix = nullptr;
     if (LevelHoldsMatrix(groupPtr)) {
         cachePtr->chainMatrix = 1;
     }
@@ -117,8 +126,10 @@ PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
         }
     } else {
         const VexaGroupStyle *above = GroupStyle(itemPtr->parentPtr);
-        style = (flags & STYLE_MERGE_NO_STROKE) ? above->noStroke
-                                                : above->style;
+        style = above->style;
+        if (flags & STYLE_MERGE_NO_STROKE) {
+            TakeStrokeOf(above->strokeBase, &style);
+        }
         m = above->matrix;
         haveMatrix = above->haveMatrix;
         VexaStyleMergeStyles(&itemExPtr->style, &style, flags);

@@ -249,7 +249,9 @@ TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 typedef struct VexaGroupStyle {
     uint64_t stamp;
     PathStyle style;        // merged with flags 0; matrix null
-    PathStyle noStroke;     // merged with STYLE_MERGE_NO_STROKE; matrix null
+    // The topmost level's own style: merged with STYLE_MERGE_NO_STROKE, the
+    // stroke attributes stay its own and the rest is as in style.
+    const PathStyle *strokeBase;
     TMatrix matrix;         // the product of the levels' matrices
     int haveMatrix;         // a level's merged matrix was not null
     int chainMatrix;        // a level or its named style holds a matrix
