@@ -30,6 +30,9 @@ struct TagExpression;
 #define CANVAS_DESTROYED     0x200
 // Some order keys may be out of order: VexaOrderKeysCurrent renumbers all.
 #define ORDER_KEYS_STALE     0x400
+// The tag index was dropped for a mass deletion: its next lookup builds it
+// again from the items left, and changes meanwhile are not reported to it.
+#define TAG_INDEX_STALE      0x800
 
 // Items made by ItemCreate carry room for one list of up to three tags
 // right after their record (at typePtr->itemSize), so that most items need
@@ -208,6 +211,9 @@ void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
 void VexaTagIndexAddItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagIndexRemoveItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaTagIndexClear(PathCanvasRecord *canvasPtr);
+// About to delete count items: when that is most of them, the index is
+// dropped rather than told of each (TAG_INDEX_STALE).
+void VexaTagIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count);
 // A copy of an item's tags taken before a call that may change them, and
 // the index brought up to date from it afterwards.
 typedef struct VexaTagSnapshot {
@@ -270,6 +276,10 @@ int VexaIndexScanThreshold(PathCanvasRecord *canvasPtr);
 // Flags the item ITEM_DAMAGE_RECORDED and lists it for the next repaint,
 // which damages its final box.
 void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+// EventuallyRedrawItem for an item about to be deleted: its box is damaged
+// unless already listed, and it is listed neither for the repaint nor for
+// the spatial index, both of which it is leaving.
+void VexaItemDamageDeparting(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void DisplayCanvas(ClientData clientData);
 // A repaint's pixmap reaches this many pixels beyond the area it shows on
 // every side, as Tk's canvas draws: what items paint near the area's edge

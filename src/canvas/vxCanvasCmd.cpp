@@ -193,6 +193,7 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             return TCL_ERROR;
         }
         VexaIndexManyDeleted(canvasPtr, ids.size());
+        VexaTagIndexManyDeleted(canvasPtr, ids.size());
         for (int id : ids) {
             if (id == 0) {
                 if (NamesRoot(objv[i])) {

@@ -107,8 +107,10 @@ void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 }
 
 // Damages an item's present box once per repaint; the repaint adds the final
-// box of every flagged item, so old and new places are both repainted.
-void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+// box of every flagged item, so old and new places are both repainted. An
+// item that is not staying has no final box and no index entry to update.
+static void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        bool staying)
 {
     // Ancestor boxes go stale whether or not the item is in view.
     if (itemPtr->parentPtr != nullptr) {
@@ -118,7 +120,9 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     if (canvasPtr->flags & CANVAS_DESTROYED) {
         return;
     }
-    VexaItemBoxChanged(itemPtr);
+    if (staying) {
+        VexaItemBoxChanged(itemPtr);
+    }
     if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
                 || OutsideView(canvasPtr, itemPtr->x1, itemPtr->y1,
                         itemPtr->x2, itemPtr->y2))
@@ -128,9 +132,21 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
     if (!(itemPtr->redraw_flags & ITEM_DAMAGE_RECORDED)) {
         AddDamage(canvasPtr, itemPtr->x1, itemPtr->y1, itemPtr->x2,
                 itemPtr->y2);
-        VexaItemDamageRecorded(canvasPtr, itemPtr);
+        if (staying) {
+            VexaItemDamageRecorded(canvasPtr, itemPtr);
+        }
     }
     ScheduleDisplay(canvasPtr);
+}
+
+void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    DamageItem(canvasPtr, itemPtr, true);
+}
+
+void VexaItemDamageDeparting(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    DamageItem(canvasPtr, itemPtr, false);
 }
 
 // Draws the 3-D border and the focus ring straight onto the window.

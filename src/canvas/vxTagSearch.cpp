@@ -210,7 +210,8 @@ static inline bool Indexed(Tk_Uid tag)
 void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         Tk_Uid tag)
 {
-    if (canvasPtr == nullptr || !Indexed(tag)) {
+    if (canvasPtr == nullptr || (canvasPtr->flags & TAG_INDEX_STALE)
+            || !Indexed(tag)) {
         return;
     }
     uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
@@ -226,7 +227,8 @@ void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
 void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         Tk_Uid tag)
 {
-    if (canvasPtr == nullptr || !Indexed(tag)) {
+    if (canvasPtr == nullptr || (canvasPtr->flags & TAG_INDEX_STALE)
+            || !Indexed(tag)) {
         return;
     }
     uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
@@ -270,6 +272,31 @@ void VexaTagIndexRemoveItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 void VexaTagIndexClear(PathCanvasRecord *canvasPtr)
 {
     VexaWordMapClear(&canvasPtr->tagIndex);
+    canvasPtr->flags &= ~TAG_INDEX_STALE;
+}
+
+void VexaTagIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count)
+{
+    // Telling the index of each costs about what building it again for
+    // those left does, once they are fewer than the deleted.
+    if ((canvasPtr->flags & TAG_INDEX_STALE) || count < 64
+            || 2 * count <= canvasPtr->itemsById.count) {
+        return;
+    }
+    VexaWordMapClear(&canvasPtr->tagIndex);
+    canvasPtr->flags |= TAG_INDEX_STALE;
+}
+
+// Builds a dropped index again from every item's tags.
+static void TagIndexCurrent(PathCanvasRecord *canvasPtr)
+{
+    if (!(canvasPtr->flags & TAG_INDEX_STALE)) {
+        return;
+    }
+    canvasPtr->flags &= ~TAG_INDEX_STALE;
+    for (ItemPass pass(canvasPtr, 2); pass.Item() != nullptr; pass.Advance()) {
+        VexaTagIndexAddItem(canvasPtr, pass.Item());
+    }
 }
 
 void VexaTagSnapshotTake(PathItem *itemPtr, VexaTagSnapshot *snapPtr)
@@ -312,6 +339,7 @@ static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
     if (!Indexed(uid) || canvasPtr->rootItem == nullptr) {
         return 0;
     }
+    TagIndexCurrent(canvasPtr);
     *itemPtrPtr = nullptr;
     uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
             (uintptr_t) uid);

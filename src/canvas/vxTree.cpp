@@ -334,7 +334,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         parentPtr = nullptr;
     }
     if (single) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaItemDamageDeparting(canvasPtr, itemPtr);
         VexaTagIndexRemoveItem(canvasPtr, itemPtr);
     }
     if (canvasPtr->bindingTable != nullptr) {
