@@ -106,6 +106,9 @@ proc workload {depth} {
         $c find closest $x $y
     }]
     set t(bboxall) [percall {$c bbox all}]
+    # Every leaf painted with what it inherits, without the rasterizing
+    # that dominates a repaint.
+    set t(postscript) [percall {$c postscript}]
     $c bind all <Enter> {incr ::entered}
     event generate $c <Motion> -x 1 -y 1
     set t(motion) [percall {
@@ -129,6 +132,7 @@ set labels {
     overlapping "find overlapping 20x20 (ms)"
     closest "find closest (ms)"
     bboxall "bbox all (ms)"
+    postscript "postscript of the whole canvas (ms)"
     motion "pointer motion, <Enter> bound (ms)"
     delete "delete all + redraw (ms)"
 }
