@@ -112,6 +112,10 @@ typedef struct PathCanvasRecord {
     // The items' boxes for area, nearest-item and damage queries (owned by
     // vxSpatial.cpp; null until first needed).
     struct VexaSpatialIndex *spatialPtr;
+    // Items whose deletion something could watch the order of (window
+    // items, whose windows are unmapped; types registered from outside).
+    // While there are none, mass deletions may go in any order.
+    int watchedItems;
     // Ids of the items flagged ITEM_DAMAGE_RECORDED since the last repaint.
     int *damagedIds;
     int damagedCount;
@@ -183,6 +187,8 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         PathItem *prevPtr, struct TagSearchState **searchPtrPtr);
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaCanvasClear(PathCanvasRecord *canvasPtr);
+// Whether items of the type count in watchedItems.
+int VexaDeletionWatched(PathItemType *typePtr);
 void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
 void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr);

@@ -454,6 +454,24 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
     return TCL_OK;
 }
 
+int VexaDeletionWatched(PathItemType *typePtr)
+{
+    // The built-in types but the window run nothing when deleted.
+    static PathItemType *const unwatched[] = {
+        &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
+        &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType, &tkPathType,
+        &tkPrectType, &tkPlineType, &tkPolylineType, &tkPpolygonType,
+        &tkCircleType, &tkEllipseType, &tkPimageType, &tkPtextType,
+        &tkGroupType
+    };
+    for (PathItemType *t : unwatched) {
+        if (t == typePtr) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 // Allocates one item, lets its type fill it, and enters it in the tree.
 int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         PathItemType *typePtr, int isRoot, PathItem **itemPtrPtr, int objc,
@@ -481,6 +499,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     }
     VexaWordMapPut(&canvasPtr->itemsById, (uintptr_t) itemPtr->id,
             (uintptr_t) itemPtr);
+    if (VexaDeletionWatched(typePtr)) {
+        canvasPtr->watchedItems++;
+    }
     VexaTagIndexAddItem(canvasPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);

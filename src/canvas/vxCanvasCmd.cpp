@@ -90,25 +90,16 @@ static bool RootActs(Tcl_Obj *tagObj)
 }
 
 // Collects every match of tagObj; ids, so that deletions in between are safe.
-// *scriptsPtr (if given) tells whether deleting them could run scripts: a
-// window item's destruction runs its <Destroy> bindings, and a group's
-// subtree may hold windows.
 int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
-        std::vector<int> &ids, bool *scriptsPtr = nullptr)
+        std::vector<int> &ids)
 {
     Search search;
     if (search.Scan(canvasPtr, tagObj) != TCL_OK) {
         return TCL_ERROR;
     }
-    bool scripts = false;
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
         ids.push_back(itemPtr->id);
-        scripts = scripts || itemPtr->typePtr == &tkWindowType
-                || itemPtr->firstChildPtr != nullptr;
-    }
-    if (scriptsPtr != nullptr) {
-        *scriptsPtr = scripts;
     }
     return TCL_OK;
 }
@@ -199,17 +190,16 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             continue;
         }
         std::vector<int> ids;
-        bool scripts;
-        if (CollectIds(canvasPtr, objv[i], ids, &scripts) != TCL_OK) {
+        if (CollectIds(canvasPtr, objv[i], ids) != TCL_OK) {
             return TCL_ERROR;
         }
         VexaIndexManyDeleted(canvasPtr, ids.size());
         VexaTagIndexManyDeleted(canvasPtr, ids.size());
         // Tk keeps the users of an image in a list that each release
         // searches from the newest user on: releasing the newest first makes
-        // that a step instead of a walk. Where no script can watch, the
-        // items go newest first.
-        if (!scripts) {
+        // that a step instead of a walk. Where nothing can watch the order,
+        // the items go topmost first.
+        if (canvasPtr->watchedItems == 0) {
             std::reverse(ids.begin(), ids.end());
         }
         for (int id : ids) {

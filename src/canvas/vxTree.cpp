@@ -343,6 +343,9 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     VexaIndexItemDeleted(canvasPtr, itemPtr);
     itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
     VexaWordMapRemove(&canvasPtr->itemsById, (uintptr_t) itemPtr->id);
+    if (VexaDeletionWatched(itemPtr->typePtr)) {
+        canvasPtr->watchedItems--;
+    }
     VexaCanvasItemDetach(itemPtr);
 
     if (canvasPtr->currentItem == itemPtr) {
@@ -430,16 +433,22 @@ void VexaCanvasClear(PathCanvasRecord *canvasPtr)
         ahead = (PathItem **) vxAlloc(count * sizeof(PathItem *));
         memcpy(ahead, order, count * sizeof(PathItem *));
     }
+    // Topmost first where nothing can watch the order: Tk searches the
+    // users of an image from the newest on as each is released.
+    bool topFirst = canvasPtr->watchedItems == 0;
     const int kAhead = 8;
-    int next = 1;   // ahead[0] is the root
+    int next = topFirst ? count - 1 : 1;   // ahead[0] is the root
     while (rootPtr->firstChildPtr != nullptr) {
-        PathItem *itemPtr = rootPtr->firstChildPtr;
+        PathItem *itemPtr = topFirst ? rootPtr->lastChildPtr
+                : rootPtr->firstChildPtr;
         if (ahead != nullptr) {
-            while (next < count && ahead[next] != itemPtr) {
-                next++;
+            int step = topFirst ? -1 : 1;
+            while (next > 0 && next < count && ahead[next] != itemPtr) {
+                next += step;
             }
-            if (next + kAhead < count) {
-                const char *p = (const char *) ahead[next + kAhead];
+            int at = next + step * kAhead;
+            if (at > 0 && at < count) {
+                const char *p = (const char *) ahead[at];
                 for (int line = 0; line < 7; line++) {
                     __builtin_prefetch(p + 64 * line);
                 }
