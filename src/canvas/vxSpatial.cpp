@@ -62,6 +62,16 @@ struct VexaSpatialIndex {
     // Emptied for a mass deletion: the next query builds the tree afresh
     // from the items that remain, and nothing is listed meanwhile.
     bool rebuildPending = false;
+    // A rectangle (canvas coordinates) holding the box of every indexable
+    // item, kept without bringing the tree up to date: every box change
+    // reports the box after it. A search over all of it with a limit on
+    // its answer is then answered "too many" with no tree work (the first
+    // repaint after creating many items needs no tree); that answer is
+    // never wrong, only slower where the cover is loose. Unknown after a
+    // mass deletion until the rebuild.
+    bool coverKnown = true;
+    bool coverEmpty = true;
+    int coverX1 = 0, coverY1 = 0, coverX2 = 0, coverY2 = 0;
 };
 
 namespace {
@@ -266,6 +276,44 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
     std::vector<PathItem *>().swap(indexPtr->staleItems);
 }
 
+// Takes the item's present box into the cover.
+inline void Cover(VexaSpatialIndex *indexPtr, PathItem *itemPtr)
+{
+    if (!indexPtr->coverKnown) {
+        return;
+    }
+    int x1 = std::min(itemPtr->x1, itemPtr->x2);
+    int y1 = std::min(itemPtr->y1, itemPtr->y2);
+    int x2 = std::max(itemPtr->x1, itemPtr->x2);
+    int y2 = std::max(itemPtr->y1, itemPtr->y2);
+    if (indexPtr->coverEmpty) {
+        indexPtr->coverX1 = x1;
+        indexPtr->coverY1 = y1;
+        indexPtr->coverX2 = x2;
+        indexPtr->coverY2 = y2;
+        indexPtr->coverEmpty = false;
+        return;
+    }
+    indexPtr->coverX1 = std::min(indexPtr->coverX1, x1);
+    indexPtr->coverY1 = std::min(indexPtr->coverY1, y1);
+    indexPtr->coverX2 = std::max(indexPtr->coverX2, x2);
+    indexPtr->coverY2 = std::max(indexPtr->coverY2, y2);
+}
+
+// The cover made tight again from the tree, which is up to date.
+void ExactCover(VexaSpatialIndex *indexPtr)
+{
+    indexPtr->coverKnown = true;
+    indexPtr->coverEmpty = indexPtr->tree.empty();
+    if (!indexPtr->coverEmpty) {
+        Box b = indexPtr->tree.bounds();
+        indexPtr->coverX1 = Shifted(b.min_corner().get<0>(), -indexPtr->offsetX);
+        indexPtr->coverY1 = Shifted(b.min_corner().get<1>(), -indexPtr->offsetY);
+        indexPtr->coverX2 = Shifted(b.max_corner().get<0>(), -indexPtr->offsetX);
+        indexPtr->coverY2 = Shifted(b.max_corner().get<1>(), -indexPtr->offsetY);
+    }
+}
+
 // Brings every listed item up to date before a query.
 VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
 {
@@ -273,6 +321,7 @@ VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
     if (indexPtr->rebuildPending) {
         indexPtr->rebuildPending = false;
         Rebuild(canvasPtr, indexPtr);
+        ExactCover(indexPtr);
         return indexPtr;
     }
     std::vector<PathItem *> &items = indexPtr->staleItems;
@@ -283,6 +332,7 @@ VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
         if (!AllMovedAlike(indexPtr)) {
             Rebuild(canvasPtr, indexPtr);
         }
+        ExactCover(indexPtr);
         return indexPtr;
     }
     for (PathItem *itemPtr : items) {
@@ -293,6 +343,7 @@ VexaSpatialIndex *Current(PathCanvasRecord *canvasPtr)
     if (items.capacity() > 4096) {
         std::vector<PathItem *>().swap(items);   // a burst's room is not kept
     }
+    ExactCover(indexPtr);
     return indexPtr;
 }
 
@@ -313,11 +364,14 @@ extern "C" {
 void VexaItemBoxChanged(PathItem *itemPtr)
 {
     PathCanvasRecord *canvasPtr = itemPtr->canvas;
-    if (canvasPtr == nullptr || (itemPtr->redraw_flags & ITEM_INDEX_STALE)
-            || !Indexable(canvasPtr, itemPtr)) {
+    if (canvasPtr == nullptr || !Indexable(canvasPtr, itemPtr)) {
         return;   // groups and the root are not indexed
     }
     VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
+    Cover(indexPtr, itemPtr);
+    if (itemPtr->redraw_flags & ITEM_INDEX_STALE) {
+        return;   // listed already
+    }
     if (indexPtr->rebuildPending) {
         return;   // the rebuild sees every item as it is then
     }
@@ -354,6 +408,8 @@ void VexaIndexClear(PathCanvasRecord *canvasPtr)
         std::deque<PathItem *>().swap(indexPtr->items);
         std::vector<Entry>().swap(indexPtr->freeSlots);
         indexPtr->offsetX = indexPtr->offsetY = 0;
+        indexPtr->coverKnown = true;
+        indexPtr->coverEmpty = true;
     }
 }
 
@@ -368,6 +424,7 @@ void VexaIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count)
     }
     VexaIndexClear(canvasPtr);
     indexPtr->rebuildPending = true;
+    indexPtr->coverKnown = false;   // the items left lie anywhere
 }
 
 void VexaIndexFree(PathCanvasRecord *canvasPtr)
@@ -396,7 +453,14 @@ int VexaIndexSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
     if (x1 > x2 || y1 > y2) {
         return 1;
     }
-    VexaSpatialIndex *indexPtr = Current(canvasPtr);
+    VexaSpatialIndex *indexPtr = IndexOf(canvasPtr);
+    if (maxHits >= 0 && indexPtr->coverKnown && !indexPtr->coverEmpty
+            && canvasPtr->itemsById.count > (size_t) maxHits
+            && x1 <= indexPtr->coverX1 && y1 <= indexPtr->coverY1
+            && x2 >= indexPtr->coverX2 && y2 >= indexPtr->coverY2) {
+        return 0;   // everything may meet it
+    }
+    indexPtr = Current(canvasPtr);
     Box query = TreeBox(indexPtr, x1, y1, x2, y2);
     if (maxHits >= 0 && !indexPtr->tree.empty()
             && (int) indexPtr->tree.size() > maxHits

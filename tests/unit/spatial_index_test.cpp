@@ -276,6 +276,44 @@ TEST_F(SpatialIndex, OrderKeysSurviveRestackingAtOneSpot)
     EXPECT_EQ(Scanned(0, 0, 400, 10), Indexed(0, 0, 400, 10));
 }
 
+// Searches over all of a big canvas may be answered by the pass over every
+// item before the tree is brought up to date (after creating, deleting
+// most, moving everything): their answers stay those of a scan.
+TEST_F(SpatialIndex, WholeCanvasSearchesAfterMassChanges)
+{
+    std::mt19937 rng(7);
+    auto check = [&](const char *when) {
+        double whole[4] = {-50.0, -50.0, 400.0, 400.0};
+        double part[4] = {(double) (rng() % 200), (double) (rng() % 200), 0, 0};
+        part[2] = part[0] + 60.0;
+        part[3] = part[1] + 60.0;
+        for (double *rect : {whole, part}) {
+            char buf[128];
+            snprintf(buf, sizeof buf, "%g %g %g %g", rect[0], rect[1],
+                    rect[2], rect[3]);
+            ASSERT_EQ(ScanArea(rect, 0),
+                    MustEval(std::string(".si.c find overlapping ") + buf))
+                    << when;
+            ASSERT_EQ(ScanArea(rect, 1),
+                    MustEval(std::string(".si.c find enclosed ") + buf))
+                    << when;
+        }
+    };
+    MustEval("for {set i 0} {$i < 900} {incr i} {"
+             " set x [expr {($i * 37) % 280}]; set y [expr {($i * 53) % 280}];"
+             " .si.c create rectangle $x $y [expr {$x + 9}] [expr {$y + 7}]"
+             " -tags [expr {$i % 3 ? {a} : {b}}] }");
+    check("after creating");
+    MustEval(".si.c delete a");
+    check("after deleting most");
+    MustEval(".si.c move all 13 -4");
+    check("after moving all");
+    MustEval(".si.c create rectangle 390 390 395 395; update");
+    check("after a repaint");
+    MustEval(".si.c coords b 10 10 20 20; .si.c move all -400 0");
+    check("after moving everything out");
+}
+
 } // namespace
 
 namespace {
