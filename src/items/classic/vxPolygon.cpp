@@ -657,6 +657,11 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
             (length + objc) / 2 + 1, polyPtr->splineSteps) != TCL_OK) {
         return;
     }
+    // An empty polygon (rchars or imove may have just deleted every point)
+    // has only one place to insert at; wrapping around it would not end.
+    if (length == 0) {
+        beforeThis = 0;
+    }
     while (beforeThis > length) beforeThis -= length;
     while (beforeThis < 0) beforeThis += length;
     double scratch[64];
