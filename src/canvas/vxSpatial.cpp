@@ -72,6 +72,9 @@ struct VexaSpatialIndex {
     bool coverKnown = true;
     bool coverEmpty = true;
     int coverX1 = 0, coverY1 = 0, coverX2 = 0, coverY2 = 0;
+    // Searches answered by a pass over every item while the tree waited to
+    // be built whole (see VexaIndexSearch).
+    int scansWhileBuildPending = 0;
 };
 
 namespace {
@@ -274,6 +277,7 @@ void Rebuild(PathCanvasRecord *canvasPtr, VexaSpatialIndex *indexPtr)
             SlotBox{&indexPtr->boxes});
     indexPtr->tree.swap(packed);
     std::vector<PathItem *>().swap(indexPtr->staleItems);
+    indexPtr->scansWhileBuildPending = 0;
 }
 
 // Takes the item's present box into the cover.
@@ -355,6 +359,40 @@ void Append(VexaItemList *listPtr, PathItem *itemPtr)
                 listPtr->space * sizeof(PathItem *));
     }
     listPtr->items[listPtr->count++] = itemPtr;
+}
+
+// Whether the next query would build the tree whole from an empty one, at
+// offset 0: after a mass deletion, or with items listed but none indexed
+// yet (a canvas just filled).
+bool WholeBuildPending(const VexaSpatialIndex *indexPtr)
+{
+    return indexPtr->rebuildPending || (indexPtr->tree.empty()
+            && indexPtr->staleItems.size() > 64);
+}
+
+// The search answered by a pass over every item in tree order, as the tree
+// that WholeBuildPending foresees would answer it (the same boxes at offset
+// 0, closed intervals); false when more than maxHits (>= 0) meet it.
+bool ScanSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2, int y2,
+        int maxHits, VexaItemList *listPtr)
+{
+    // The header's first two lines hold the type and the box.
+    for (ItemPass pass(canvasPtr, 2); pass.Item() != nullptr; pass.Advance()) {
+        PathItem *itemPtr = pass.Item();
+        if (!Indexable(canvasPtr, itemPtr)
+                || std::min(itemPtr->x1, itemPtr->x2) > x2
+                || std::max(itemPtr->x1, itemPtr->x2) < x1
+                || std::min(itemPtr->y1, itemPtr->y2) > y2
+                || std::max(itemPtr->y1, itemPtr->y2) < y1) {
+            continue;
+        }
+        if (maxHits >= 0 && listPtr->count >= maxHits) {
+            listPtr->count = 0;
+            return false;
+        }
+        Append(listPtr, itemPtr);
+    }
+    return true;
 }
 
 } // namespace
@@ -459,6 +497,15 @@ int VexaIndexSearch(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
             && x1 <= indexPtr->coverX1 && y1 <= indexPtr->coverY1
             && x2 >= indexPtr->coverX2 && y2 >= indexPtr->coverY2) {
         return 0;   // everything may meet it
+    }
+    // A canvas filled (or mostly emptied) and then searched only once or
+    // twice, as its first repaint picks the current item, does not pay for
+    // building a tree it may not use before the next mass change.
+    const int kScansBeforeBuild = 2;
+    if (WholeBuildPending(indexPtr)
+            && indexPtr->scansWhileBuildPending < kScansBeforeBuild) {
+        indexPtr->scansWhileBuildPending++;
+        return ScanSearch(canvasPtr, x1, y1, x2, y2, maxHits, listPtr) ? 1 : 0;
     }
     indexPtr = Current(canvasPtr);
     Box query = TreeBox(indexPtr, x1, y1, x2, y2);
