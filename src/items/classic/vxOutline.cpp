@@ -78,11 +78,18 @@ inline bool IsCharPattern(const Tk_Dash *dash)
     return dash->number < 0;
 }
 
+// Tk's canvas does not convert a pattern of one comma: it draws it with the
+// comma's own byte (44) as the one dash length, and so do we, for its pixels.
+inline bool IsLoneComma(const Tk_Dash *dash)
+{
+    return dash->number == -1 && VexaDashBytes(dash)[0] == ',';
+}
+
 // Dashes that the GC values alone cannot express and that the draw must
 // set with XSetDashes (and undo afterwards).
 inline bool NeedsDashList(const Tk_Dash *dash)
 {
-    if (dash == nullptr) return false;
+    if (dash == nullptr || IsLoneComma(dash)) return false;
     if (IsCharPattern(dash)) return true;
     const char *p = VexaDashBytes(dash);
     return dash->number > 2 || (dash->number == 2 && p[0] != p[1]);
@@ -91,6 +98,9 @@ inline bool NeedsDashList(const Tk_Dash *dash)
 // The single dash length that Vexa_ConfigOutlineGC puts into the GC.
 inline char ConfigDashLength(const Tk_Dash *dash, double width)
 {
+    if (IsLoneComma(dash)) {
+        return ',';
+    }
     if (dash->number < 0) {
         return VexaClampDashLength(width * 4.0);
     }
@@ -884,7 +894,10 @@ int VexaOutlineStyle(VexaCanvas canvas, PathItem *item,
     const char *p = VexaDashBytes(c.dash);
     char lengths[256];
     int count = 0;
-    if (IsCharPattern(c.dash)) {
+    if (IsLoneComma(c.dash)) {
+        lengths[0] = ',';
+        count = 1;
+    } else if (IsCharPattern(c.dash)) {
         int n = -c.dash->number;
         if (2 * n <= (int) sizeof(lengths)) {
             count = DashConvert(lengths, p, n, width);
