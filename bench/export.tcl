@@ -2,7 +2,9 @@
 # opacity 0.7) to PNG, and compares with the same shapes drawn by plain
 # Cairo into an image surface and written as PNG (bench_raw_cairo_redraw
 # --png, in this run, the best of as many runs each; goal: at most 1.15
-# times). Reports PDF, SVG and PostScript times and sizes as well.
+# times). Reports PDF, SVG and PostScript times and sizes as well, and the
+# PNG export of as many classic rectangles and ovals (repainted as the
+# window is, in pixmaps, and read back).
 #   TCLLIBPATH=build tests/with-xvfb wish bench/export.tcl ?-n items? ?-reps reps?
 package require Tk
 package require vexa
@@ -61,6 +63,25 @@ lassign [measure pdf] pdf pdfSize
 lassign [measure svg] svg svgSize
 lassign [measure ps] ps psSize
 
+# The same boxes as classic items, half of them ovals.
+::vx::canvas .k -width $opt(-width) -height $opt(-height) -background white \
+    -highlightthickness 0 -borderwidth 0
+expr {srand(7)}
+for {set i 0} {$i < $opt(-n)} {incr i} {
+    set x [expr {rand() * ($opt(-width) - 30)}]
+    set y [expr {rand() * ($opt(-height) - 30)}]
+    set s [expr {5 + rand() * 25}]
+    .k create [lindex {rectangle oval} [expr {$i % 2}]] $x $y [expr {$x + $s}] \
+        [expr {$y + $s}] -fill red -outline blue -width 2
+}
+set classic 1e9
+for {set r 0} {$r < $opt(-reps)} {incr r} {
+    set t0 [clock microseconds]
+    .k export -file $out-classic.png {*}$area
+    set ms [expr {([clock microseconds] - $t0) / 1000.0}]
+    if {$ms < $classic} {set classic $ms}
+}
+
 puts [format "%-34s %10s %10s %10s" "export of $opt(-n) prect" "ms" "bytes" "vs raw"]
 puts [format "%-34s %10.2f %10d %10s" "raw Cairo: image surface + PNG" $raw \
     [expr {[file exists $out-raw.png] ? [file size $out-raw.png] : 0}] ""]
@@ -69,5 +90,7 @@ puts [format "%-34s %10.2f %10d %10.2f" "export -format png (goal 1.15)" $png $p
 puts [format "%-34s %10.2f %10d" "export -format pdf" $pdf $pdfSize]
 puts [format "%-34s %10.2f %10d" "export -format svg" $svg $svgSize]
 puts [format "%-34s %10.2f %10d" "export -format ps" $ps $psSize]
-file delete $shapeFile $out.png $out.pdf $out.svg $out.ps $out-raw.png
+puts [format "%-34s %10.2f %10d" "$opt(-n) classic items, png" $classic \
+    [file size $out-classic.png]]
+file delete $out-classic.png $shapeFile $out.png $out.pdf $out.svg $out.ps $out-raw.png
 exit
