@@ -86,7 +86,7 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr);
 // Contexts on the surface smooth whatever ::vx::antialias says, as every
 // export does.
 void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr);
-// How many drawable surfaces live: for leak tests.
+// How many drawable surfaces of this thread live: for leak tests.
 int VexaDrawableSurfaceCount(void);
 
 // Transformations and state.

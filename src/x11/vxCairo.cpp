@@ -58,7 +58,9 @@ struct VexaDrawableSurface {
 
 namespace {
 
-VexaDrawableSurface *gDrawableSurfaces = nullptr;
+// Each thread repaints and exports on its own display connection: the
+// list is the thread's, so that threads drawing at once never meet in it.
+thread_local VexaDrawableSurface *gDrawableSurfaces = nullptr;
 
 VexaDrawableSurface *LiveSurface(Display *display, Drawable drawable)
 {
