@@ -413,8 +413,8 @@ RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
                 break;
             }
             RepaintTile(canvasPtr, pixmap, backgroundGC, x + tx, y + ty, w, h);
-            if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, w + 2 * m,
-                    h + 2 * m, m, m, w, h, tx, ty)) {
+            if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, m, m, w, h,
+                    tx, ty)) {
                 outcome = REPAINT_FAILED;
             }
             Tk_FreePixmap(display, pixmap);
@@ -429,7 +429,8 @@ RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
 
 // Whether the export is repainted as the screen: png or photo at scale 1
 // on an opaque background, the region starting at a whole pixel where item
-// boxes reach, with items in it that X paints.
+// boxes reach, with items in it that X paints, on a true-colour visual
+// (whose pixels read back without the colour map).
 bool RepaintsAsScreen(PathCanvasRecord *canvasPtr, const ExportRequest &req,
         XColor *background, const double region[4], int pw, int ph)
 {
@@ -439,7 +440,8 @@ bool RepaintsAsScreen(PathCanvasRecord *canvasPtr, const ExportRequest &req,
             || region[0] != std::floor(region[0])
             || region[1] != std::floor(region[1])
             || !(std::fabs(region[0]) <= limit)
-            || !(std::fabs(region[1]) <= limit)) {
+            || !(std::fabs(region[1]) <= limit)
+            || Tk_Visual(canvasPtr->window)->c_class != TrueColor) {
         return false;
     }
     int x = (int) region[0], y = (int) region[1];

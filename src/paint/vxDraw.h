@@ -220,13 +220,12 @@ PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *target,
 int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
                   Tk_PhotoHandle photo);
 // Copies width x height pixels from (srcX, srcY) of a drawable of tkwin's
-// screen and visual (drawableWidth x drawableHeight in all) into an image
-// target (png, photo) at (x, y), in place of what is there: an export of
-// the pixels the canvas's own repaint makes. Returns 0, leaving a message,
-// when they cannot be read.
+// screen and (true colour) visual into an image target (png, photo) at
+// (x, y), opaque, in place of what is there: an export of the pixels the
+// canvas's own repaint makes. Returns 0, leaving a message, when they
+// cannot be read.
 int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
-                          Drawable drawable, int drawableWidth,
-                          int drawableHeight, int srcX, int srcY, int width,
+                          Drawable drawable, int srcX, int srcY, int width,
                           int height, int x, int y);
 
 // Generic painting (vxPaint.cpp).

@@ -5,7 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo-svg.h>
-#include <cairo-xlib.h>
+#include <X11/Xutil.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -218,6 +218,30 @@ cairo_surface_t *CreateSurface(Tcl_Interp *interp, ExportTarget *t)
     return nullptr;
 }
 
+// One colour channel of a visual's pixels, scaled to 0-255.
+struct ChannelShift {
+    unsigned long mask;
+    int shift = 0;
+    unsigned long max = 0;
+    explicit ChannelShift(unsigned long m) : mask(m)
+    {
+        while (mask != 0 && !((mask >> shift) & 1)) {
+            shift++;
+        }
+        max = mask >> shift;
+    }
+    uint32_t Of(unsigned long pixel) const
+    {
+        return max == 0 ? 0 : (uint32_t) ((((pixel & mask) >> shift) * 255 + max / 2) / max);
+    }
+};
+
+int NativeByteOrder()
+{
+    const uint16_t one = 1;
+    return *(const unsigned char *) &one == 1 ? LSBFirst : MSBFirst;
+}
+
 void Unlink(ExportTarget *t)
 {
     for (ExportTarget **pp = &gTargets; *pp != nullptr; pp = &(*pp)->next) {
@@ -327,8 +351,7 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
 }
 
 int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
-                          Drawable drawable, int drawableWidth,
-                          int drawableHeight, int srcX, int srcY, int width,
+                          Drawable drawable, int srcX, int srcY, int width,
                           int height, int x, int y)
 {
     ExportTarget *t = TargetOf(ctx);
@@ -337,26 +360,45 @@ int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
         SetResultf(interp, "only an image export takes a drawable's pixels");
         return 0;
     }
-    // Cairo reads the drawable in the visual's own layout and converts it
-    // to its words exactly; a drawable without alpha comes out opaque.
-    cairo_surface_t *source = cairo_xlib_surface_create(Tk_Display(tkwin),
-        drawable, Tk_Visual(tkwin), drawableWidth, drawableHeight);
-    cairo_t *cr = cairo_create(t->surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, x - srcX, y - srcY);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-    cairo_status_t st = cairo_status(cr);
-    if (st == CAIRO_STATUS_SUCCESS) {
-        st = cairo_surface_status(source);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(source);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-            "cannot read the repainted pixels: %s", cairo_status_to_string(st)));
+    Visual *visual = Tk_Visual(tkwin);
+    if (visual->c_class != TrueColor) {
+        SetResultf(interp, "cannot read the repainted pixels: the visual is not"
+                   " true colour");
         return 0;
     }
+    XImage *image = XGetImage(Tk_Display(tkwin), drawable, srcX, srcY,
+                              (unsigned) width, (unsigned) height, AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) {
+        SetResultf(interp, "cannot read the repainted pixels");
+        return 0;
+    }
+    cairo_surface_flush(t->surface);
+    unsigned char *data = cairo_image_surface_get_data(t->surface);
+    int stride = cairo_image_surface_get_stride(t->surface);
+    ChannelShift r(visual->red_mask), g(visual->green_mask), b(visual->blue_mask);
+    // The usual 24-bit layout in this machine's byte order is Cairo's.
+    bool direct = image->bits_per_pixel == 32 && visual->red_mask == 0xff0000
+        && visual->green_mask == 0xff00 && visual->blue_mask == 0xff
+        && image->byte_order == NativeByteOrder();
+    for (int row = 0; row < height; row++) {
+        uint32_t *dst = (uint32_t *) (data + (size_t) (y + row) * stride) + x;
+        if (direct) {
+            const uint32_t *src = (const uint32_t *) (image->data
+                + (size_t) row * image->bytes_per_line);
+            for (int col = 0; col < width; col++) {
+                dst[col] = 0xff000000u | (src[col] & 0xffffffu);
+            }
+            continue;
+        }
+        for (int col = 0; col < width; col++) {
+            unsigned long pixel = XGetPixel(image, col, row);
+            dst[col] = 0xff000000u | (r.Of(pixel) << 16) | (g.Of(pixel) << 8)
+                | b.Of(pixel);
+        }
+    }
+    XDestroyImage(image);
+    cairo_surface_mark_dirty_rectangle(t->surface, x, y, width, height);
     return 1;
 }
 
