@@ -230,6 +230,14 @@ int Vexa_CanvasGetCoord(Tcl_Interp *, VexaCanvas canvas,
     return FiniteCoord(canvas, string, doublePtr);
 }
 
+int VexaIsNaNObj(Tcl_Obj *obj)
+{
+    static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
+    double d;
+    return obj->typePtr != nullptr && obj->typePtr == doubleType
+            && Tcl_GetDoubleFromObj(nullptr, obj, &d) != TCL_OK;
+}
+
 int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, VexaCanvas canvas,
         Tcl_Obj *obj, double *doublePtr)
 {
@@ -246,6 +254,9 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, VexaCanvas canvas,
             *doublePtr = d;
             return TCL_OK;
         }
+        // A NaN or an infinity: refused here (VexaIsNaNObj).
+        d = NAN;
+        return FiniteCoord(canvas, Tcl_GetString(obj), &d);
     }
     // A pure number (no string form yet) is read without printing it.
     if (obj->bytes == nullptr

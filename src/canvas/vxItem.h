@@ -226,6 +226,10 @@ int Vexa_CanvasGetCoord(Tcl_Interp *interp, VexaCanvas canvas,
         const char *string, double *doublePtr);
 int Vexa_CanvasGetCoordFromObj(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *obj, double *doublePtr);
+// Whether the value is a number that is NaN. Tk's distance readers
+// (Tk_GetMMFromObj, Tk_GetPixelsFromObj) take such a value for an unset
+// one and answer garbage, so a NaN must be refused before them.
+int VexaIsNaNObj(Tcl_Obj *obj);
 void Vexa_CanvasSetStippleOrigin(VexaCanvas canvas, GC gc);
 void Vexa_CanvasSetOffset(VexaCanvas canvas, GC gc, Tk_TSOffset *offset);
 // Canvas points to drawable points, clipped to a window of 32000 pixels

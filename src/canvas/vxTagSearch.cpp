@@ -1061,6 +1061,11 @@ static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         double point[2], double halo)
 {
     double d = itemPtr->typePtr->pointProc(canvasPtr, itemPtr, point) - halo;
+    // A NaN distance counts as far away: it would make the search square
+    // of NearestItem NaN, and that one never grows to hold everything.
+    if (std::isnan(d)) {
+        return HUGE_VAL;
+    }
     return (d < 0.0) ? 0.0 : d;
 }
 

@@ -223,7 +223,8 @@ static int ArrowShapeSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin,
     double pixelsPerMM = WidthOfScreen(screen) / (double) WidthMMOfScreen(screen);
     for (int i = 0; ok && i < 3; i++) {
         double mm;
-        ok = Tk_GetMMFromObj(interp, tkwin, objv[i], &mm) == TCL_OK;
+        ok = !VexaIsNaNObj(objv[i])
+                && Tk_GetMMFromObj(interp, tkwin, objv[i], &mm) == TCL_OK;
         shape[i] = mm * pixelsPerMM;
         ok = ok && std::isfinite(shape[i]);
     }
