@@ -5,7 +5,9 @@
 #   tclsh reduce.tcl BUILDDIR LOG ?OUT?
 #
 # OUT (default LOG.min) gets the reduced log; replay it with
-# fuzz/run-fuzz-tcl BUILDDIR --replay OUT.
+# fuzz/run-fuzz-tcl BUILDDIR --replay OUT. A hang (status 124) is cut down
+# with a short limit for each replay, FUZZ_TIMEOUT=30 say, in the
+# environment.
 if {[llength $argv] < 2} {
     puts stderr "usage: tclsh reduce.tcl BUILDDIR LOG ?OUT?"
     exit 2
