@@ -452,7 +452,7 @@ int MovetoCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     if (firstPtr == nullptr) {
         return TCL_OK;
     }
-    if (firstPtr->firstChildPtr != nullptr) {
+    if (firstPtr->typePtr == &tkGroupType) {
         VexaCanvasGroupBbox(canvasPtr, firstPtr, &firstPtr->x1, &firstPtr->y1,
                 &firstPtr->x2, &firstPtr->y2);
     }
@@ -486,7 +486,9 @@ int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             if (skipRoot && itemPtr->id == 0) {
                 continue;
             }
-            if (itemPtr->firstChildPtr != nullptr) {
+            // A group's box is its children's, none once they are gone
+            // (delete all leaves the root with the box it last had).
+            if (itemPtr->typePtr == &tkGroupType) {
                 VexaCanvasGroupBbox(canvasPtr, itemPtr, &itemPtr->x1,
                         &itemPtr->y1, &itemPtr->x2, &itemPtr->y2);
             }
