@@ -1,7 +1,8 @@
 // Cost of painting through the drawing context against calling Cairo
 // directly: the same 10,000 shapes (rounded rectangles, circles, a cubic
 // path), each filled and stroked 2 pixels wide at opacity 0.7, on a
-// 1000 x 1000 image surface. Prints the ratio of the two.
+// 1000 x 1000 image surface. Prints the ratio of the two. Also paths of
+// arcs drawn with and without their kept cubic segments.
 // The package's objects call Tcl through the stub table, so this program
 // must fill it in (Tcl_InitStubs under USE_TCL_STUBS).
 #ifndef USE_TCL_STUBS
@@ -207,8 +208,81 @@ void BM_RawCairo(benchmark::State &state)
     cairo_surface_destroy(surface);
 }
 
+// 5000 paths of four half-circle arcs each (what a path item with arcs
+// holds), stroked 1.5 wide on 800 x 600, as a repaint draws them: with
+// the arcs converted to cubics on every drawing (arg 0) or the segments
+// kept per path from the drawing before (arg 1).
+const int kArcPaths = 5000;
+
+struct ArcScene {
+    std::vector<PathAtom *> atoms;
+    std::vector<PathRect> boxes;
+    std::vector<VexaKeptArcs *> kept;
+    XColor strokeColor;
+    PathStyle style;
+
+    ArcScene()
+    {
+        unsigned seed = 3;
+        auto next = [&seed]() {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xffff) / 65536.0;
+        };
+        for (int i = 0; i < kArcPaths; i++) {
+            double x = 10 + next() * 740, y = 10 + next() * 540;
+            double s = 15 + next() * 30, h = s / 2;
+            PathAtom *head = nullptr, *tail = nullptr;
+            AppendAtom(&head, &tail, NewMoveToAtom(x, y));
+            AppendAtom(&head, &tail, NewArcAtom(h, h, 0, 0, 1, x + s, y));
+            AppendAtom(&head, &tail, NewArcAtom(h, h, 0, 0, 1, x + s, y + s));
+            AppendAtom(&head, &tail, NewArcAtom(h, h, 0, 0, 1, x, y + s));
+            AppendAtom(&head, &tail, NewArcAtom(h, h, 0, 0, 1, x, y));
+            AppendAtom(&head, &tail, NewCloseAtom(x, y));
+            atoms.push_back(head);
+            boxes.push_back({x - h, y - h, x + s + h, y + s + h});
+            kept.push_back(nullptr);
+        }
+        strokeColor = XColor{0, 0, 0, 0x8000, 0, 0};
+        VexaInitStyle(&style);
+        style.miterLimit = 4.0;
+        style.strokeColor = &strokeColor;
+        style.strokeWidth = 1.5;
+        style.strokeOpacity = 1.0;
+    }
+    ~ArcScene()
+    {
+        for (size_t i = 0; i < atoms.size(); i++) {
+            VexaFreeAtoms(atoms[i]);
+            VexaKeptArcsRelease(&kept[i]);
+        }
+    }
+};
+
+void BM_ArcPaths(benchmark::State &state)
+{
+    ArcScene scene;
+    bool keep = state.range(0) != 0;
+    PathContext ctx = VexaInitSurface(800, 600);
+    for (auto _ : state) {
+        VexaSurfaceErase(ctx, 0, 0, 800, 600);
+        for (size_t i = 0; i < scene.atoms.size(); i++) {
+            VexaDrawPathKept(ctx, scene.atoms[i], &scene.style, nullptr,
+                    &scene.boxes[i], keep ? &scene.kept[i] : nullptr);
+        }
+        int w, h, stride;
+        benchmark::DoNotOptimize(VexaSurfacePixels(ctx, &w, &h, &stride));
+    }
+    size_t bytes = 0;
+    for (VexaKeptArcs *k : scene.kept) {
+        bytes += VexaKeptArcsBytes(k);
+    }
+    state.counters["kept_bytes_per_path"] = (double) bytes / kArcPaths;
+    VexaFree(ctx);
+}
+
 BENCHMARK(BM_DrawingContext)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawCairo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ArcPaths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps each benchmark's time so the ratio can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {

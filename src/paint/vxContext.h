@@ -105,6 +105,10 @@ struct VexaContext {
     virtual int ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo);
     virtual unsigned char *Pixels(int *widthPtr, int *heightPtr,
                                   int *bytesPerRowPtr);
+
+    // While VexaMakePathKept hands one arc to ArcTo: where
+    // VexaArcToUsingBezier finds that arc's kept segments and keeps new ones.
+    struct VexaArcKeep *arcKeep = nullptr;
 };
 
 #endif

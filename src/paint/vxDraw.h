@@ -257,6 +257,29 @@ unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
 
 VEXA_EXPORT_END
 
+// Arcs as cubic segments, kept by an item from one drawing to the next
+// (vxPathMake.cpp). Each arc's segments are kept with the start and end
+// point the context gave the conversion, and are reused only when the
+// context gives the same ones again: a repaint through the same matrix and
+// snapping draws what the conversion would, and anything else converts
+// anew and keeps the result. The arcs' own radii, angle and flags are not
+// compared: the owner releases the kept segments whenever its atoms change.
+// Chains without arcs keep nothing.
+typedef struct VexaKeptArcs VexaKeptArcs;
+// VexaMakePath taking and keeping arcs in *keptPtr (null: VexaMakePath).
+int VexaMakePathKept(PathContext ctx, PathAtom *atomPtr,
+                     struct PathStyle *stylePtr, VexaKeptArcs **keptPtr);
+void VexaKeptArcsRelease(VexaKeptArcs **keptPtr);
+// Bytes a kept record takes (0 for none): for tests and benchmarks.
+size_t VexaKeptArcsBytes(const VexaKeptArcs *kept);
+// VexaDrawPathIn and VexaPaintPath through kept arcs.
+void VexaDrawPathKept(PathContext ctx, PathAtom *atomPtr,
+                      struct PathStyle *stylePtr, TMatrix *mPtr,
+                      PathRect *bboxPtr, VexaKeptArcs **keptPtr);
+void VexaPaintPathKept(PathContext ctx, PathAtom *atomPtr,
+                       struct PathStyle *stylePtr, PathRect *bboxPtr,
+                       VexaKeptArcs **keptPtr);
+
 #ifdef __cplusplus
 }
 #endif

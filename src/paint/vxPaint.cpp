@@ -13,19 +13,31 @@ extern "C" {
 void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
                     TMatrix *mPtr, PathRect *bboxPtr)
 {
+    VexaDrawPathKept(ctx, atomPtr, stylePtr, mPtr, bboxPtr, nullptr);
+}
+
+void VexaDrawPathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+                      TMatrix *mPtr, PathRect *bboxPtr, VexaKeptArcs **keptPtr)
+{
     if (mPtr != nullptr) {
         VexaPushTMatrix(ctx, mPtr);
     }
     if (stylePtr->matrix != nullptr) {
         VexaPushTMatrix(ctx, stylePtr->matrix);
     }
-    VexaMakePath(ctx, atomPtr, stylePtr);
-    VexaPaintPath(ctx, atomPtr, stylePtr, bboxPtr);
+    VexaMakePathKept(ctx, atomPtr, stylePtr, keptPtr);
+    VexaPaintPathKept(ctx, atomPtr, stylePtr, bboxPtr, keptPtr);
+}
+
+void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+                   PathRect *bboxPtr)
+{
+    VexaPaintPathKept(ctx, atomPtr, stylePtr, bboxPtr, nullptr);
 }
 
 // A gradient fill shows only inside the path; the stroke goes on top.
-void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
-                   PathRect *bboxPtr)
+void VexaPaintPathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+                       PathRect *bboxPtr, VexaKeptArcs **keptPtr)
 {
     PathColor *fill = stylePtr->fill;
     if (fill != nullptr && fill->gradient != nullptr
@@ -33,7 +45,7 @@ void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
         VexaClipToPath(ctx, stylePtr->fillRule);
         PathGradientPaint(ctx, bboxPtr, fill->gradient->master, stylePtr->fillRule);
         if (VexaDrawingDestroysPath()) {
-            VexaMakePath(ctx, atomPtr, stylePtr);
+            VexaMakePathKept(ctx, atomPtr, stylePtr, keptPtr);
         }
         VexaReleaseClipToPath(ctx);
     }

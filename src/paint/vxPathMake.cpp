@@ -1,11 +1,84 @@
 // Replays atom chains into a drawing context, and draws elliptical arcs as
-// cubic segments for contexts without a native arc.
+// cubic segments for contexts without a native arc, keeping the segments
+// for the next drawing where the caller asks.
+#include <cstring>
+
+#include "vxAlloc.h"
+#include "vxContext.h"
 #include "vxDraw.h"
 
-extern "C" {
+// A kept record: one entry per arc of the chain, in chain order, each
+// kEntryHead doubles (start x and y, end x and y as the conversion was
+// given them, its segment count) followed by six per segment.
+struct VexaKeptArcs {
+    size_t length;  // doubles in the entries that follow the record
+};
 
-// Exactly one context call per atom, between VexaBeginPath and VexaEndPath.
-int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr) {
+namespace {
+
+const int kEntryHead = 5;
+
+double *Entries(VexaKeptArcs *kept)
+{
+    return reinterpret_cast<double *>(kept + 1);
+}
+
+size_t EntryLength(const double *entry)
+{
+    int n = (int) entry[4];
+    return kEntryHead + 6 * (size_t) (n > 0 ? n : 0);
+}
+
+}  // namespace
+
+// One drawing of a chain through a kept record: the old entries not yet
+// reached, and from the first arc that differs on, the record that will
+// replace the old one.
+struct VexaArcKeep {
+    const double *begin, *next, *end;
+    VexaKeptArcs *made;         // null until an arc misses
+    size_t madeCapacity;        // doubles the made record has room for
+    int arcAtoms;               // arcs handed to the context
+    int arcsConverted;          // of them, converted here
+};
+
+namespace {
+
+void KeepAppend(VexaArcKeep *keep, const double *values, size_t count)
+{
+    if (count == 0) {
+        return;  // values may be null: nothing kept before
+    }
+    size_t need = keep->made->length + count;
+    if (need > keep->madeCapacity) {
+        size_t cap = keep->madeCapacity * 2;
+        keep->madeCapacity = cap > need ? cap : need;
+        keep->made = (VexaKeptArcs *) vxRealloc(keep->made,
+                sizeof(VexaKeptArcs) + keep->madeCapacity * sizeof(double));
+    }
+    memcpy(Entries(keep->made) + keep->made->length, values,
+           count * sizeof(double));
+    keep->made->length = need;
+}
+
+// An arc that had to be converted: the new record gets the entries reused
+// so far, then this one.
+void KeepMiss(VexaArcKeep *keep, const double *entry)
+{
+    if (keep->made == nullptr) {
+        size_t reused = (size_t) (keep->next - keep->begin);
+        keep->madeCapacity = reused + EntryLength(entry) + 4 * kEntryHead;
+        keep->made = (VexaKeptArcs *) vxAlloc(
+                sizeof(VexaKeptArcs) + keep->madeCapacity * sizeof(double));
+        keep->made->length = 0;
+        KeepAppend(keep, keep->begin, reused);
+    }
+    KeepAppend(keep, entry, EntryLength(entry));
+}
+
+int MakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+             VexaArcKeep *keep)
+{
     VexaBeginPath(ctx, stylePtr);
     for (PathAtom *a = atomPtr; a != NULL; a = a->nextPtr) {
         switch (a->type) {
@@ -21,8 +94,13 @@ int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr) {
         }
         case PATH_ATOM_A: {
             ArcAtom *r = (ArcAtom *) a;
+            if (keep != nullptr) {
+                keep->arcAtoms++;
+                ctx->arcKeep = keep;
+            }
             VexaArcTo(ctx, r->radX, r->radY, r->angle, r->largeArcFlag,
                       r->sweepFlag, r->x, r->y);
+            ctx->arcKeep = nullptr;
             break;
         }
         case PATH_ATOM_Q: {
@@ -57,20 +135,94 @@ int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr) {
     return TCL_OK;
 }
 
+}  // namespace
+
+extern "C" {
+
+// Exactly one context call per atom, between VexaBeginPath and VexaEndPath.
+int VexaMakePath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr)
+{
+    return MakePath(ctx, atomPtr, stylePtr, nullptr);
+}
+
+// The chain drawn as VexaMakePath draws it; afterwards *keptPtr holds the
+// segments of every arc as this drawing made them, or nothing when the
+// chain has no arcs or the context drew some arc itself.
+int VexaMakePathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
+                     VexaKeptArcs **keptPtr)
+{
+    if (keptPtr == nullptr) {
+        return MakePath(ctx, atomPtr, stylePtr, nullptr);
+    }
+    VexaKeptArcs *kept = *keptPtr;
+    VexaArcKeep keep;
+    keep.begin = keep.next = kept != nullptr ? Entries(kept) : nullptr;
+    keep.end = kept != nullptr ? Entries(kept) + kept->length : nullptr;
+    keep.made = nullptr;
+    keep.madeCapacity = 0;
+    keep.arcAtoms = 0;
+    keep.arcsConverted = 0;
+    int code = MakePath(ctx, atomPtr, stylePtr, &keep);
+    if (keep.arcsConverted != keep.arcAtoms) {
+        VexaKeptArcsRelease(keptPtr);
+        vxFree(keep.made);
+    } else if (keep.made != nullptr) {
+        VexaKeptArcsRelease(keptPtr);
+        *keptPtr = (VexaKeptArcs *) vxRealloc(keep.made,
+                sizeof(VexaKeptArcs) + keep.made->length * sizeof(double));
+    } else if (keep.next != keep.end) {
+        // Fewer arcs than kept: the owner missed a change; start over.
+        VexaKeptArcsRelease(keptPtr);
+    }
+    return code;
+}
+
+void VexaKeptArcsRelease(VexaKeptArcs **keptPtr)
+{
+    vxFree(*keptPtr);
+    *keptPtr = nullptr;
+}
+
+size_t VexaKeptArcsBytes(const VexaKeptArcs *kept)
+{
+    return kept == nullptr ? 0
+        : sizeof(VexaKeptArcs) + kept->length * sizeof(double);
+}
+
 // Appends the arc from the current point as at most four cubic segments.
+// During a kept drawing, the kept segments serve when the start and end
+// point are the very ones they were made from (compared bit for bit, so
+// that a kept arc always is what the conversion gives).
 int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
                          double angle, char largeArcFlag, char sweepFlag,
                          double x, double y) {
+    VexaArcKeep *keep = ctx->arcKeep;
+    ctx->arcKeep = nullptr;
     PathPoint pt;
-    double seg[24];
     VexaGetCurrentPosition(ctx, &pt);
-    int n = VexaArcToBezierSegments(pt.x, pt.y, radX, radY, angle,
-                                    largeArcFlag, sweepFlag, x, y, seg);
+    double entry[kEntryHead + 24] = {pt.x, pt.y, x, y, 0.0};
+    const double *e = entry;
+    if (keep != nullptr && keep->made == nullptr
+            && keep->end - keep->next >= kEntryHead
+            && memcmp(keep->next, entry, 4 * sizeof(double)) == 0) {
+        e = keep->next;
+        keep->next += EntryLength(e);
+    } else {
+        entry[4] = VexaArcToBezierSegments(pt.x, pt.y, radX, radY, angle,
+                largeArcFlag, sweepFlag, x, y, entry + kEntryHead);
+        if (keep != nullptr) {
+            KeepMiss(keep, entry);
+        }
+    }
+    if (keep != nullptr) {
+        keep->arcsConverted++;
+    }
+    int n = (int) e[4];
     if (n == -1) {
         VexaLineTo(ctx, x, y);
     }
     for (int k = 0; k < n; k++) {
-        double *s = seg + 6 * k;
+        const double *s = e + kEntryHead + 6 * k;
         VexaCurveTo(ctx, s[0], s[1], s[2], s[3], s[4], s[5]);
     }
     return 0;

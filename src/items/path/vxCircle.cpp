@@ -232,7 +232,7 @@ static void DrawEllipse(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     EllipseAtom atom = EllipseAtomOf(ellPtr);
     PathRect bare = EllipseBare(ellPtr);
-    VexaPathItemPaint(&ellPtr->headerEx, ctx, &atom.atom, &bare);
+    VexaPathItemPaint(&ellPtr->headerEx, ctx, &atom.atom, &bare, nullptr);
 }
 
 // Recomputes the box whatever changed.

@@ -462,10 +462,10 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
 }
 
 void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
-        PathAtom *atomPtr, PathRect *barePtr)
+        PathAtom *atomPtr, PathRect *barePtr, VexaKeptArcs **arcsPtr)
 {
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
-    VexaDrawPathIn(ctx, atomPtr, &style, nullptr, barePtr);
+    VexaDrawPathKept(ctx, atomPtr, &style, nullptr, barePtr, arcsPtr);
     VexaCanvasFreeInheritedStyle(&style);
 }
 

@@ -191,9 +191,10 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr,
         int height);
 
 // The usual drawing: inherited style and matrix, the path built and painted
-// with the bare rectangle as the gradients' reference box.
+// with the bare rectangle as the gradients' reference box; the arcs'
+// segments kept in *arcsPtr when it is given (VexaMakePathKept).
 void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
-        PathAtom *atomPtr, PathRect *barePtr);
+        PathAtom *atomPtr, PathRect *barePtr, VexaKeptArcs **arcsPtr);
 
 // PostScript slot of the path item types: nothing in the prepass,
 // otherwise the type's draw procedure through the PostScript text context.

@@ -1,7 +1,8 @@
 // The path item: an outline in SVG path-data syntax, filled and stroked
 // with the common path item options. It keeps the data as given, the
-// parsed atoms, a lazily built normalized form for coordinate queries and
-// a lazily built flattening for the hit tests.
+// parsed atoms, a lazily built normalized form for coordinate queries, a
+// lazily built flattening for the hit tests and its arcs' cubic segments
+// from the last drawing.
 #include "vxPathItem.h"
 
 typedef struct PathPathItem {
@@ -15,6 +16,7 @@ typedef struct PathPathItem {
     int maxNumSegments;     // hit-test budget of one subpath
     int flags;
     VexaFlatPath *flat;     // the atoms flattened for hit tests, or null
+    VexaKeptArcs *arcs;     // the arcs as last drawn, or null
 } PathPathItem;
 
 // flags: the normalized form is out of date; bareBbox is out of date.
@@ -29,6 +31,13 @@ static const Tk_OptionSpec pathOptionSpecs[] = {
 static inline PathAtom *Atoms(PathPathItem *pathPtr)
 {
     return VexaPackedPathAtoms(pathPtr->atoms);
+}
+
+// What was made from the atoms goes whenever they change.
+static void ReleaseAtomGeometry(PathPathItem *pathPtr)
+{
+    VexaFlatPathRelease(&pathPtr->flat);
+    VexaKeptArcsRelease(&pathPtr->arcs);
 }
 
 static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
@@ -127,7 +136,7 @@ static int ProcessPath(Tcl_Interp *interp, PathPathItem *pathPtr, int objc,
         return TCL_ERROR;
     }
     VexaFreePackedAtoms(pathPtr->atoms);
-    VexaFlatPathRelease(&pathPtr->flat);
+    ReleaseAtomGeometry(pathPtr);
     pathPtr->atoms = atoms;
     pathPtr->pathLen = len;
     Tcl_IncrRefCount(objv[0]);
@@ -160,6 +169,7 @@ static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
     pathPtr->maxNumSegments = 0;
     pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
     pathPtr->flat = nullptr;
+    pathPtr->arcs = nullptr;
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, pathOptionSpecs),
             1, PathCoordsStep, ConfigurePath, DeletePath);
@@ -213,7 +223,7 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
     }
     VexaFreePackedAtoms(pathPtr->atoms);
     pathPtr->atoms = nullptr;
-    VexaFlatPathRelease(&pathPtr->flat);
+    ReleaseAtomGeometry(pathPtr);
     VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }
 
@@ -225,7 +235,7 @@ static void DrawPath(VexaCanvas, PathItem *itemPtr, PathContext ctx)
         return;
     }
     VexaPathItemPaint(&pathPtr->headerEx, ctx, Atoms(pathPtr),
-            &pathPtr->bareBbox);
+            &pathPtr->bareBbox, &pathPtr->arcs);
 }
 
 // Recomputes the box only when something the box depends on changed.
@@ -261,7 +271,7 @@ static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     ScalePathAtoms(Atoms(pathPtr), originX, originY, scaleX, scaleY);
-    VexaFlatPathRelease(&pathPtr->flat);
+    ReleaseAtomGeometry(pathPtr);
     // The scaled box below serves until the box is next computed.
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     PathRect *r = &pathPtr->bareBbox;
@@ -286,7 +296,7 @@ static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     TranslatePathAtoms(Atoms(pathPtr), deltaX, deltaY);
-    VexaFlatPathRelease(&pathPtr->flat);
+    ReleaseAtomGeometry(pathPtr);
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
     TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);

@@ -389,7 +389,7 @@ static void DrawPline(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathAtom *atomPtr = MakePathAtoms(plinePtr);
     PathRect bare = PlineBareBbox(plinePtr);
-    VexaPathItemPaint(&plinePtr->headerEx, ctx, atomPtr, &bare);
+    VexaPathItemPaint(&plinePtr->headerEx, ctx, atomPtr, &bare, nullptr);
     VexaFreeAtoms(atomPtr);
 }
 
@@ -558,7 +558,7 @@ static void DrawPpoly(VexaCanvas, PathItem *itemPtr, PathContext ctx)
         return;
     }
     VexaPathItemPaint(&ppolyPtr->headerEx, ctx, ppolyPtr->atomPtr,
-            &ppolyPtr->bareBbox);
+            &ppolyPtr->bareBbox, nullptr);
 }
 
 // Recomputes the box whatever changed.

@@ -23,6 +23,7 @@ typedef struct PrectOutline {
     double rx, ry;
     PathAtom *atoms;
     VexaFlatPath *flat;   // the atoms flattened for hit tests, or null
+    VexaKeptArcs *arcs;   // the corners as last drawn, or null
 } PrectOutline;
 
 #define PRECT_OPTION_RX PATH_TYPE_OPTION_1
@@ -161,6 +162,7 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
     if (prectPtr->outlinePtr != nullptr) {
         VexaFreeAtoms(prectPtr->outlinePtr->atoms);
         VexaFlatPathRelease(&prectPtr->outlinePtr->flat);
+        VexaKeptArcsRelease(&prectPtr->outlinePtr->arcs);
         vxFree(prectPtr->outlinePtr);
         prectPtr->outlinePtr = nullptr;
     }
@@ -187,10 +189,12 @@ static PathAtom *PrectOutlineAtoms(PrectItem *prectPtr, bool *ownedPtr)
     if (o == nullptr) {
         o = (PrectOutline *) vxAlloc(sizeof(PrectOutline));
         o->flat = nullptr;
+        o->arcs = nullptr;
         prectPtr->outlinePtr = o;
     } else {
         VexaFreeAtoms(o->atoms);
         VexaFlatPathRelease(&o->flat);
+        VexaKeptArcsRelease(&o->arcs);
     }
     o->rect = r;
     o->rx = prectPtr->rx;
@@ -205,7 +209,8 @@ static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     bool owned;
     PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
-    VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect);
+    VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect,
+            owned ? nullptr : &prectPtr->outlinePtr->arcs);
     if (owned) {
         VexaFreeAtoms(atomPtr);
     }
