@@ -104,6 +104,9 @@ typedef struct PathCanvasRecord {
     // the id of that item, so "coords $tag" need not walk the tree. Kept
     // up to date by every change of a tag list (vxTagSearch.cpp).
     VexaWordMap tagIndex;
+    // The thread's "current" uid, which the tag index leaves out (looked
+    // up once: the canvas lives in one thread).
+    Tk_Uid currentUid;
     // Bumped by every link, unlink and restack of this canvas's items.
     unsigned long treeVersion;
     // Items in tree order as an array, for passes over every item; owned by

@@ -268,6 +268,7 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     canvasPtr->pixelsPerMillimetre = (double) WidthOfScreen(screen)
             / (double) WidthMMOfScreen(screen);
     canvasPtr->nextItemId = 1;
+    canvasPtr->currentUid = GetStaticUids()->current;
     canvasPtr->state = TK_STATE_NORMAL;
     // Ids come in runs: neighbouring ids get neighbouring slots.
     VexaWordMapInit(&canvasPtr->itemsById, 3);

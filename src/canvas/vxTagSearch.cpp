@@ -201,17 +201,17 @@ static inline uintptr_t TagValue(uint64_t count, uint64_t id)
     return (uintptr_t) ((count << 32) | id);
 }
 
-static inline bool Indexed(Tk_Uid tag)
+static inline bool Indexed(PathCanvasRecord *canvasPtr, Tk_Uid tag)
 {
     // "current" moves with the pointer; it is never indexed.
-    return tag != GetStaticUids()->current;
+    return tag != canvasPtr->currentUid;
 }
 
 void VexaTagIndexAdd(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         Tk_Uid tag)
 {
     if (canvasPtr == nullptr || (canvasPtr->flags & TAG_INDEX_STALE)
-            || !Indexed(tag)) {
+            || !Indexed(canvasPtr, tag)) {
         return;
     }
     uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
@@ -228,7 +228,7 @@ void VexaTagIndexRemove(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         Tk_Uid tag)
 {
     if (canvasPtr == nullptr || (canvasPtr->flags & TAG_INDEX_STALE)
-            || !Indexed(tag)) {
+            || !Indexed(canvasPtr, tag)) {
         return;
     }
     uintptr_t *valuePtr = VexaWordMapFind(&canvasPtr->tagIndex,
@@ -336,7 +336,7 @@ void VexaTagSnapshotApply(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
 static int TagIndexLookup(PathCanvasRecord *canvasPtr, Tk_Uid uid,
         PathItem **itemPtrPtr)
 {
-    if (!Indexed(uid) || canvasPtr->rootItem == nullptr) {
+    if (!Indexed(canvasPtr, uid) || canvasPtr->rootItem == nullptr) {
         return 0;
     }
     TagIndexCurrent(canvasPtr);
