@@ -1,8 +1,9 @@
 # Hit tests of curved items: paths of arcs and Béziers and prects with
 # round corners, crowded so that every point lies over several of them and
-# their outlines are flattened and measured. Also the memory an item takes,
-# made and then once hit-tested everywhere (what cached geometry costs),
-# measured in a child process per case.
+# their outlines are flattened and measured; and their full redraw. Also
+# the memory an item takes, made and drawn, and then once hit-tested
+# everywhere (what cached geometry costs), measured in a child process per
+# case.
 #   TCLLIBPATH=build tests/with-xvfb wish bench/curves.tcl ?-items 5000?
 # Each per-call figure is the median of up to -calls calls, stopped after
 # -budget ms.
@@ -26,7 +27,8 @@ proc newCanvas {} {
 }
 
 # kind: path (an arc, a quadratic and a cubic per item), prect (round
-# corners), or rotated (the paths under a rotating group matrix).
+# corners), rotated (the paths under a rotating group matrix), or arcs
+# (four half circles per path).
 proc make {kind n} {
     global opt
     expr {srand(3)}
@@ -41,6 +43,13 @@ proc make {kind n} {
         if {$kind eq "prect"} {
             .c create prect $x $y [expr {$x + $s}] [expr {$y + $s * 0.7}] \
                 -rx [expr {$s / 4}] -fill "" -stroke black -strokewidth 2
+        } elseif {$kind eq "arcs"} {
+            set h [expr {$s / 2}]
+            .c create path [format \
+                "M %g %g A %g %g 0 0 1 %g %g A %g %g 0 0 1 %g %g A %g %g 0 0 1 %g %g A %g %g 0 0 1 %g %g Z" \
+                $x $y $h $h [expr {$x + $s}] $y $h $h [expr {$x + $s}] [expr {$y + $s}] \
+                $h $h $x [expr {$y + $s}] $h $h $x $y] \
+                -fill "" -stroke navy -strokewidth 1.5
         } else {
             set h [expr {$s / 2}]
             .c create path [format \
@@ -123,10 +132,10 @@ set labels {
     overlappingbig "find overlapping 150x150 (ms)"
     motion "10 pointer motions, <Enter> bound (ms)"
     fullredraw "full redraw (ms)"
-    memory "memory made (bytes per item)"
+    memory "memory made and drawn (bytes per item)"
     memtouched "memory after hit tests (bytes per item)"
 }
-set kinds {path prect rotated}
+set kinds {path prect rotated arcs}
 set head [format "%-42s" "$opt(-items) items"]
 foreach kind $kinds {
     append head [format " %10s" $kind]

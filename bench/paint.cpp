@@ -211,7 +211,8 @@ void BM_RawCairo(benchmark::State &state)
 // 5000 paths of four half-circle arcs each (what a path item with arcs
 // holds), stroked 1.5 wide on 800 x 600, as a repaint draws them: with
 // the arcs converted to cubics on every drawing (arg 0) or the segments
-// kept per path from the drawing before (arg 1).
+// kept per path from the drawing before (arg 1). BM_ArcPathsBuilt only
+// builds the paths, which is all the kept segments save.
 const int kArcPaths = 5000;
 
 struct ArcScene {
@@ -280,9 +281,24 @@ void BM_ArcPaths(benchmark::State &state)
     VexaFree(ctx);
 }
 
+void BM_ArcPathsBuilt(benchmark::State &state)
+{
+    ArcScene scene;
+    bool keep = state.range(0) != 0;
+    PathContext ctx = VexaInitSurface(800, 600);
+    for (auto _ : state) {
+        for (size_t i = 0; i < scene.atoms.size(); i++) {
+            VexaMakePathKept(ctx, scene.atoms[i], &scene.style,
+                    keep ? &scene.kept[i] : nullptr);
+        }
+    }
+    VexaFree(ctx);
+}
+
 BENCHMARK(BM_DrawingContext)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawCairo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ArcPaths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ArcPathsBuilt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps each benchmark's time so the ratio can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -167,9 +167,13 @@ int VexaMakePathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
         VexaKeptArcsRelease(keptPtr);
         vxFree(keep.made);
     } else if (keep.made != nullptr) {
+        // A copy of the exact size: shrinking in place would keep the
+        // allocator's larger block.
         VexaKeptArcsRelease(keptPtr);
-        *keptPtr = (VexaKeptArcs *) vxRealloc(keep.made,
-                sizeof(VexaKeptArcs) + keep.made->length * sizeof(double));
+        size_t bytes = VexaKeptArcsBytes(keep.made);
+        *keptPtr = (VexaKeptArcs *) vxAlloc(bytes);
+        memcpy(*keptPtr, keep.made, bytes);
+        vxFree(keep.made);
     } else if (keep.next != keep.end) {
         // Fewer arcs than kept: the owner missed a change; start over.
         VexaKeptArcsRelease(keptPtr);
