@@ -18,6 +18,12 @@ namespace {
 
 const int kEntryHead = 5;
 
+// The bytes of kept records a thread may hold: a repaint saves little per
+// arc, so beyond this the arcs are simply converted again (items belong to
+// their canvas's thread, which makes and frees their records).
+const size_t kKeptBudget = 4u << 20;
+thread_local size_t keptBytes = 0;
+
 double *Entries(VexaKeptArcs *kept)
 {
     return reinterpret_cast<double *>(kept + 1);
@@ -171,8 +177,11 @@ int VexaMakePathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
         // allocator's larger block.
         VexaKeptArcsRelease(keptPtr);
         size_t bytes = VexaKeptArcsBytes(keep.made);
-        *keptPtr = (VexaKeptArcs *) vxAlloc(bytes);
-        memcpy(*keptPtr, keep.made, bytes);
+        if (keptBytes + bytes <= kKeptBudget) {
+            *keptPtr = (VexaKeptArcs *) vxAlloc(bytes);
+            memcpy(*keptPtr, keep.made, bytes);
+            keptBytes += bytes;
+        }
         vxFree(keep.made);
     } else if (keep.next != keep.end) {
         // Fewer arcs than kept: the owner missed a change; start over.
@@ -183,6 +192,8 @@ int VexaMakePathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
 
 void VexaKeptArcsRelease(VexaKeptArcs **keptPtr)
 {
+    size_t bytes = VexaKeptArcsBytes(*keptPtr);
+    keptBytes -= bytes < keptBytes ? bytes : keptBytes;
     vxFree(*keptPtr);
     *keptPtr = nullptr;
 }

@@ -234,4 +234,30 @@ TEST(PathMake, KeptArcsOnlyWhereTheyServe) {
     VexaFreeAtoms(arcs);
 }
 
+// A thread keeps at most a few megabytes of arcs: past that, drawings
+// convert as before and keep nothing, and what is released makes room.
+TEST(PathMake, KeptArcsStayWithinABudget) {
+    Recorder rec;
+    PathAtom *arcs = Parse("M 0 0 A 5 5 0 0 1 10 0 A 5 5 0 0 1 0 0");
+    std::vector<double> plain = Calls(rec, arcs, nullptr);
+    std::vector<VexaKeptArcs *> kept(1 << 16, nullptr);
+    size_t held = 0;
+    for (VexaKeptArcs *&k : kept) {
+        EXPECT_EQ(Calls(rec, arcs, &k), plain);
+        held += VexaKeptArcsBytes(k);
+    }
+    EXPECT_EQ(kept.back(), nullptr) << "64k records pass the budget";
+    EXPECT_LE(held, (size_t) 4 << 20);
+    EXPECT_GT(held, (size_t) 3 << 20);
+    VexaKeptArcsRelease(&kept.front());
+    VexaKeptArcs *again = nullptr;
+    Calls(rec, arcs, &again);
+    EXPECT_NE(again, nullptr) << "a release makes room";
+    VexaKeptArcsRelease(&again);
+    for (VexaKeptArcs *&k : kept) {
+        VexaKeptArcsRelease(&k);
+    }
+    VexaFreeAtoms(arcs);
+}
+
 }  // namespace
