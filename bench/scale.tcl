@@ -18,24 +18,7 @@ array set opt {-sizes {10000 100000} -calls 15 -budget 1500 -width 1000
 array set opt $argv
 wm geometry . +0+0
 
-# `update` runs the idle repaint; the pointer query is a round trip that
-# the server answers only after the drawing requests before it.
-proc sync {w} {
-    update
-    winfo pointerxy $w
-}
-
-proc rss {} {
-    set f [open /proc/self/status]
-    set kb 0
-    foreach line [split [read $f] \n] {
-        if {[string match VmRSS:* $line]} {
-            set kb [lindex $line 1]
-        }
-    }
-    close $f
-    return $kb
-}
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 # Random rectangles over a region scaled to keep the density of n items.
 proc makeCoords {n} {
@@ -70,31 +53,6 @@ proc create {c coords} {
         $c create rectangle {*}$xy -fill red -outline blue -tags [list r$i]
         incr i
     }
-}
-
-# The median time in ms of script, run with k = 0, 1, ... as the call
-# number, within the call and time budget.
-proc percall {script} {
-    global opt
-    set times {}
-    set start [clock milliseconds]
-    for {set k 0} {$k < $opt(-calls)} {incr k} {
-        set t0 [clock microseconds]
-        uplevel 1 [list set k $k]
-        uplevel 1 $script
-        lappend times [expr {([clock microseconds] - $t0) / 1000.0}]
-        if {$k >= 2 && [clock milliseconds] - $start > $opt(-budget)} {
-            break
-        }
-    }
-    set times [lsort -real $times]
-    lindex $times [expr {[llength $times] / 2}]
-}
-
-proc timeit {script} {
-    set t0 [clock microseconds]
-    uplevel 1 $script
-    expr {([clock microseconds] - $t0) / 1000.0}
 }
 
 proc workload {cmd n coords} {
