@@ -312,7 +312,16 @@ proc fz::genBind {} {
         {}
     }]
     list .c bind [anyTag] [pick {<Enter> <Leave> <Motion> <ButtonPress-1>
-        <ButtonRelease-1> <Key> <Double-1> <Bogus>}] $script
+        <ButtonRelease-1> <Key> <Double-1> <Bogus>}] [list fz::fire $script]
+}
+# Runs a binding's script, at most 100 times for each fuzzed command: an
+# <Enter> that makes an item under the pointer enters that one, and so on
+# for ever, on Tk's canvas as well; that is the script's loop, not a hang.
+proc fz::fire {script} {
+    variable fired
+    if {[incr fired] <= 100} {
+        uplevel #0 $script
+    }
 }
 proc fz::genEvent {} {
     set x [expr {[rnd 260] - 30}]
@@ -546,6 +555,7 @@ proc fz::logCommand {cmd} {
 
 proc fz::runOne {cmd} {
     variable count
+    variable fired 0
     incr count
     ensureCanvas
     logCommand $cmd
