@@ -853,7 +853,16 @@ int VexaCairoContext::Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
         }
     }
     cairo_surface_mark_dirty(img);
-    if (width > 0.0 && height > 0.0 && std::isfinite(width) && std::isfinite(height)) {
+    // Cairo refuses a transformation whose determinant is not a finite
+    // number other than 0 (a width and height of 1e300 make one) by going
+    // into an error state, in which it loses the source it is given: such
+    // an image is not drawn.
+    cairo_matrix_t m;
+    cairo_get_matrix(c->cr, &m);
+    cairo_matrix_scale(&m, width / block.width, height / block.height);
+    double det = m.xx * m.yy - m.yx * m.xy;
+    if (width > 0.0 && height > 0.0 && std::isfinite(width) && std::isfinite(height)
+            && std::isfinite(det) && det != 0.0) {
         cairo_t *cr = c->cr;
         cairo_save(cr);
         cairo_translate(cr, x, y);
