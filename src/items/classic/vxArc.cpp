@@ -210,33 +210,16 @@ static int CreateArc(Tcl_Interp *interp, VexaCanvas canvas,
     arcPtr->center2[0] = arcPtr->center2[1] = 0.0;
     memset(&arcPtr->outlineKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
-            optionSpecs);
-    if (Tk_InitOptions(interp, (char *) arcPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
-        goto error;
-    }
-    {
-        int i = VexaFirstOptionWord(1, objc, objv);
-        if (ArcCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
-                || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i,
-                    false) != TCL_OK) {
-            goto error;
-        }
-    }
-    return TCL_OK;
-
-error:
-    DeleteArc(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-    return TCL_ERROR;
+    return VexaCreateClassicItem(interp, canvas, itemPtr,
+            VexaFirstOptionWord(1, objc, objv), objc, objv);
 }
 
 // Applies options and rebuilds both GCs; a failed call restores every
-// option and changes nothing.
+// option and changes nothing (flags 0, a new item, saves nothing).
 static int ConfigureArc(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags)
 {
-    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, flags != 0);
 }
 
 // An angle brought into one turn: what is left after whole turns (toward

@@ -26,25 +26,33 @@ int VexaPointCoordWords(int objc, Tcl_Obj *const objv[])
     return (objc < 2) ? objc : VexaFirstOptionWord(1, 2, objv);
 }
 
-int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+int VexaCreateClassicItem(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int coordWords, int objc, Tcl_Obj *const objv[])
 {
-    if (objc == 0) {
-        Tcl_Panic("canvas did not pass any coords\n");
-    }
     PathItemType *typePtr = itemPtr->typePtr;
     itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             typePtr->optionSpecs);
-    int n = VexaPointCoordWords(objc, objv);
+    int n = coordWords;
     if (Tk_InitOptions(interp, (char *) itemPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas)) != TCL_OK
-            || typePtr->coordProc(interp, canvas, itemPtr, n, objv) != TCL_OK
+            || (n > 0 && typePtr->coordProc(interp, canvas, itemPtr, n, objv)
+                    != TCL_OK)
             || typePtr->configProc(interp, canvas, itemPtr, objc - n, objv + n,
                     0) != TCL_OK) {
         typePtr->deleteProc(canvas, itemPtr, Vexa_CanvasDisplay(canvas));
         return TCL_ERROR;
     }
     return TCL_OK;
+}
+
+int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    if (objc == 0) {
+        Tcl_Panic("canvas did not pass any coords\n");
+    }
+    return VexaCreateClassicItem(interp, canvas, itemPtr,
+            VexaPointCoordWords(objc, objv), objc, objv);
 }
 
 int VexaCoordCountError(Tcl_Interp *interp, const char *codeType,

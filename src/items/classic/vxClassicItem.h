@@ -23,10 +23,15 @@ int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr);
 // starts the options when it looks like "-name".
 int VexaPointCoordWords(int objc, Tcl_Obj *const objv[]);
 
-// The create procedure of a one-point item whose record fields are set up:
-// the option defaults, then the type's coords procedure with the point's
-// words and its configure procedure with the rest. On failure the type's
-// delete procedure releases what was taken and the result is TCL_ERROR.
+// The end of every classic create procedure, once the record's fields are
+// set up: the option defaults, then the type's coords procedure with the
+// first coordWords words (none: the coordinates stay as set up) and its
+// configure procedure with the rest, flags 0 (a new item: nothing to save
+// for a restore). On failure the type's delete procedure releases what was
+// taken and the result is TCL_ERROR.
+int VexaCreateClassicItem(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int coordWords, int objc, Tcl_Obj *const objv[]);
+// The create procedure of a one-point item whose record fields are set up.
 int VexaCreatePointItem(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
 

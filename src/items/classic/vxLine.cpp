@@ -308,33 +308,17 @@ static int CreateLine(Tcl_Interp *interp, VexaCanvas canvas,
     memset(&linePtr->outlineKey, 0, sizeof(VexaGCKey));
     memset(&linePtr->arrowKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
-            optionSpecs);
-    if (Tk_InitOptions(interp, (char *) linePtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
-        goto error;
-    }
-    {
-        int i = VexaFirstOptionWord(1, objc, objv);
-        if (LineCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
-                || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i,
-                    false) != TCL_OK) {
-            goto error;
-        }
-    }
-    return TCL_OK;
-
-error:
-    DeleteLine(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-    return TCL_ERROR;
+    return VexaCreateClassicItem(interp, canvas, itemPtr,
+            VexaFirstOptionWord(1, objc, objv), objc, objv);
 }
 
 // Applies options and rebuilds the GCs and arrowheads; a failed call
-// restores every option and changes nothing.
+// restores every option and changes nothing (flags 0, a new item, saves
+// nothing).
 static int ConfigureLine(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags)
 {
-    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, flags != 0);
 }
 
 // The body of configure. A new item needs no saved values: a failure

@@ -186,25 +186,8 @@ static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     polyPtr->addedClosingPoint = 0;
     memset(&polyPtr->outlineKey, 0, sizeof(VexaGCKey));
 
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
-    if (Tk_InitOptions(interp, (char *) polyPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
-        goto error;
-    }
-    {
-        int i = VexaFirstOptionWord(0, objc, objv);
-        if ((i > 0 && PolygonCoords(interp, canvas, itemPtr, i, objv)
-                    != TCL_OK)
-                || ConfigurePolygon(interp, canvas, itemPtr, objc - i, objv + i,
-                    0) != TCL_OK) {
-            goto error;
-        }
-    }
-    return TCL_OK;
-
-error:
-    DeletePolygon(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-    return TCL_ERROR;
+    return VexaCreateClassicItem(interp, canvas, itemPtr,
+            VexaFirstOptionWord(0, objc, objv), objc, objv);
 }
 
 // Applies options and rebuilds both GCs for the current variant; a failed

@@ -224,36 +224,20 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
     roPtr->fillGC = None;
     memset(&roPtr->outlineKey, 0, sizeof(VexaGCKey));
     memset(&roPtr->fillKey, 0, sizeof(VexaGCKey));
-    int i;
-
     // Every new item first takes the default outline colour and then,
     // usually, gives it up for the one its options name: the canvas window
     // keeps black so that Tk does not free and allocate it again per item.
     VexaPinColor(Vexa_CanvasInterp(canvas), Vexa_CanvasTkwin(canvas), nullptr);
-    itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas), optionSpecs);
-    if (Tk_InitOptions(interp, (char *) roPtr, itemPtr->optionTable,
-                Vexa_CanvasTkwin(canvas)) != TCL_OK) {
-        goto error;
-    }
-    i = VexaFirstOptionWord(1, objc, objv);
-    if (RectOvalCoords(interp, canvas, itemPtr, i, objv) != TCL_OK
-            || ApplyOptions(interp, canvas, itemPtr, objc - i, objv + i, false)
-                    != TCL_OK) {
-        goto error;
-    }
-    return TCL_OK;
-
-error:
-    DeleteRectOval(canvas, itemPtr, Tk_Display(Vexa_CanvasTkwin(canvas)));
-    return TCL_ERROR;
+    return VexaCreateClassicItem(interp, canvas, itemPtr,
+            VexaFirstOptionWord(1, objc, objv), objc, objv);
 }
 
 // Applies options and rebuilds both GCs for the current variant; a failed
-// call changes nothing.
+// call changes nothing (flags 0, a new item, saves nothing).
 static int ConfigureRectOval(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int flags)
 {
-    return ApplyOptions(interp, canvas, itemPtr, objc, objv, true);
+    return ApplyOptions(interp, canvas, itemPtr, objc, objv, flags != 0);
 }
 
 // The body of configure. A new item needs no saved values: a failure
