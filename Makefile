@@ -9,6 +9,9 @@
 #                        SECONDS=n (default 60) from a clock seed, or
 #                        SEEDS=a-b [COMMANDS=n] for exactly those seeds
 #   make install         install into Tcl's package directory
+#   make package         the Debian package, build-package/vexa_<version>_<arch>.deb
+#   make check-package   make package, then install it, try it and remove it
+#                        (root: dpkg -i)
 #   make doc             doc/manual.md and its pictures from doc/vexa.n
 
 NPROC  := $(shell nproc 2>/dev/null || echo 2)
@@ -17,7 +20,7 @@ CTEST  ?= ctest
 CTEST_FLAGS ?= --output-on-failure -j$(NPROC)
 
 .PHONY: all deps build check demo check-sanitize check-valgrind bench install clean \
-	fuzz-tcl sanitize-build doc
+	fuzz-tcl sanitize-build doc package check-package
 
 all: build
 
@@ -77,5 +80,16 @@ doc: build
 install: build
 	$(CMAKE) --install build
 
+# Debian's binary Tcl packages live in /usr/lib/tcltk/<multiarch>.
+MULTIARCH := $(shell g++ -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
+package: deps
+	$(CMAKE) -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DVEXA_TCL_PKGDIR=/usr/lib/tcltk/$(MULTIARCH) -DVEXA_DEBIAN_PACKAGE=ON
+	$(CMAKE) --build build-package -j$(NPROC) --target vexa vexa_manpage
+	cd build-package && cpack -G DEB
+
+check-package: package
+	scripts/check-package build-package
+
 clean:
-	rm -rf build build-sanitize build-valgrind
+	rm -rf build build-sanitize build-valgrind build-package
