@@ -645,6 +645,13 @@ void EditItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr, Edit edit)
     if (!narrow) {
         Vexa_CanvasEventuallyRedraw(canvasPtr, x1, y1, x2, y2);
         EventuallyRedrawItem(canvasPtr, itemPtr);
+    } else {
+        // The steps damaged only what they redrew: the spatial index and
+        // the boxes of the groups above must still learn the new box.
+        VexaItemBoxChanged(itemPtr);
+        if (itemPtr->parentPtr != nullptr) {
+            VexaCanvasSetGroupDirtyBbox(itemPtr->parentPtr);
+        }
     }
     itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
 }

@@ -287,11 +287,6 @@ void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr)
 int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
         const VexaBoxWitness *wPtr, int mask, int typeMask)
 {
-    // Nothing here widens or moves the painted area.
-    const int boxFree = PATH_STYLE_FILL_MASK
-            | PATH_STYLE_OPTION_STROKE_DASHARRAY
-            | PATH_STYLE_OPTION_STROKE_LINECAP
-            | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS;
     if (itemExPtr->creating || (mask & typeMask)
             || itemExPtr->header.state != wPtr->state) {
         return 1;
@@ -307,7 +302,7 @@ int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
         }
         mask &= ~PATH_STYLE_OPTION_STROKE;
     }
-    return (mask & ~boxFree) != 0;
+    return (mask & ~kPathBoxFreeOptions) != 0;
 }
 
 static void ClampUnit(double *valuePtr)

@@ -138,6 +138,12 @@ int VexaPathItemSetStyleRef(Tcl_Interp *interp, VexaCanvas canvas,
 int VexaCanvasItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int mask);
 
+// Option bits that never widen, move or hide an item's painted area.
+constexpr int kPathBoxFreeOptions = PATH_STYLE_FILL_MASK
+        | PATH_STYLE_OPTION_STROKE_DASHARRAY
+        | PATH_STYLE_OPTION_STROKE_LINECAP
+        | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS;
+
 // What a configure call may change of an item's box. Taken before the
 // call; VexaPathItemBoxMayChange then answers for the call's mask.
 typedef struct VexaBoxWitness {

@@ -238,12 +238,11 @@ static void DrawPath(VexaCanvas, PathItem *itemPtr, PathContext ctx)
             &pathPtr->bareBbox, &pathPtr->arcs);
 }
 
-// Recomputes the box only when something the box depends on changed.
+// Recomputes the box unless only paint that leaves the area alone changed;
+// an inherited -state counts, since a hidden item has no box.
 static void PathBbox(VexaCanvas, PathItem *itemPtr, int mask)
 {
-    if (mask & (PATH_STYLE_OPTION_MATRIX | PATH_STYLE_OPTION_STROKE
-            | PATH_STYLE_OPTION_STROKE_WIDTH | PATH_CORE_OPTION_PARENT
-            | PATH_CORE_OPTION_STYLE)) {
+    if (mask & ~kPathBoxFreeOptions) {
         ComputePathBbox((PathPathItem *) itemPtr);
     }
 }

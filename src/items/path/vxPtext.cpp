@@ -111,6 +111,20 @@ static double AnchoredStart(PtextItem *ptextPtr, PathRect *inkPtr)
             ptextPtr->textAnchor, inkPtr);
 }
 
+// Where the chain sets no fill the item fills with its own (black), and
+// where it sets no stroke it strokes with its own (none): the root's
+// default stroke never outlines text, nor widens its box.
+static void ApplyOwnDefaults(PtextItem *ptextPtr, PathStyle *stylePtr)
+{
+    if (!(stylePtr->mask & PATH_STYLE_OPTION_FILL)) {
+        stylePtr->fill = ptextPtr->headerEx.style.fill;
+    }
+    if (!(stylePtr->mask & PATH_STYLE_OPTION_STROKE)) {
+        stylePtr->strokeColor = ptextPtr->headerEx.style.strokeColor;
+        stylePtr->strokeGradient = ptextPtr->headerEx.style.strokeGradient;
+    }
+}
+
 static void ComputePtextBbox(PtextItem *ptextPtr)
 {
     PathItemEx *itemExPtr = &ptextPtr->headerEx;
@@ -120,6 +134,7 @@ static void ComputePtextBbox(PtextItem *ptextPtr)
         return;
     }
     PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    ApplyOwnDefaults(ptextPtr, &style);
     PathRect ink;
     double start = AnchoredStart(ptextPtr, &ink);
     PathRect r = {start, ptextPtr->y + ink.y1,
@@ -250,9 +265,7 @@ static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
     VexaPathItemExFree(canvas, &ptextPtr->headerEx);
 }
 
-// Draws the text with the inherited style, except that a chain without a
-// fill fills with the item's own (black) and one without a stroke uses
-// the item's own (none): so the root's default stroke never outlines text.
+// Draws the text with the inherited style and the item's own defaults.
 static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
@@ -260,13 +273,7 @@ static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
         return;
     }
     PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
-    if (!(style.mask & PATH_STYLE_OPTION_FILL)) {
-        style.fill = ptextPtr->headerEx.style.fill;
-    }
-    if (!(style.mask & PATH_STYLE_OPTION_STROKE)) {
-        style.strokeColor = ptextPtr->headerEx.style.strokeColor;
-        style.strokeGradient = ptextPtr->headerEx.style.strokeGradient;
-    }
+    ApplyOwnDefaults(ptextPtr, &style);
     // The ink is placed where the box says it is: its left edge at the
     // anchored start, whatever the first glyph's side bearing.
     PathRect ink;
