@@ -152,6 +152,25 @@ void PathInverseTMatrix(TMatrix *m, TMatrix *mi) {
 
 // Parses {{a b} {c d} {tx ty}}; on failure the matrix is not written.
 int PathGetTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr) {
+    TMatrix m;
+    if (VexaParseTMatrix(interp, list, &m) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    double det = m.a * m.d - m.b * m.c;
+    if (!(fabs(det) >= 1e-6)) {
+        if (interp != NULL) {
+            Tcl_AppendResult(interp, "matrix \"", list,
+                             "\" is close to singular", (char *) NULL);
+        }
+        return TCL_ERROR;
+    }
+    *matrixPtr = m;
+    return TCL_OK;
+}
+
+// The list form alone, singular or not; on failure nothing is written.
+int VexaParseTMatrix(Tcl_Interp *interp, const char *list,
+                     TMatrix *matrixPtr) {
     int argc;
     const char **argv = NULL;
     double tmp[3][2];
@@ -189,14 +208,6 @@ int PathGetTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr) {
         if (interp != NULL) {
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "matrix \"%s\" is inconsistent", list));
-        }
-        return TCL_ERROR;
-    }
-    double det = tmp[0][0] * tmp[1][1] - tmp[0][1] * tmp[1][0];
-    if (!(fabs(det) >= 1e-6)) {
-        if (interp != NULL) {
-            Tcl_AppendResult(interp, "matrix \"", list,
-                             "\" is close to singular", (char *) NULL);
         }
         return TCL_ERROR;
     }

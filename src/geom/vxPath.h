@@ -169,10 +169,15 @@ void PathApplyTMatrixToPoint(TMatrix *m, double in[2], double out[2]);
 void MMulTMatrix(TMatrix *m1, TMatrix *m2);
 void PathInverseTMatrix(TMatrix *m, TMatrix *mi);
 int PathGetTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr);
+int VexaParseTMatrix(Tcl_Interp *interp, const char *list, TMatrix *matrixPtr);
 int PathGetTclObjFromTMatrix(Tcl_Interp *interp, TMatrix *matrixPtr,
                              Tcl_Obj **listObjPtrPtr);
 
 int TableLookup(LookupTable *map, int n, int from);
+
+/* ::vx::matrix: matrices in the -matrix list form; needs no window. */
+int VexaMatrixObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
+                     Tcl_Obj *const objv[]);
 int ObjectIsEmpty(Tcl_Obj *objPtr);
 void PathParseDashToArray(Tk_Dash *dash, double width, int *len,
                           float **arrayPtrPtr);

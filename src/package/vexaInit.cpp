@@ -74,6 +74,8 @@ int Vexa_Init(Tcl_Interp *interp)
     }
     Tcl_CreateObjCommand(interp, "::vx::pixelalign", PixelAlignObjCmd,
             nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "::vx::matrix", VexaMatrixObjCmd, nullptr,
+            nullptr);
     PathGradientInit(interp);
     SurfaceInit(interp);
     PathStyleInit(interp);
