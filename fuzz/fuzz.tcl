@@ -493,7 +493,8 @@ proc fz::check {} {
     if {![winfo exists .c]} {
         return
     }
-    set all [lsort -integer [.c find all]]
+    # find all leaves the root out; the tree walk starts there.
+    set all [lsort -integer [concat 0 [.c find all]]]
     # Every item's parent exists and lists it.
     foreach id $all {
         if {$id == 0} {

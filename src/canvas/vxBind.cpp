@@ -166,8 +166,7 @@ PathItem *FindPicked(PathCanvasRecord *canvasPtr, double x, double y)
     return foundPtr;
 }
 
-// Drops the last "current" of the item's tags; the list's last tag fills
-// the slot.
+// Drops the last "current" of the item's tags.
 void RemoveCurrentTag(PathItem *itemPtr)
 {
     ItemTagList *listPtr = itemPtr->pathTagsPtr;
@@ -177,8 +176,7 @@ void RemoveCurrentTag(PathItem *itemPtr)
     Tk_Uid current = GetStaticUids()->current;
     for (int i = listPtr->count - 1; i >= 0; i--) {
         if (listPtr->uids[i] == current) {
-            listPtr->uids[i] = listPtr->uids[listPtr->count - 1];
-            listPtr->count--;
+            VexaRemoveTagAt(listPtr, i);
             return;
         }
     }

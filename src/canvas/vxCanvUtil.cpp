@@ -379,6 +379,15 @@ static ItemTagList *FreeInlineRoom(char *recordPtr, int internalOffset)
     return roomPtr->inlined ? nullptr : roomPtr;
 }
 
+// Drops one tag; the tags after it close up, so the others keep their
+// order (scripts read gettags as Tk 8.6.13 keeps it).
+void VexaRemoveTagAt(ItemTagList *listPtr, int index)
+{
+    memmove(listPtr->uids + index, listPtr->uids + index + 1,
+            (listPtr->count - index - 1) * sizeof(Tk_Uid));
+    listPtr->count--;
+}
+
 // Appends a tag unless the item has it already; grows by five slots.
 void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag)
 {

@@ -70,25 +70,6 @@ double RoundPixels(double d)
     return (d > 0) ? floor(d + 0.5) : ceil(d - 0.5);
 }
 
-// Whether a tagOrId names the root itself ("root" or its id 0), rather
-// than matching it among others, as "all" or a negation does.
-static bool NamesRoot(Tcl_Obj *tagObj)
-{
-    int n;
-    return strcmp(Tcl_GetString(tagObj), "root") == 0
-            || (Tcl_GetIntFromObj(nullptr, tagObj, &n) == TCL_OK && n == 0);
-}
-
-// Whether the root stands for itself among the matches of tagObj: when it
-// is named, or for "all", where acting on the root (and so on its children)
-// is acting on every item. A negation or another expression that happens to
-// match the root means the items it matches, as on Tk's canvas: moving,
-// scaling or measuring the root would take in items it does not match.
-static bool RootActs(Tcl_Obj *tagObj)
-{
-    return NamesRoot(tagObj) || strcmp(Tcl_GetString(tagObj), "all") == 0;
-}
-
 // Collects every match of tagObj; ids, so that deletions in between are safe.
 int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         std::vector<int> &ids)
@@ -123,13 +104,11 @@ int ForOutermostMatches(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj, Act act)
         return TCL_ERROR;
     }
     VexaOrderKeysCurrent(canvasPtr);
-    bool skipRoot = !RootActs(tagObj);
     bool covering = false;
     uint64_t coverEnd = 0;   // the keys of the covered run lie below it
     for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
             itemPtr = search.Next()) {
-        if ((covering && itemPtr->orderKey < coverEnd)
-                || (skipRoot && itemPtr->id == 0)) {
+        if (covering && itemPtr->orderKey < coverEnd) {
             continue;
         }
         covering = false;
@@ -178,10 +157,22 @@ int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
-// Deletes every match; the root is refused only when named alone.
+// Deletes every match. The root, which only its own name matches, is
+// refused before anything is deleted.
 int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
+    for (int i = 2; i < objc; i++) {
+        Search search;
+        if (search.Scan(canvasPtr, objv[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (TagSearchIsRootOnly(*search.Ptr())) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                    "the root item cannot be deleted", -1));
+            return TCL_ERROR;
+        }
+    }
     for (int i = 2; i < objc; i++) {
         const char *arg = Tcl_GetString(objv[i]);
         if (strcmp(arg, "all") == 0) {
@@ -203,14 +194,6 @@ int DeleteCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             std::reverse(ids.begin(), ids.end());
         }
         for (int id : ids) {
-            if (id == 0) {
-                if (NamesRoot(objv[i])) {
-                    Tcl_SetObjResult(interp, Tcl_NewStringObj(
-                            "the root item cannot be deleted", -1));
-                    return TCL_ERROR;
-                }
-                continue;
-            }
             PathItem *itemPtr = ItemById(canvasPtr, id);
             if (itemPtr != nullptr) {
                 ItemDelete(canvasPtr, itemPtr);
@@ -312,12 +295,9 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
             != TCL_OK) {
         return TCL_ERROR;
     }
-    // As in Tk's canvas, "itemconfigure all ..." configures the items: the
-    // root, which has other options (or refuses them), only when named.
-    bool skipRoot = !NamesRoot(objv[2]);
     for (int id : ids) {
         PathItem *itemPtr = ItemById(canvasPtr, id);
-        if (itemPtr == nullptr || (id == 0 && skipRoot)) {
+        if (itemPtr == nullptr) {
             continue;
         }
         EventuallyRedrawItem(canvasPtr, itemPtr);
@@ -445,9 +425,6 @@ int MovetoCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             return TCL_ERROR;
         }
         firstPtr = search.First();
-        if (firstPtr != nullptr && firstPtr->id == 0 && !RootActs(objv[2])) {
-            firstPtr = search.Next();
-        }
     }
     if (firstPtr == nullptr) {
         return TCL_OK;
@@ -480,12 +457,8 @@ int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         if (search.Scan(canvasPtr, objv[i]) != TCL_OK) {
             return TCL_ERROR;
         }
-        bool skipRoot = !RootActs(objv[i]);
         for (PathItem *itemPtr = search.First(); itemPtr != nullptr;
                 itemPtr = search.Next()) {
-            if (skipRoot && itemPtr->id == 0) {
-                continue;
-            }
             // A group's box is its children's, none once they are gone
             // (delete all leaves the root with the box it last had).
             if (itemPtr->typePtr == &tkGroupType) {
@@ -542,7 +515,7 @@ int DistanceCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
-// Removes every occurrence of a tag; the last tag fills each removed slot.
+// Removes every occurrence of a tag.
 int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[])
 {
@@ -564,8 +537,7 @@ int DtagCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         }
         for (int i = listPtr->count - 1; i >= 0; i--) {
             if (listPtr->uids[i] == tag) {
-                listPtr->uids[i] = listPtr->uids[listPtr->count - 1];
-                listPtr->count--;
+                VexaRemoveTagAt(listPtr, i);
                 VexaTagIndexRemove(canvasPtr, itemPtr, tag);
             }
         }

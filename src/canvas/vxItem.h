@@ -283,6 +283,7 @@ VexaGroupState *VexaGroupStateOf(PathItem *groupPtr);
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr);
 void VexaFreeTagList(ItemTagList *listPtr);
 void VexaAddTagToItem(PathItem *itemPtr, Tk_Uid tag);
+void VexaRemoveTagAt(ItemTagList *listPtr, int index);
 
 // Header boxes.
 void TranslateItemHeader(PathItem *itemPtr, double deltaX, double deltaY);

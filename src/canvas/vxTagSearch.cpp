@@ -737,16 +737,26 @@ int TagSearchEvalExpr(TagExpression *exprPtr, PathItem *itemPtr)
     return EvalExpr(GetStaticUids(), exprPtr, itemPtr);
 }
 
+// The search names the root alone: its id 0 or the word "root".
+int TagSearchIsRootOnly(TagSearchState *searchPtr)
+{
+    return searchPtr->type == SEARCH_TYPE_ROOT
+            || (searchPtr->type == SEARCH_TYPE_ID && searchPtr->id == 0);
+}
+
 // Whether one item satisfies the search, whatever its place in the tree.
+// The root is matched only when named (its id or "root"): "all", tags and
+// expressions stand for the items, as on Tk's canvas, which has no root.
 int TagSearchMatches(TagSearchState *searchPtr, PathItem *itemPtr)
 {
+    if (itemPtr == searchPtr->canvas->rootItem) {
+        return TagSearchIsRootOnly(searchPtr);
+    }
     switch (searchPtr->type) {
     case SEARCH_TYPE_ID:
         return itemPtr->id == searchPtr->id;
     case SEARCH_TYPE_ALL:
         return 1;
-    case SEARCH_TYPE_ROOT:
-        return itemPtr == searchPtr->canvas->rootItem;
     case SEARCH_TYPE_TAG:
         return HasTag(itemPtr, searchPtr->expression->uid);
     case SEARCH_TYPE_EXPR:
@@ -762,7 +772,8 @@ int TagSearchMatches(TagSearchState *searchPtr, PathItem *itemPtr)
 int VexaItemHasMatchedAncestor(TagSearchState *searchPtr, PathItem *itemPtr)
 {
     if (searchPtr->type == SEARCH_TYPE_ALL) {
-        return itemPtr->parentPtr != nullptr;
+        return itemPtr->parentPtr != nullptr
+                && itemPtr->parentPtr != searchPtr->canvas->rootItem;
     }
     for (PathItem *p = itemPtr->parentPtr; p != nullptr; p = p->parentPtr) {
         if (TagSearchMatches(searchPtr, p)) {
@@ -770,13 +781,6 @@ int VexaItemHasMatchedAncestor(TagSearchState *searchPtr, PathItem *itemPtr)
         }
     }
     return 0;
-}
-
-// The search names the root alone: its id 0 or the word "root".
-int TagSearchIsRootOnly(TagSearchState *searchPtr)
-{
-    return searchPtr->type == SEARCH_TYPE_ROOT
-            || (searchPtr->type == SEARCH_TYPE_ID && searchPtr->id == 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -868,17 +872,22 @@ static PathItem *WalkArray(TagSearchState *searchPtr, int index)
     return Exhausted(searchPtr);
 }
 
-// Starts a tag or expression walk at the root, from the array if it is
-// current.
+// Starts a walk of "all", a tag or an expression after the root (always
+// first in tree order, and never matched by them), from the array if it
+// is current.
 static PathItem *WalkAll(TagSearchState *searchPtr)
 {
     PathCanvasRecord *canvasPtr = searchPtr->canvas;
+    PathItem *rootPtr = canvasPtr->rootItem;
+    if (rootPtr == nullptr) {
+        return Exhausted(searchPtr);
+    }
     searchPtr->orderPtr = TreeOrder(canvasPtr);
     if (searchPtr->orderPtr != nullptr) {
         searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
-        return WalkArray(searchPtr, 0);
+        return WalkArray(searchPtr, 1);
     }
-    return WalkFrom(searchPtr, canvasPtr->rootItem, nullptr);
+    return WalkFrom(searchPtr, VexaTreeNext(rootPtr), rootPtr);
 }
 
 PathItem *TagSearchFirst(TagSearchState *searchPtr)
@@ -908,22 +917,14 @@ PathItem *TagSearchFirst(TagSearchState *searchPtr)
         return Found(searchPtr, itemPtr, prevPtr);
     }
     case SEARCH_TYPE_ALL:
-        if (rootPtr == nullptr) {
-            return Exhausted(searchPtr);
-        }
-        searchPtr->orderPtr = TreeOrder(canvasPtr);
-        if (searchPtr->orderPtr != nullptr) {
-            searchPtr->orderEpoch = searchPtr->orderPtr->epoch;
-            searchPtr->orderIndex = 0;
-        }
-        return Found(searchPtr, rootPtr, nullptr);
+        return WalkAll(searchPtr);
     case SEARCH_TYPE_ROOT:
         searchPtr->searchOver = 1;
         return Found(searchPtr, rootPtr, nullptr);
     case SEARCH_TYPE_TAG: {
         PathItem *itemPtr;
         if (TagIndexLookup(canvasPtr, searchPtr->expression->uid, &itemPtr)) {
-            if (itemPtr == nullptr) {
+            if (itemPtr == nullptr || itemPtr == rootPtr) {
                 return Exhausted(searchPtr);
             }
             // The only item with the tag: nothing can follow it.
@@ -956,8 +957,12 @@ PathItem *TagSearchNext(TagSearchState *searchPtr)
         searchPtr->orderPtr = nullptr;
     }
     PathItem *prevPtr = searchPtr->previousItem;
-    PathItem *itemPtr = (prevPtr == nullptr) ? searchPtr->canvas->rootItem
-            : VexaTreeNext(prevPtr);
+    if (prevPtr == nullptr) {
+        // Only the root has no predecessor, and the walks that go on never
+        // return it.
+        prevPtr = searchPtr->canvas->rootItem;
+    }
+    PathItem *itemPtr = (prevPtr == nullptr) ? nullptr : VexaTreeNext(prevPtr);
     if (itemPtr == nullptr) {
         return Exhausted(searchPtr);
     }
@@ -1269,7 +1274,10 @@ static int FindInto(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
             Tcl_WrongNumArgs(interp, first + 1, objv, nullptr);
             return TCL_ERROR;
         }
-        for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
+        // Every item but the root, as "withtag all".
+        for (PathItem *itemPtr = (canvasPtr->rootItem == nullptr) ? nullptr
+                    : VexaCanvasItemIteratorNext(canvasPtr->rootItem);
+                itemPtr != nullptr;
                 itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
             sink.Act(itemPtr);
         }

@@ -81,7 +81,9 @@ TEST_F(TagSearchHelpers, MatchedAncestors)
 {
     const struct { const char *tag; int item; int matches; int ancestor; }
     cases[] = {
-        {"all", 0, 1, 0}, {"all", 4, 1, 1}, {"all", 3, 1, 1},
+        // The root is matched only when named, never by "all" or a negation.
+        {"all", 0, 0, 0}, {"all", 4, 1, 0}, {"all", 3, 1, 1}, {"!u", 0, 0, 0},
+        {"!u", 2, 1, 1}, {"0", 0, 1, 0},
         {"t", 1, 1, 0}, {"t", 2, 1, 1}, {"t", 3, 0, 1}, {"t", 4, 1, 0},
         {"u", 3, 1, 0}, {"2", 3, 0, 1}, {"2", 2, 1, 0}, {"3", 3, 1, 0},
         {"root", 4, 0, 1}, {"root", 0, 1, 0}, {"t && !u", 3, 0, 1},
