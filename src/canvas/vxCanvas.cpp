@@ -173,22 +173,46 @@ PathItemType *Vexa_GetItemTypes(void)
 // Finds the one type whose name begins with name; null when none or several.
 PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
 {
+    // Tk programs abbreviate Tk's own types ("poly", "rect", "l"): a prefix
+    // that picks one of them means it, as on Tk's canvas, before the types
+    // that came later are asked.
+    static const char *const tkTypes[] = {
+        "arc", "bitmap", "image", "line", "oval", "polygon", "rectangle",
+        "text", "window"
+    };
     size_t length = strlen(name);
-    PathItemType *matchPtr = nullptr;
-    int count = 0;
     if (typeList == nullptr) {
         InitCanvas();
     }
+    PathItemType *exactPtr = nullptr, *tkPtr = nullptr, *matchPtr = nullptr;
+    int tkCount = 0, count = 0;
     Tcl_MutexLock(&typeListMutex);
     for (PathItemType *typePtr = typeList; typePtr != nullptr;
             typePtr = typePtr->nextPtr) {
-        if (name[0] == typePtr->name[0]
-                && strncmp(name, typePtr->name, length) == 0) {
-            matchPtr = typePtr;
-            count++;
+        if (name[0] != typePtr->name[0]
+                || strncmp(name, typePtr->name, length) != 0) {
+            continue;
+        }
+        if (typePtr->name[length] == '\0') {
+            exactPtr = typePtr;
+        }
+        matchPtr = typePtr;
+        count++;
+        for (const char *tkName : tkTypes) {
+            if (strcmp(tkName, typePtr->name) == 0) {
+                tkPtr = typePtr;
+                tkCount++;
+            }
         }
     }
     Tcl_MutexUnlock(&typeListMutex);
+    if (exactPtr != nullptr) {
+        matchPtr = exactPtr;
+        count = 1;
+    } else if (tkCount == 1) {
+        matchPtr = tkPtr;
+        count = 1;
+    }
     if (ambiguousPtr != nullptr) {
         *ambiguousPtr = (count > 1);
     }
