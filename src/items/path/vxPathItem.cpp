@@ -36,7 +36,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
     itemExPtr->creating = 0;
     // The defaults of the options marked VX_ITEM_HOLDS, which Tk leaves to
     // us (tables without the mark set the same values again).
-    itemPtr->state = TK_STATE_NORMAL;
+    itemPtr->state = TK_STATE_NULL;
     itemExPtr->style.miterLimit = 4.0;
     itemPtr->optionTable = table;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
@@ -287,7 +287,9 @@ void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr)
 int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
         const VexaBoxWitness *wPtr, int mask, int typeMask)
 {
-    if (itemExPtr->creating || (mask & typeMask)
+    // A call without options is the canvas asking every item to look
+    // again (its -state changed): what the item inherits may have changed.
+    if (itemExPtr->creating || mask == 0 || (mask & typeMask)
             || itemExPtr->header.state != wPtr->state) {
         return 1;
     }

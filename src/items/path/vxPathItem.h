@@ -51,9 +51,9 @@ extern const char *const vexaStateStrings[];    // active disabled normal hidden
 #define VX_PATH_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(0)
 #define VX_PATH_ITEM_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(VX_ITEM_HOLDS)
 #define VX_PATH_CORE_OPTIONS_(itemHolds)                                      \
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,        \
-        VX_EX_OFF(header.state), itemHolds, vexaStateStrings,                 \
-        PATH_CORE_OPTION_STATE},                                              \
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,              \
+        VX_EX_OFF(header.state), TK_OPTION_NULL_OK | itemHolds,               \
+        vexaStateStrings, PATH_CORE_OPTION_STATE},                            \
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "",                        \
         VX_EX_OFF(styleObj), -1, TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr,  \
         PATH_CORE_OPTION_STYLE},                                              \
@@ -156,7 +156,8 @@ void VexaPathItemWitnessBox(PathItemEx *itemExPtr, VexaBoxWitness *wPtr);
 // attributes, dashes, caps, stroke opacity or tags, or an own stroke colour
 // for another one (set before, and set still, or unset still), and left the
 // state as it was. Always true
-// while the item is being created. typeMask: the type's own options that
+// while the item is being created, and for a call that sets no option bit
+// (the canvas's -state changed). typeMask: the type's own options that
 // change its box.
 int VexaPathItemBoxMayChange(PathItemEx *itemExPtr,
         const VexaBoxWitness *wPtr, int mask, int typeMask);

@@ -32,8 +32,8 @@ typedef struct PimageItem {
 #define PIMAGE_OFF(field) ((int) offsetof(PimageItem, field))
 
 static const Tk_OptionSpec pimageOptionSpecs[] = {
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-        PIMAGE_OFF(header.state), 0, vexaStateStrings, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
+        PIMAGE_OFF(header.state), TK_OPTION_NULL_OK, vexaStateStrings, 0},
     {TK_OPTION_STRING, "-style", nullptr, nullptr, "", PIMAGE_OFF(styleObj),
         -1, TK_OPTION_NULL_OK, nullptr, PATH_CORE_OPTION_STYLE},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
