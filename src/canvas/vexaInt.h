@@ -131,6 +131,8 @@ typedef struct PathCanvasRecord {
     // get their <Leave> at the next pick (the tree code moves it up when
     // the group goes). Null otherwise.
     PathItem *crossedGroup;
+    // The inheritance stamp of this canvas's group caches (vxItem.h).
+    uint64_t inheritStamp;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -190,8 +192,6 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         PathItem *prevPtr, struct TagSearchState **searchPtrPtr);
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaCanvasClear(PathCanvasRecord *canvasPtr);
-// Whether items of the type count in watchedItems.
-int VexaDeletionWatched(PathItemType *typePtr);
 void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
 void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr);
@@ -225,11 +225,6 @@ void VexaTagIndexClear(PathCanvasRecord *canvasPtr);
 void VexaTagIndexManyDeleted(PathCanvasRecord *canvasPtr, size_t count);
 // A copy of an item's tags taken before a call that may change them, and
 // the index brought up to date from it afterwards.
-typedef struct VexaTagSnapshot {
-    Tk_Uid fixed[8];
-    Tk_Uid *uids;
-    int count;
-} VexaTagSnapshot;
 void VexaTagSnapshotTake(PathItem *itemPtr, VexaTagSnapshot *snapPtr);
 void VexaTagSnapshotApply(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
         VexaTagSnapshot *snapPtr);

@@ -137,7 +137,7 @@ inline bool Qualifies(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
 {
     int meets = (itemPtr->x1 <= area.x2) & (itemPtr->x2 >= area.x1)
             & (itemPtr->y1 <= area.y2) & (itemPtr->y2 >= area.y1);
-    return meets && itemPtr->typePtr != &tkGroupType
+    return meets && !(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)
             && !Unpickable(canvasPtr, itemPtr)
             && itemPtr->typePtr->pointProc != nullptr
             && itemPtr->typePtr->pointProc(canvasPtr, itemPtr, area.point)

@@ -309,7 +309,7 @@ bool RepaintDraws(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int x1,
 {
     PathItemType *typePtr = itemPtr->typePtr;
     return !(itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
-            || itemPtr->y2 < y1 || typePtr == &tkGroupType
+            || itemPtr->y2 < y1 || (typePtr->typeFlags & VX_TYPE_CONTAINER)
             || typePtr->drawProc == nullptr
             || VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN);
 }
@@ -326,7 +326,7 @@ bool AreaHasXItems(PathCanvasRecord *canvasPtr, int x1, int y1, int x2, int y2)
             : nullptr; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
         PathItemType *typePtr = itemPtr->typePtr;
-        if (typePtr->displayProc != tkPathType.displayProc
+        if (!(typePtr->typeFlags & VX_TYPE_PATH)
                 && !(typePtr->alwaysRedraw & 1)
                 && RepaintDraws(canvasPtr, itemPtr, x1, y1, x2, y2)) {
             return true;

@@ -113,36 +113,31 @@ Tcl_Mutex typeListMutex;
 }
 static PathItemType *typeList = nullptr;
 
-// Links the built-in types once per process.
-void InitCanvas(void)
+// The type of every canvas's root item (a container), set with the
+// built-in types.
+static PathItemType *rootType = nullptr;
+
+// Links the package's own types, in the order "types" reports them, once
+// per process; they come from the package layer, as the library loads:
+// before Tcl's stubs (and so its mutexes) are there, and before anything
+// else can use the registry.
+void VexaRegisterBuiltinTypes(PathItemType *const types[], int count,
+        PathItemType *rootTypePtr)
 {
-    Tcl_MutexLock(&typeListMutex);
     if (typeList == nullptr) {
-        // The order that "types" reports: the classic types first, as
-        // rectangle, text, line, polygon, image, oval, bitmap, arc, window.
-        PathItemType *builtins[] = {
-            &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
-            &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType,
-            &tkWindowType, &tkPathType, &tkPrectType, &tkPlineType,
-            &tkPolylineType, &tkPpolygonType, &tkCircleType, &tkEllipseType,
-            &tkPimageType, &tkPtextType, &tkGroupType
-        };
         PathItemType **tailPtr = &typeList;
-        for (PathItemType *typePtr : builtins) {
-            typePtr->nextPtr = nullptr;
-            *tailPtr = typePtr;
-            tailPtr = &typePtr->nextPtr;
+        for (int i = 0; i < count; i++) {
+            types[i]->nextPtr = nullptr;
+            *tailPtr = types[i];
+            tailPtr = &types[i]->nextPtr;
         }
+        rootType = rootTypePtr;
     }
-    Tcl_MutexUnlock(&typeListMutex);
 }
 
 // Registers a type; one of the same name is replaced for every canvas.
 void Tk_CreatePathItemType(PathItemType *typePtr)
 {
-    if (typeList == nullptr) {
-        InitCanvas();
-    }
     Tcl_MutexLock(&typeListMutex);
     PathItemType *prevPtr = nullptr;
     for (PathItemType *walkPtr = typeList; walkPtr != nullptr;
@@ -164,9 +159,6 @@ void Tk_CreatePathItemType(PathItemType *typePtr)
 // The head of the registry; callers must not modify the list.
 PathItemType *Vexa_GetItemTypes(void)
 {
-    if (typeList == nullptr) {
-        InitCanvas();
-    }
     return typeList;
 }
 
@@ -181,9 +173,6 @@ PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
         "text", "window"
     };
     size_t length = strlen(name);
-    if (typeList == nullptr) {
-        InitCanvas();
-    }
     PathItemType *exactPtr = nullptr, *tkPtr = nullptr, *matchPtr = nullptr;
     int tkCount = 0, count = 0;
     Tcl_MutexLock(&typeListMutex);
@@ -257,9 +246,6 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         Tcl_WrongNumArgs(interp, 1, objv, "pathName ?options?");
         return TCL_ERROR;
     }
-    if (typeList == nullptr) {
-        InitCanvas();
-    }
     if (mainWin == nullptr) {
         mainWin = Tk_MainWindow(interp);
         if (mainWin == nullptr) {
@@ -292,6 +278,7 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     canvasPtr->pixelsPerMillimetre = (double) WidthOfScreen(screen)
             / (double) WidthMMOfScreen(screen);
     canvasPtr->nextItemId = 1;
+    canvasPtr->inheritStamp = 1;
     canvasPtr->currentUid = GetStaticUids()->current;
     canvasPtr->state = TK_STATE_NORMAL;
     // Ids come in runs: neighbouring ids get neighbouring slots.
@@ -326,8 +313,8 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     }
 
     PathItem *rootPtr = nullptr;
-    if (ItemCreate(interp, canvasPtr,
-            &tkGroupType, 1, &rootPtr, 0, nullptr) != TCL_OK) {
+    if (rootType == nullptr || ItemCreate(interp, canvasPtr,
+            rootType, 1, &rootPtr, 0, nullptr) != TCL_OK) {
         Tcl_Panic("vexa: the root group item could not be created");
     }
     Tcl_Obj *rootTag = Tcl_NewStringObj("root", -1);
@@ -479,24 +466,6 @@ int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
     return TCL_OK;
 }
 
-int VexaDeletionWatched(PathItemType *typePtr)
-{
-    // The built-in types but the window run nothing when deleted.
-    static PathItemType *const unwatched[] = {
-        &tkRectangleType, &tkTextType, &tkLineType, &tkPolygonType,
-        &tkImageType, &tkOvalType, &tkBitmapType, &tkArcType, &tkPathType,
-        &tkPrectType, &tkPlineType, &tkPolylineType, &tkPpolygonType,
-        &tkCircleType, &tkEllipseType, &tkPimageType, &tkPtextType,
-        &tkGroupType
-    };
-    for (PathItemType *t : unwatched) {
-        if (t == typePtr) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
 // Allocates one item, lets its type fill it, and enters it in the tree.
 int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
         PathItemType *typePtr, int isRoot, PathItem **itemPtrPtr, int objc,
@@ -524,7 +493,7 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     }
     VexaWordMapPut(&canvasPtr->itemsById, (uintptr_t) itemPtr->id,
             (uintptr_t) itemPtr);
-    if (VexaDeletionWatched(typePtr)) {
+    if (!(typePtr->typeFlags & VX_TYPE_QUIET_DELETE)) {
         canvasPtr->watchedItems++;
     }
     VexaTagIndexAddItem(canvasPtr, itemPtr);

@@ -1,15 +1,19 @@
 // The canvas as the package entry sees it: the ::vx::canvas command and the
-// item-type registry it links once per process.
+// registry that the package's own item types are linked into.
 #ifndef VX_CANVAS_H
 #define VX_CANVAS_H
 
-#include <tcl.h>
+#include "vxItem.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-void InitCanvas(void);
+// Links the types, in this order, into an empty registry (once per
+// process; later calls do nothing); rootTypePtr is the container type of
+// every canvas's root.
+void VexaRegisterBuiltinTypes(PathItemType *const types[], int count,
+        PathItemType *rootTypePtr);
 int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[]);
 

@@ -140,7 +140,7 @@ int CreateCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
                 (char *) nullptr);
         return TCL_ERROR;
     }
-    if (objc < 4 && strcmp(typePtr->name, "group") != 0) {
+    if (objc < 4 && !(typePtr->typeFlags & VX_TYPE_CONTAINER)) {
         Tcl_WrongNumArgs(interp, 3, objv, "coords ?arg arg ...?");
         return TCL_ERROR;
     }
@@ -300,17 +300,13 @@ int ItemConfigureCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         if (itemPtr == nullptr) {
             continue;
         }
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-        VexaTagSnapshot tags;
-        VexaTagSnapshotTake(itemPtr, &tags);
+        VexaItemEdit edit(canvasPtr, itemPtr, VEXA_CHANGE_OPTIONS);
         int code = itemPtr->typePtr->configProc(interp, canvasPtr, itemPtr,
                 objc - 3, objv + 3, 1);
-        VexaTagSnapshotApply(canvasPtr, itemPtr, &tags);
+        edit.Commit();
         if (canvasPtr->flags & CANVAS_DESTROYED) {
             return code;
         }
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-        canvasPtr->flags |= REPICK_PENDING;
         if (code != TCL_OK) {
             return TCL_ERROR;
         }
@@ -330,18 +326,15 @@ int CoordsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     if (itemPtr == nullptr) {
         return TCL_OK;
     }
-    if (objc != 3) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+    PathItemCoordProc *coordProc = itemPtr->typePtr->coordProc;
+    if (coordProc == nullptr) {
+        return TCL_OK;
     }
-    int code = TCL_OK;
-    if (itemPtr->typePtr->coordProc != nullptr) {
-        code = itemPtr->typePtr->coordProc(interp, canvasPtr, itemPtr,
-                objc - 3, objv + 3);
+    if (objc == 3) {
+        return coordProc(interp, canvasPtr, itemPtr, 0, nullptr);
     }
-    if (objc != 3 && !(canvasPtr->flags & CANVAS_DESTROYED)) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-    }
-    return code;
+    VexaItemEdit edit(canvasPtr, itemPtr, VEXA_CHANGE_SCRIPTS);
+    return coordProc(interp, canvasPtr, itemPtr, objc - 3, objv + 3);
 }
 
 // Moves every match exactly once; a group carries its children along.
@@ -361,10 +354,8 @@ int MoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     dx = RoundPixels(dx);
     dy = RoundPixels(dy);
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaItemEdit edit(canvasPtr, itemPtr);
         itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-        canvasPtr->flags |= REPICK_PENDING;
     });
 }
 
@@ -392,11 +383,9 @@ int ScaleCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         return TCL_ERROR;
     }
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaItemEdit edit(canvasPtr, itemPtr);
         itemPtr->typePtr->scaleProc(canvasPtr, itemPtr, xOrigin, yOrigin,
                 xScale, yScale);
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-        canvasPtr->flags |= REPICK_PENDING;
     });
 }
 
@@ -429,17 +418,15 @@ int MovetoCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     if (firstPtr == nullptr) {
         return TCL_OK;
     }
-    if (firstPtr->typePtr == &tkGroupType) {
+    if (firstPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) {
         VexaCanvasGroupBbox(canvasPtr, firstPtr, &firstPtr->x1, &firstPtr->y1,
                 &firstPtr->x2, &firstPtr->y2);
     }
     double dx = given[0] ? target[0] - firstPtr->x1 : 0.0;
     double dy = given[1] ? target[1] - firstPtr->y1 : 0.0;
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+        VexaItemEdit edit(canvasPtr, itemPtr);
         itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-        canvasPtr->flags |= REPICK_PENDING;
     });
 }
 
@@ -461,7 +448,7 @@ int BboxCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
                 itemPtr = search.Next()) {
             // A group's box is its children's, none once they are gone
             // (delete all leaves the root with the box it last had).
-            if (itemPtr->typePtr == &tkGroupType) {
+            if (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) {
                 VexaCanvasGroupBbox(canvasPtr, itemPtr, &itemPtr->x1,
                         &itemPtr->y1, &itemPtr->x2, &itemPtr->y2);
             }
@@ -599,33 +586,14 @@ int TypesCmd(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     return TCL_OK;
 }
 
-// dchars, insert, rchars and imove share their bookkeeping of the item's
-// old and new box: unless every step of the edit damaged exactly what it
-// changed (TK_ITEM_DONT_REDRAW), both boxes are redrawn.
+// dchars, insert, rchars and imove edit text or points in one narrow
+// change: unless every step of the edit damaged exactly what it changed
+// (TK_ITEM_DONT_REDRAW), both boxes are redrawn.
 template <typename Edit>
 void EditItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr, Edit edit)
 {
-    int x1 = itemPtr->x1, y1 = itemPtr->y1;
-    int x2 = itemPtr->x2, y2 = itemPtr->y2;
-    bool narrow = true;
-    auto step = [&](auto change) {
-        itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
-        change();
-        narrow = narrow && (itemPtr->redraw_flags & TK_ITEM_DONT_REDRAW);
-    };
-    edit(step);
-    if (!narrow) {
-        Vexa_CanvasEventuallyRedraw(canvasPtr, x1, y1, x2, y2);
-        EventuallyRedrawItem(canvasPtr, itemPtr);
-    } else {
-        // The steps damaged only what they redrew: the spatial index and
-        // the boxes of the groups above must still learn the new box.
-        VexaItemBoxChanged(itemPtr);
-        if (itemPtr->parentPtr != nullptr) {
-            VexaCanvasSetGroupDirtyBbox(itemPtr->parentPtr);
-        }
-    }
-    itemPtr->redraw_flags &= ~TK_ITEM_DONT_REDRAW;
+    VexaItemEdit change(canvasPtr, itemPtr, VEXA_CHANGE_NARROW);
+    edit([&](auto step) { change.Step(step); });
 }
 
 int DcharsCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,

@@ -240,7 +240,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             }
         }
         // A group draws nothing: no need to walk up for its state.
-        if (itemPtr->typePtr == &tkGroupType
+        if ((itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)
                 || VexaItemEffectiveState(canvasPtr, itemPtr)
                     == TK_STATE_HIDDEN) {
             return;

@@ -126,6 +126,22 @@ typedef void PathItemDCharsProc(VexaCanvas canvas, PathItem *itemPtr,
 typedef void PathItemDrawProc(VexaCanvas canvas, PathItem *itemPtr,
         struct VexaContext *ctx);
 
+// Flags of PathItemType.typeFlags: what the canvas core needs to know of a
+// type, so that it names none.
+enum {
+    // Holds items (a group): made without coordinates, its box is its
+    // children's, never indexed, found or picked itself; moves and scales
+    // act on its children; what it passes on is cached in it.
+    VX_TYPE_CONTAINER = 0x1,
+    // Deleting an item of the type runs no script and has no effect that
+    // anything could tell the order of, so mass deletions may go in any
+    // order. Types without it count in the canvas's watched items.
+    VX_TYPE_QUIET_DELETE = 0x2,
+    // A path item: its display procedure paints through the drawing
+    // context, so an export paints it in memory rather than on a pixmap.
+    VX_TYPE_PATH = 0x4
+};
+
 typedef struct PathItemType {
     const char *name;
     int itemSize;
@@ -148,9 +164,8 @@ typedef struct PathItemType {
     PathItemInsertProc *insertProc;
     PathItemDCharsProc *dCharsProc;
     struct PathItemType *nextPtr;
-    char *reserved1;
-    int reserved2;
-    char *reserved3;
+    // What the canvas core knows of the type: VX_TYPE_* flags.
+    int typeFlags;
     // Null: the type paints only through displayProc and is left out of
     // exports.
     PathItemDrawProc *drawProc;
@@ -206,15 +221,83 @@ Tcl_HashTable *VexaCanvasStyleTable(VexaCanvas canvas);
 Tcl_HashTable *VexaCanvasGradientTable(VexaCanvas canvas);
 PathCanvasTextInfo *Vexa_CanvasGetTextInfo(VexaCanvas canvas);
 
-// Redisplay requests.
+// Redisplay requests. Vexa_CanvasEventuallyRedraw damages an area;
+// EventuallyRedrawItem repaints an item where it is, for a change of its
+// look alone (cursor, selection, focus). A change of anything more goes
+// through one change of the item (below).
 void Vexa_CanvasEventuallyRedraw(VexaCanvas canvas, int x1, int y1, int x2,
         int y2);
 void EventuallyRedrawItem(VexaCanvas canvas, PathItem *itemPtr);
-// An item's box may change only between calls of EventuallyRedrawItem (as
-// every command does: once before the change, once after), or be followed
-// by this call; either tells the canvas's spatial index to look at the item
-// again before its next query.
+// For a box set outside a change (a type that learns late what it
+// covers, as an image does once loaded): the spatial index looks at the
+// item again before its next query.
 void VexaItemBoxChanged(PathItem *itemPtr);
+
+// ---------------------------------------------------------------------------
+// The change protocol. Whatever may change an item's box, look, tags or
+// options runs inside one change of it, in C++ as a scope:
+//
+//     { VexaItemEdit edit(canvas, itemPtr); ...change the item... }
+//
+// or in C as VexaChangeBegin ... VexaChangeEnd. Begin damages the box the
+// item has now. End, exactly once: damages the new box; tells the spatial
+// index to look at the item again; marks the boxes of the groups above it
+// stale; and asks for a repick. A change of options (VEXA_CHANGE_OPTIONS)
+// also brings the tag index up to date from a copy of the tags taken at
+// Begin, and for a container (VX_TYPE_CONTAINER) takes a new inheritance
+// stamp of the canvas, so that what its descendants inherit is built
+// again. Tree order and order keys
+// are kept by the link procedures (VexaCanvasLinkAfter, ...), which every
+// change of place goes through.
+//
+// A change that may run scripts (VEXA_CHANGE_SCRIPTS: configure, coords)
+// leaves an item that a script deleted, and a canvas that one destroyed,
+// alone; VexaChangeEnd then answers 0.
+//
+// VEXA_CHANGE_NARROW: the item's procedures may damage exactly what they
+// change themselves and say so by setting TK_ITEM_DONT_REDRAW. Begin only
+// notes the old box; each procedure call runs as a step (VexaChangeStep in
+// C, Step in C++), and unless every step said so, End damages the old and
+// the new box. Such edits (of text and points) ask for no repick, as on
+// Tk's canvas.
+enum {
+    VEXA_CHANGE_SCRIPTS = 0x1,
+    // The change configures the item: scripts may run, its tags are copied
+    // at Begin, and a container takes a new inheritance stamp at End.
+    VEXA_CHANGE_OPTIONS = 0x2 | VEXA_CHANGE_SCRIPTS,
+    VEXA_CHANGE_NARROW = 0x4
+};
+typedef struct VexaTagSnapshot {
+    Tk_Uid fixed[8];
+    Tk_Uid *uids;
+    int count;
+} VexaTagSnapshot;
+typedef struct VexaChange {
+    VexaCanvas canvas;
+    PathItem *itemPtr;
+    int id;
+    int flags;
+    int open;               // Begin ran and End did not yet
+    int narrow;             // every step so far damaged what it changed
+    int x1, y1, x2, y2;     // the box at Begin
+    VexaTagSnapshot tags;   // with VEXA_CHANGE_OPTIONS, which keeps the
+                            // record from moving while open
+} VexaChange;
+void VexaChangeBegin(VexaCanvas canvas, PathItem *itemPtr, int flags,
+        VexaChange *changePtr);
+void VexaChangeStepBegin(VexaChange *changePtr);
+void VexaChangeStepEnd(VexaChange *changePtr);
+int VexaChangeEnd(VexaChange *changePtr);
+
+// What groups pass on to everything below them is cached in the groups and
+// valid while the cache's stamp is its canvas's current one. The change
+// protocol takes a new stamp for a changed container; a change of what a
+// level inherits from elsewhere (a named style or gradient) takes one with
+// VexaCanvasInheritChanged. Items outside any canvas (a null canvas) share
+// one stamp of their own, taken anew by VexaInheritChanged.
+uint64_t VexaInheritStamp(VexaCanvas canvas);
+void VexaCanvasInheritChanged(VexaCanvas canvas);
+void VexaInheritChanged(void);
 
 // Coordinates: canvas to drawable and window, screen distances, and the
 // stipple origins of graphics contexts.
@@ -253,7 +336,7 @@ int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *tagObj, PathItem **parentPtrPtr);
 // A group's header box is to be recomputed from its children.
 void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);
-void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask);
+// A container's moves and scales: every item below it, each in one change.
 void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY);
 void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
@@ -262,13 +345,6 @@ void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
 // array is stale (null canvas: nothing to do).
 void VexaTreeChanged(PathItem *itemPtr);
 
-// What a group passes on to everything below it is cached in the group
-// (the state summary below; the style and matrix in the item layer) and
-// valid while the cache's stamp is the current one. Every change to a
-// group's options, named style, gradients or parent takes a new stamp, so
-// after it each cache is rebuilt once, from its parent's, when first asked.
-uint64_t VexaInheritStamp(void);
-void VexaInheritChanged(void);
 // The states of a group and the groups above it, the root left out.
 typedef struct VexaGroupState {
     uint64_t stamp;
@@ -378,6 +454,55 @@ extern const Tk_ObjCustomOption vexaPixelCO;
 VEXA_EXPORT_END
 
 #ifdef __cplusplus
+}
+
+// One change of an item as a scope: VexaChangeBegin now, VexaChangeEnd at
+// the end of the scope (or at Commit, which answers whether the item is
+// still there).
+class VexaItemEdit {
+public:
+    VexaItemEdit(VexaCanvas canvas, PathItem *itemPtr, int flags = 0)
+    {
+        VexaChangeBegin(canvas, itemPtr, flags, &change_);
+    }
+    VexaItemEdit(const VexaItemEdit &) = delete;
+    VexaItemEdit &operator=(const VexaItemEdit &) = delete;
+    ~VexaItemEdit() { VexaChangeEnd(&change_); }
+    int Commit() { return VexaChangeEnd(&change_); }
+    // One call of a procedure that may damage narrowly (VEXA_CHANGE_NARROW).
+    template <typename F> void Step(F f)
+    {
+        VexaChangeStepBegin(&change_);
+        f();
+        VexaChangeStepEnd(&change_);
+    }
+private:
+    VexaChange change_;
+};
+
+// One change of every item below topPtr (the subtree without topPtr),
+// each in tree order, act called inside it on the items that are no
+// containers: a group passes moves and scales on, and its box follows its
+// children's. A loop, however deep the tree.
+template <typename Act>
+void VexaEditDescendants(VexaCanvas canvas, PathItem *topPtr, Act act)
+{
+    for (PathItem *p = topPtr->firstChildPtr; p != nullptr;) {
+        {
+            VexaItemEdit edit(canvas, p);
+            if (!(p->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
+                act(p);
+            }
+        }
+        if (p->firstChildPtr != nullptr) {
+            p = p->firstChildPtr;
+            continue;
+        }
+        while (p != topPtr && p->nextPtr == nullptr) {
+            p = p->parentPtr;
+        }
+        p = (p == topPtr) ? nullptr : p->nextPtr;
+    }
 }
 #endif
 

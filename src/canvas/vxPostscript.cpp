@@ -785,7 +785,7 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     for (PathItem *itemPtr = root; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
         if (itemPtr->typePtr->postscriptProc == nullptr
-                || itemPtr->typePtr == &tkGroupType
+                || (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)
                 || !Overlaps(itemPtr, psPtr)
                 || VexaItemEffectiveState(canvasPtr, itemPtr)
                         == TK_STATE_HIDDEN) {

@@ -84,7 +84,8 @@ const size_t kRebuildDivisor = 4;
 
 inline bool Indexable(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
-    return itemPtr != canvasPtr->rootItem && itemPtr->typePtr != &tkGroupType;
+    return itemPtr != canvasPtr->rootItem
+            && !(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER);
 }
 
 inline int Shifted(int v, int by)

@@ -1058,8 +1058,7 @@ static int BoxMeets(PathItem *itemPtr, int x1, int y1, int x2, int y2)
 
 static inline int IsGroup(PathItem *itemPtr)
 {
-    const char *name = itemPtr->typePtr->name;
-    return name[0] == 'g' && strcmp(name, "group") == 0;
+    return (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) != 0;
 }
 
 static double ItemDistance(PathCanvasRecord *canvasPtr, PathItem *itemPtr,

@@ -39,20 +39,6 @@ PathItem *VexaCanvasItemIteratorPrev(PathItem *itemPtr)
 // ---------------------------------------------------------------------------
 // What groups pass on.
 
-// Process-wide, so a change needs no canvas; a spurious new stamp only
-// costs a rebuild.
-static std::atomic<uint64_t> inheritStamp{1};
-
-uint64_t VexaInheritStamp(void)
-{
-    return inheritStamp.load(std::memory_order_relaxed);
-}
-
-void VexaInheritChanged(void)
-{
-    inheritStamp.fetch_add(1, std::memory_order_relaxed);
-}
-
 // The summary below a group: the group's own state over its parent's.
 static void FoldState(int s, const VexaGroupState *abovePtr,
         VexaGroupState *outPtr)
@@ -72,7 +58,7 @@ static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
     if (groupPtr == nullptr || groupPtr == canvasPtr->rootItem) {
         return &none;
     }
-    uint64_t stamp = VexaInheritStamp();
+    uint64_t stamp = VexaInheritStamp(canvasPtr);
     VexaGroupState *statePtr = VexaGroupStateOf(groupPtr);
     if (statePtr->stamp == stamp) {
         return statePtr;
@@ -120,6 +106,11 @@ int VexaItemEffectiveState(VexaCanvas canvas, PathItem *itemPtr)
                                               : canvas->state;
 }
 
+static int IsGroup(PathItem *itemPtr)
+{
+    return (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) != 0;
+}
+
 // Unlinks an item from its parent and siblings; its children stay with it.
 void VexaCanvasItemDetach(PathItem *itemPtr)
 {
@@ -145,8 +136,8 @@ void VexaCanvasItemDetach(PathItem *itemPtr)
     itemPtr->prevPtr = nullptr;
     itemPtr->nextPtr = nullptr;
     // What a group and its descendants inherit goes with its parent.
-    if (itemPtr->typePtr == &tkGroupType) {
-        VexaInheritChanged();
+    if (IsGroup(itemPtr)) {
+        VexaCanvasInheritChanged(itemPtr->canvas);
     }
     VexaTreeChanged(itemPtr);
 }
@@ -219,10 +210,7 @@ int VexaCanvasGetDepth(PathItem *itemPtr)
     return depth;
 }
 
-static int IsGroup(PathItem *itemPtr)
-{
-    return strcmp(itemPtr->typePtr->name, "group") == 0;
-}
+
 
 // Resolves a -parent value to a group; a null value leaves *parentPtrPtr.
 int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
@@ -265,6 +253,8 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         return TCL_ERROR;
     }
     PathItem *chainFirst = nullptr, *chainLast = nullptr;
+    // One change of each item moved, ended once all are in their place.
+    std::vector<VexaChange> changes;
     for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr); itemPtr != nullptr;
             itemPtr = TagSearchNext(*searchPtrPtr)) {
         if (itemPtr->parentPtr != parentPtr) {
@@ -273,8 +263,8 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         if (itemPtr == prevPtr) {
             prevPtr = prevPtr->prevPtr;
         }
-        // Damage while the item is still where it was drawn.
-        EventuallyRedrawItem(canvasPtr, itemPtr);
+        changes.emplace_back();
+        VexaChangeBegin(canvasPtr, itemPtr, 0, &changes.back());
         VexaCanvasItemDetach(itemPtr);
         itemPtr->prevPtr = chainLast;
         if (chainLast != nullptr) {
@@ -283,7 +273,6 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
             chainFirst = itemPtr;
         }
         chainLast = itemPtr;
-        canvasPtr->flags |= REPICK_PENDING;
     }
     if (chainFirst == nullptr) {
         return TCL_OK;
@@ -307,6 +296,9 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     }
     VexaOrderKeysLinked(chainFirst, chainLast);
     VexaTreeChanged(chainFirst);
+    for (VexaChange &change : changes) {
+        VexaChangeEnd(&change);
+    }
     return TCL_OK;
 }
 
@@ -343,7 +335,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     VexaIndexItemDeleted(canvasPtr, itemPtr);
     itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
     VexaWordMapRemove(&canvasPtr->itemsById, (uintptr_t) itemPtr->id);
-    if (VexaDeletionWatched(itemPtr->typePtr)) {
+    if (!(itemPtr->typePtr->typeFlags & VX_TYPE_QUIET_DELETE)) {
         canvasPtr->watchedItems--;
     }
     VexaCanvasItemDetach(itemPtr);
@@ -549,35 +541,15 @@ void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)
 // ---------------------------------------------------------------------------
 // Operations on a group's descendants.
 
-// Tells every descendant that something it inherits from the group changed.
-void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
-{
-    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
-        EventuallyRedrawItem(canvas, childPtr);
-        if (childPtr->typePtr->bboxProc != nullptr) {
-            childPtr->typePtr->bboxProc(canvas, childPtr, mask);
-            EventuallyRedrawItem(canvas, childPtr);
-        }
-    }
-}
-
-// Scales every item below the group. The groups inside only pass the call
-// on, so the loop visits them without calling them.
+// Scales every item below the container, each in one change. The
+// containers inside only pass the call on.
 void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
-    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
-        EventuallyRedrawItem(canvas, childPtr);
-        if (IsGroup(childPtr)) {
-            continue;
-        }
+    VexaEditDescendants(canvas, groupPtr, [&](PathItem *childPtr) {
         childPtr->typePtr->scaleProc(canvas, childPtr, originX, originY,
                 scaleX, scaleY);
-        EventuallyRedrawItem(canvas, childPtr);
-        canvas->flags |= REPICK_PENDING;
-    }
+    });
 }
 
 // Half away from zero, in doubles: the distance may lie beyond any int.
@@ -591,27 +563,22 @@ void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
 {
     double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
     auto moveOne = [&](PathItem *childPtr) {
-        EventuallyRedrawItem(canvas, childPtr);
-        if (IsGroup(childPtr)) {
-            return;
-        }
         childPtr->typePtr->translateProc(canvas, childPtr, dx, dy);
-        EventuallyRedrawItem(canvas, childPtr);
-        canvas->flags |= REPICK_PENDING;
     };
     if (groupPtr == canvas->rootItem) {
         // Everything moves ("move all"): in tree-order array order the
         // records are asked for ahead. The pass starts at the root itself.
         ItemPass pass(canvas, 4);
         for (pass.Advance(); pass.Item() != nullptr; pass.Advance()) {
-            moveOne(pass.Item());
+            PathItem *childPtr = pass.Item();
+            VexaItemEdit edit(canvas, childPtr);
+            if (!IsGroup(childPtr)) {
+                moveOne(childPtr);
+            }
         }
         return;
     }
-    for (PathItem *childPtr = VexaTreeNextIn(groupPtr, groupPtr);
-            childPtr != nullptr; childPtr = VexaTreeNextIn(childPtr, groupPtr)) {
-        moveOne(childPtr);
-    }
+    VexaEditDescendants(canvas, groupPtr, moveOne);
 }
 
 // ---------------------------------------------------------------------------

@@ -165,7 +165,7 @@ PathItemType fakeTextType = {
     "vxfaketext", sizeof(FakeText), FakeCreate, kFakeSpecs, FakeConfigure,
     FakeCoords, FakeDelete, FakeDisplay, 0, nullptr, FakePoint, FakeArea,
     nullptr, FakeScale, FakeTranslate, FakeIndex, FakeCursor, FakeSelection,
-    nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr
+    nullptr, nullptr, nullptr, 0, nullptr
 };
 
 class Focus : public ::testing::Test {

@@ -35,7 +35,7 @@ PathItemType MakeType()
     return PathItemType{"vxregtest", sizeof(PathItem), CountingCreate<Which>,
         nullptr, nullptr, nullptr, NoDelete, NoDisplay, 0, nullptr, NoPoint,
         NoArea, nullptr, NoScale, NoTranslate, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+        nullptr, nullptr, nullptr, 0, nullptr};
 }
 PathItemType firstType = MakeType<1>();
 PathItemType secondType = MakeType<2>();

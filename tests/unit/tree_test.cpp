@@ -10,11 +10,11 @@ namespace {
 
 PathItemType gGroup = {"group", 0, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, VX_TYPE_CONTAINER,
     nullptr};
 PathItemType gBox = {"box", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr};
 
 struct Tree {
     std::vector<PathItem> items;

@@ -183,9 +183,7 @@ PathItemType tkArcType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawArc,                 // drawProc
 };
 

@@ -146,9 +146,7 @@ PathItemType tkTextType = {
     TextInsert,              // insertProc
     TextDeleteChars,         // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawCanvText,            // drawProc
 };
 

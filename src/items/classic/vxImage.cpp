@@ -89,9 +89,7 @@ PathItemType tkImageType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawImage,               // drawProc
 };
 
@@ -301,9 +299,8 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
     PathItem *h = &imgPtr->header;
     VexaCanvas canvas = imgPtr->canvas;
     if (h->x2 - h->x1 != imageWidth || h->y2 - h->y1 != imageHeight) {
-        EventuallyRedrawItem(canvas, h);
+        VexaItemEdit edit(canvas, h);
         ComputeImageBbox(canvas, imgPtr);
-        EventuallyRedrawItem(canvas, h);
         return;
     }
     Vexa_CanvasEventuallyRedraw(canvas, h->x1 + x, h->y1 + y,

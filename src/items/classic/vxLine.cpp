@@ -198,9 +198,7 @@ PathItemType tkLineType = {
     LineInsert,              // insertProc
     LineDeleteCoords,        // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawLine,                // drawProc
 };
 

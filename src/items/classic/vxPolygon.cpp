@@ -138,9 +138,7 @@ PathItemType tkPolygonType = {
     PolygonInsert,           // insertProc
     PolygonDeleteCoords,     // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawPolygon,             // drawProc
 };
 

@@ -137,9 +137,7 @@ PathItemType tkRectangleType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
 };
 
@@ -165,9 +163,7 @@ PathItemType tkOvalType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
 };
 

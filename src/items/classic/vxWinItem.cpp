@@ -105,9 +105,7 @@ PathItemType tkWindowType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    0,                       // typeFlags
     DrawWinItem,             // drawProc
 };
 
@@ -511,9 +509,10 @@ static void WinItemRequestProc(ClientData clientData, Tk_Window)
 {
     WindowItem *winItemPtr = (WindowItem *) clientData;
     VexaCanvas canvas = winItemPtr->canvas;
-    EventuallyRedrawItem(canvas, &winItemPtr->header);
-    ComputeWindowBbox(canvas, winItemPtr);
-    EventuallyRedrawItem(canvas, &winItemPtr->header);
+    {
+        VexaItemEdit edit(canvas, &winItemPtr->header);
+        ComputeWindowBbox(canvas, winItemPtr);
+    }
     DisplayWinItem(canvas, &winItemPtr->header, nullptr, (Drawable) -1, 0, 0,
             0, 0);
 }

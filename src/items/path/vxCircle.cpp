@@ -85,9 +85,7 @@ PathItemType tkCircleType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
 };
 
@@ -113,9 +111,7 @@ PathItemType tkEllipseType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
 };
 

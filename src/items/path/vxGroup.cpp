@@ -65,9 +65,7 @@ PathItemType tkGroupType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_CONTAINER | VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     nullptr,                 // drawProc
 };
 
@@ -129,13 +127,24 @@ static int ConfigureGroup(Tcl_Interp *interp, VexaCanvas canvas,
     int code = VexaPathItemConfigure(interp, canvas, itemExPtr, objc, objv,
             0, CheckRootGroup, nullptr, &mask);
     // Set or reverted, what the descendants inherit is to be built anew.
-    VexaInheritChanged();
+    VexaCanvasInheritChanged(canvas);
     VexaPathItemClampOpacity(itemExPtr,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
     if (code == TCL_OK && mask != 0) {
         GroupItemConfigured(canvas, itemPtr, mask);
     }
     return code;
+}
+
+// Tells every descendant that something it inherits from the group
+// changed: each recomputes its box in one change.
+void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
+{
+    VexaEditDescendants(canvas, groupPtr, [&](PathItem *childPtr) {
+        if (childPtr->typePtr->bboxProc != nullptr) {
+            childPtr->typePtr->bboxProc(canvas, childPtr, mask);
+        }
+    });
 }
 
 VexaGroupState *VexaGroupStateOf(PathItem *groupPtr)

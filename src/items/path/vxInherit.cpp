@@ -83,7 +83,7 @@ void BuildGroupStyle(PathItemEx *groupPtr, const VexaGroupStyle *abovePtr,
 // recursion: groups may nest deeper than the C stack reaches.
 const VexaGroupStyle *GroupStyle(PathItem *groupPtr)
 {
-    uint64_t stamp = VexaInheritStamp();
+    uint64_t stamp = VexaInheritStamp(groupPtr->canvas);
     VexaGroupStyle *cachePtr = VexaGroupStyleOf(groupPtr);
     if (cachePtr->stamp == stamp) {
         return cachePtr;

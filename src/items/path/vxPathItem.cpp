@@ -83,7 +83,7 @@ error:
 
 static int IsGroupItem(PathItem *itemPtr)
 {
-    return itemPtr->typePtr == &tkGroupType;
+    return (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) != 0;
 }
 
 // Links an item under the group its -parent names; the root never moves.
@@ -333,15 +333,14 @@ static void InheritedChange(PathItemEx *itemExPtr, int mask)
     PathItem *itemPtr = &itemExPtr->header;
     VexaCanvas canvas = itemExPtr->canvas;
     // The caches hold what the named style or gradient gave.
-    VexaInheritChanged();
+    VexaCanvasInheritChanged(canvas);
     if (IsGroupItem(itemPtr)) {
         GroupItemConfigured(canvas, itemPtr, mask);
         return;
     }
-    EventuallyRedrawItem(canvas, itemPtr);
+    VexaItemEdit edit(canvas, itemPtr);
     if (itemPtr->typePtr->bboxProc != nullptr) {
         itemPtr->typePtr->bboxProc(canvas, itemPtr, mask);
-        EventuallyRedrawItem(canvas, itemPtr);
     }
 }
 

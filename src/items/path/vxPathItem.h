@@ -252,7 +252,7 @@ void VexaCanvasInheritBoxStyle(PathItem *itemPtr, VexaBoxStyle *boxPtr);
 TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr);
 
 // What a group passes on of style and matrix, valid while stamp is
-// VexaInheritStamp(): the merge of every level from the root down to the
+// VexaInheritStamp(canvas): the merge of every level from the root down to the
 // group and its named style, as VexaCanvasInheritStyle gives it.
 typedef struct VexaGroupStyle {
     uint64_t stamp;
@@ -266,6 +266,9 @@ typedef struct VexaGroupStyle {
 } VexaGroupStyle;
 // The group type's place for it.
 VexaGroupStyle *VexaGroupStyleOf(PathItem *groupPtr);
+// Every descendant of the group recomputes its box for what it inherits
+// (mask: the options that changed), each in one change.
+void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask);
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 VEXA_EXPORT_END

@@ -82,9 +82,7 @@ PathItemType tkPathType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPath,                // drawProc
 };
 

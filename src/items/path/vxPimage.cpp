@@ -100,9 +100,7 @@ PathItemType tkPimageType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPimage,              // drawProc
 };
 
@@ -184,7 +182,7 @@ static void RecheckPhoto(ClientData clientData)
     PimageItem *pimagePtr = (PimageItem *) clientData;
     pimagePtr->recheckPending = 0;
     if (!HeaderEmpty(&pimagePtr->header) && CurrentPhoto(pimagePtr) == nullptr) {
-        EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+        VexaItemEdit edit(pimagePtr->canvas, &pimagePtr->header);
         ComputePimageBbox(pimagePtr);
     }
 }
@@ -206,25 +204,20 @@ static void ImageChangedProc(ClientData clientData, int x, int y, int width,
     int plain = m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0
             && pimagePtr->width <= 0.0 && pimagePtr->height <= 0.0
             && oldX2 - oldX1 == imageWidth && oldY2 - oldY1 == imageHeight;
-    ComputePimageBbox(pimagePtr);
-    VexaItemBoxChanged(itemPtr);
     if (!pimagePtr->recheckPending) {
         pimagePtr->recheckPending = 1;
         Tcl_DoWhenIdle(RecheckPhoto, (ClientData) pimagePtr);
     }
-    if (plain && itemPtr->x1 == oldX1 && itemPtr->y1 == oldY1
-            && itemPtr->x2 == oldX2 && itemPtr->y2 == oldY2) {
-        Vexa_CanvasEventuallyRedraw(canvas, oldX1 + x, oldY1 + y,
-                oldX1 + x + width, oldY1 + y + height);
-        return;
-    }
-    if (!(oldX1 == -1 && oldY1 == -1 && oldX2 == -1 && oldY2 == -1)) {
-        Vexa_CanvasEventuallyRedraw(canvas, oldX1, oldY1, oldX2, oldY2);
-    }
-    if (!HeaderEmpty(itemPtr)) {
-        Vexa_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1,
-                itemPtr->x2, itemPtr->y2);
-    }
+    VexaItemEdit edit(canvas, itemPtr, VEXA_CHANGE_NARROW);
+    edit.Step([&] {
+        ComputePimageBbox(pimagePtr);
+        if (plain && itemPtr->x1 == oldX1 && itemPtr->y1 == oldY1
+                && itemPtr->x2 == oldX2 && itemPtr->y2 == oldY2) {
+            Vexa_CanvasEventuallyRedraw(canvas, oldX1 + x, oldY1 + y,
+                    oldX1 + x + width, oldY1 + y + height);
+            itemPtr->redraw_flags |= TK_ITEM_DONT_REDRAW;
+        }
+    });
 }
 
 // The post-processing of a configure call (both passes): -parent, -style,
@@ -472,7 +465,6 @@ extern "C" void PimageStyleChangedProc(ClientData clientData, int flags)
             pimagePtr->styleObj = nullptr;
         }
     }
-    EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
+    VexaItemEdit edit(pimagePtr->canvas, &pimagePtr->header);
     ComputePimageBbox(pimagePtr);
-    EventuallyRedrawItem(pimagePtr->canvas, &pimagePtr->header);
 }

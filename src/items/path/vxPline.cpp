@@ -108,9 +108,7 @@ PathItemType tkPlineType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPline,               // drawProc
 };
 
@@ -136,9 +134,7 @@ PathItemType tkPolylineType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
 };
 
@@ -164,9 +160,7 @@ PathItemType tkPpolygonType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
 };
 

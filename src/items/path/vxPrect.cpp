@@ -83,9 +83,7 @@ PathItemType tkPrectType = {
     nullptr,                 // insertProc
     nullptr,                 // dCharsProc
     nullptr,                 // nextPtr
-    nullptr,                 // reserved1
-    0,                       // reserved2
-    nullptr,                 // reserved3
+    VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPrect,               // drawProc
 };
 
