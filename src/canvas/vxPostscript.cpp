@@ -666,8 +666,9 @@ static int AppendHeader(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     return TCL_OK;
 }
 
-// A window item runs its window's command, which may delete items or the
-// canvas itself: the walk goes on only from an item that is still there.
+// A window item runs its window's command, and a channel's handler runs
+// scripts, either of which may delete items or the canvas itself: the walk
+// goes on only from an item that is still there.
 static bool StillThere(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int id)
 {
     return !VexaCanvasDestroyed(canvasPtr)
@@ -686,6 +687,53 @@ static int ItemGone(Tcl_Interp *interp, int id)
     Tcl_SetObjResult(interp, Tcl_ObjPrintf(
             "item %d was deleted while PostScript was generated", id));
     return TCL_ERROR;
+}
+
+// The -colormap and -fontmap arrays are read once, before the walk, into
+// private copies that the walk looks colours and fonts up in: a trace on
+// the caller's array runs here, where deleting items or the canvas is
+// harmless, never in the middle of an item's PostScript. The array is
+// read in the caller's frame, as Tk's lookups read it; what cannot be read
+// maps nothing, as there.
+static void CopyMap(Tcl_Interp *interp, char **varPtr, char **givenPtr,
+        Tcl_Obj **copyPtr)
+{
+    if (*varPtr == nullptr) return;
+    static thread_local unsigned long counter = 0;
+    Tcl_Obj *cmd[3] = {Tcl_NewStringObj("::array", -1),
+        Tcl_NewStringObj("get", -1), Tcl_NewStringObj(*varPtr, -1)};
+    for (Tcl_Obj *word : cmd) Tcl_IncrRefCount(word);
+    int code = Tcl_EvalObjv(interp, 3, cmd, 0);
+    for (Tcl_Obj *word : cmd) Tcl_DecrRefCount(word);
+    Tcl_Obj *pairs = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(pairs);
+    Tcl_ResetResult(interp);
+    Tcl_Obj *copy = Tcl_ObjPrintf("::vx::PsMap%lu", ++counter);
+    Tcl_IncrRefCount(copy);
+    Tcl_Obj **words;
+    int n;
+    if (code == TCL_OK
+            && Tcl_ListObjGetElements(nullptr, pairs, &n, &words) == TCL_OK) {
+        for (int i = 0; i + 1 < n; i += 2) {
+            Tcl_ObjSetVar2(interp, copy, words[i], words[i + 1],
+                    TCL_GLOBAL_ONLY);
+        }
+    }
+    Tcl_DecrRefCount(pairs);
+    *givenPtr = *varPtr;
+    *varPtr = Tcl_GetString(copy);
+    *copyPtr = copy;
+}
+
+static void DropMap(Tcl_Interp *interp, char **varPtr, char **givenPtr,
+        Tcl_Obj **copyPtr)
+{
+    if (*copyPtr == nullptr) return;
+    Tcl_UnsetVar(interp, Tcl_GetString(*copyPtr), TCL_GLOBAL_ONLY);
+    Tcl_DecrRefCount(*copyPtr);
+    *copyPtr = nullptr;
+    *varPtr = *givenPtr;
+    *givenPtr = nullptr;
 }
 
 // Everything from the options to the last item; the caller cleans up.
@@ -750,6 +798,11 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
 
     if (ParseColorMode(interp, psPtr) != TCL_OK) return TCL_ERROR;
+    CopyMap(interp, &psPtr->colorMapVar, &psPtr->givenColorMapVar,
+            &psPtr->colorMapCopy);
+    CopyMap(interp, &psPtr->fontMapVar, &psPtr->givenFontMapVar,
+            &psPtr->fontMapCopy);
+    if (VexaCanvasDestroyed(canvasPtr)) return CanvasGone(interp);
     if (OpenOutput(interp, psPtr, ownedPtr) != TCL_OK) return TCL_ERROR;
 
     // Prepass: the text items collect their fonts for the header. A failure
@@ -777,6 +830,8 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         }
     }
     if (WriteBuffer(interp, psPtr) != TCL_OK) return TCL_ERROR;
+    // A channel's handler may have run a script.
+    if (VexaCanvasDestroyed(canvasPtr)) return CanvasGone(interp);
 
     // The page shows what the window shows: an item hidden by itself, by a
     // group above it or by the canvas's -state is left out. Groups print
@@ -808,6 +863,10 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         }
         VexaPsAppend(interp, "grestore\n", 9);
         if (WriteBuffer(interp, psPtr) != TCL_OK) return TCL_ERROR;
+        if (!StillThere(canvasPtr, itemPtr, id)) {
+            return VexaCanvasDestroyed(canvasPtr) ? CanvasGone(interp)
+                    : ItemGone(interp, id);
+        }
     }
 
     if (psPtr->prolog) {
@@ -850,6 +909,10 @@ int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         }
     }
     Tcl_DeleteHashTable(&state.fontTable);
+    DropMap(interp, &state.colorMapVar, &state.givenColorMapVar,
+            &state.colorMapCopy);
+    DropMap(interp, &state.fontMapVar, &state.givenFontMapVar,
+            &state.fontMapCopy);
     canvasPtr->postscriptInfo = oldInfo;
     Tk_FreeConfigOptions((char *) &state, table,
             canvasPtr->window);

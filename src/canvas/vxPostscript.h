@@ -39,6 +39,12 @@ typedef struct PostscriptState {
     int prepass;
     int prolog;
     Tk_Window tkwin;
+    // Past Tk's fields: while the walk runs, fontMapVar and colorMapVar
+    // name private copies of the caller's arrays, named here.
+    char *givenFontMapVar;
+    char *givenColorMapVar;
+    Tcl_Obj *fontMapCopy;
+    Tcl_Obj *colorMapCopy;
 } PostscriptState;
 
 // The colour decomposition of a visual, for reading pixels back.

@@ -171,10 +171,21 @@ void VexaStrokeGradient(PathContext ctx, PathStyle *style, PathRect *bbox,
     ctx->StrokeGradient(style, bbox, fillPtr, radial, mPtr);
 }
 
-int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
+int VexaImage(PathContext ctx, Tk_Image, Tk_PhotoHandle photo, double x,
               double y, double width, double height, double opacity)
 {
-    return ctx->Image(image, photo, x, y, width, height, opacity);
+    Tk_PhotoImageBlock block;
+    if (photo == nullptr || !Tk_PhotoGetImage(photo, &block)) {
+        return 0;
+    }
+    return ctx->ImageBlock(&block, x, y, width, height, opacity);
+}
+
+int VexaImageBlock(PathContext ctx, const Tk_PhotoImageBlock *block,
+                   double x, double y, double width, double height,
+                   double opacity)
+{
+    return ctx->ImageBlock(block, x, y, width, height, opacity);
 }
 
 void VexaPushMask(PathContext ctx, const VexaMask *mask)

@@ -88,8 +88,10 @@ struct VexaContext {
                                 struct GradientFill *, int, TMatrix *) {
         Stroke(style);
     }
-    virtual int Image(Tk_Image image, Tk_PhotoHandle photo, double x, double y,
-                      double width, double height, double opacity) = 0;
+    // Pixels in Tk's photo block layout (RGBA at the block's offsets).
+    virtual int ImageBlock(const Tk_PhotoImageBlock *block, double x,
+                           double y, double width, double height,
+                           double opacity) = 0;
     virtual void TextDraw(struct PathStyle *style, VexaTextStyle *textStylePtr,
                           double x, double y, const char *utf8,
                           void *custom) = 0;

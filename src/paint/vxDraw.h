@@ -133,6 +133,10 @@ void VexaStrokeGradient(PathContext ctx, struct PathStyle *style, PathRect *bbox
 // the photo's own size), at the opacity given (0 to 1).
 int VexaImage(PathContext ctx, Tk_Image image, Tk_PhotoHandle photo, double x,
               double y, double width, double height, double opacity);
+// The same for pixels held in a photo block rather than by a photo.
+int VexaImageBlock(PathContext ctx, const Tk_PhotoImageBlock *block,
+                   double x, double y, double width, double height,
+                   double opacity);
 
 // Masks: what is painted between VexaPushMask and VexaPopMask shows only
 // where the mask's alpha is set (classic stipples and bitmaps). The mask is

@@ -197,10 +197,10 @@ public:
             Word("grestore");
         }
     }
-    int Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
-              double width, double height, double opacity) override {
+    int ImageBlock(const Tk_PhotoImageBlock *block, double x, double y,
+                   double width, double height, double opacity) override {
         if (opacity > 0.0) {
-            VexaPsPhoto(out_, settings_.colorLevel, photo, x, y, width,
+            VexaPsPhoto(out_, settings_.colorLevel, block, x, y, width,
                         height);
         }
         return 0;

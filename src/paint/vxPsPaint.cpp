@@ -211,11 +211,10 @@ void VexaPsShading(Tcl_Obj *out, int colorLevel, bool radial,
             + function + " >> shfill\ngrestore\n");
 }
 
-void VexaPsPhoto(Tcl_Obj *out, int colorLevel, Tk_PhotoHandle photo,
+void VexaPsPhoto(Tcl_Obj *out, int colorLevel, const Tk_PhotoImageBlock *blockPtr,
         double x, double y, double width, double height)
 {
-    Tk_PhotoImageBlock block;
-    if (photo == nullptr || !Tk_PhotoGetImage(photo, &block)) return;
+    const Tk_PhotoImageBlock &block = *blockPtr;
     int w = block.width, h = block.height;
     if (w <= 0 || h <= 0) return;
     if (width == 0.0) width = w;

@@ -23,10 +23,10 @@ const char *VexaPsStandardFont(const char *family);
 void VexaPsShading(Tcl_Obj *out, int colorLevel, bool radial,
         struct GradientFill *fill, PathRect *bbox, TMatrix *m);
 
-// The photo's pixels drawn into the rectangle (x, y, width, height) of user
-// space (y grows downward, as on the canvas); width or height 0 means the
-// photo's own. Pixels less than half opaque are not painted.
-void VexaPsPhoto(Tcl_Obj *out, int colorLevel, Tk_PhotoHandle photo,
+// A photo block's pixels drawn into the rectangle (x, y, width, height) of
+// user space (y grows downward, as on the canvas); width or height 0 means
+// the block's own. Pixels less than half opaque are not painted.
+void VexaPsPhoto(Tcl_Obj *out, int colorLevel, const Tk_PhotoImageBlock *blockPtr,
         double x, double y, double width, double height);
 
 // Text as a PostScript string in the ISO Latin-1 encoding that Tk's prolog

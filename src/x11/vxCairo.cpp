@@ -800,8 +800,8 @@ void VexaCairoContext::PopMask()
     kept[keptCount++] = pattern;
 }
 
-int VexaCairoContext::Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
-              double width, double height, double opacity)
+int VexaCairoContext::ImageBlock(const Tk_PhotoImageBlock *blockPtr,
+              double x, double y, double width, double height, double opacity)
 {
     if (!(opacity > 0.0)) {
         return 0;   // nothing shows (NaN included)
@@ -810,10 +810,7 @@ int VexaCairoContext::Image(Tk_Image, Tk_PhotoHandle photo, double x, double y,
         opacity = 1.0;
     }
     VexaCairoContext *c = this;
-    Tk_PhotoImageBlock block;
-    if (photo == nullptr || !Tk_PhotoGetImage(photo, &block)) {
-        return 0;
-    }
+    const Tk_PhotoImageBlock &block = *blockPtr;
     if (block.width <= 0 || block.height <= 0 || block.pixelSize < 4) {
         return 0;
     }

@@ -40,8 +40,8 @@ struct VexaCairoContext final : VexaContext {
                              TMatrix *m) override;
     void StrokeGradient(PathStyle *style, PathRect *bbox, GradientFill *fill,
                         int radial, TMatrix *m) override;
-    int Image(Tk_Image image, Tk_PhotoHandle photo, double x, double y,
-              double width, double height, double opacity) override;
+    int ImageBlock(const Tk_PhotoImageBlock *block, double x, double y,
+                   double width, double height, double opacity) override;
     void TextDraw(PathStyle *style, VexaTextStyle *textStylePtr, double x,
                   double y, const char *utf8, void *custom) override;
     void PushMask(const VexaMask *mask) override;

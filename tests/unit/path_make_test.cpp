@@ -154,8 +154,8 @@ struct Recorder final : VexaContext {
     void ClipToPath(int) override {}
     void PaintLinearGradient(PathRect *, GradientFill *, int, TMatrix *) override {}
     void PaintRadialGradient(PathRect *, GradientFill *, int, TMatrix *) override {}
-    int Image(Tk_Image, Tk_PhotoHandle, double, double, double, double,
-              double) override { return TCL_OK; }
+    int ImageBlock(const Tk_PhotoImageBlock *, double, double, double, double,
+                   double) override { return TCL_OK; }
     void TextDraw(PathStyle *, VexaTextStyle *, double, double, const char *,
                   void *) override {}
 };

@@ -1040,59 +1040,32 @@ static unsigned char PixelChannel(unsigned long pixel, unsigned long mask)
     return (unsigned char) (((pixel & mask) >> shift) * 255 / max);
 }
 
-// The pixels go through a temporary photo, which is what the context's
-// image operation takes.
-void VexaPaintXImage(PathContext ctx, VexaCanvas canvas, Tk_Window tkwin,
+// The pixels go to the context as a photo block: no photo is made, so no
+// script runs (a wrapper or trace of ::image could delete the item being
+// drawn, or the canvas, in the middle of an export).
+void VexaPaintXImage(PathContext ctx, VexaCanvas, Tk_Window tkwin,
         XImage *onBlack, XImage *onWhite, double x, double y)
 {
     int w = onBlack->width, h = onBlack->height;
-    Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
-    Tcl_Obj *saved = Tcl_GetObjResult(interp);
-    Tcl_IncrRefCount(saved);
-    Tcl_Obj *words[3] = {Tcl_NewStringObj("::image", -1),
-        Tcl_NewStringObj("create", -1), Tcl_NewStringObj("photo", -1)};
-    Tcl_Obj *cmd = Tcl_NewListObj(3, words);
-    Tcl_IncrRefCount(cmd);
-    Tk_PhotoHandle photo = nullptr;
-    Tcl_Obj *name = nullptr;
-    if (Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL) == TCL_OK) {
-        name = Tcl_GetObjResult(interp);
-        Tcl_IncrRefCount(name);
-        photo = Tk_FindPhoto(interp, Tcl_GetString(name));
+    if (w <= 0 || h <= 0) {
+        return;
     }
-    Tcl_DecrRefCount(cmd);
-    if (photo != nullptr && w > 0 && h > 0) {
-        Visual *visual = Tk_Visual(tkwin);
-        unsigned char *rgba = (unsigned char *) vxAlloc(4 * (size_t) w * h);
-        for (int row = 0; row < h; row++) {
-            for (int col = 0; col < w; col++) {
-                unsigned long pixel = XGetPixel(onBlack, col, row);
-                unsigned char *p = rgba + 4 * ((size_t) row * w + col);
-                p[0] = PixelChannel(pixel, visual->red_mask);
-                p[1] = PixelChannel(pixel, visual->green_mask);
-                p[2] = PixelChannel(pixel, visual->blue_mask);
-                p[3] = (onWhite == nullptr
-                        || XGetPixel(onWhite, col, row) == pixel) ? 255 : 0;
-            }
+    Visual *visual = Tk_Visual(tkwin);
+    unsigned char *rgba = (unsigned char *) vxAlloc(4 * (size_t) w * h);
+    for (int row = 0; row < h; row++) {
+        for (int col = 0; col < w; col++) {
+            unsigned long pixel = XGetPixel(onBlack, col, row);
+            unsigned char *p = rgba + 4 * ((size_t) row * w + col);
+            p[0] = PixelChannel(pixel, visual->red_mask);
+            p[1] = PixelChannel(pixel, visual->green_mask);
+            p[2] = PixelChannel(pixel, visual->blue_mask);
+            p[3] = (onWhite == nullptr
+                    || XGetPixel(onWhite, col, row) == pixel) ? 255 : 0;
         }
-        Tk_PhotoImageBlock block = {rgba, w, h, 4 * w, 4, {0, 1, 2, 3}};
-        if (Tk_PhotoPutBlock(interp, photo, &block, 0, 0, w, h,
-                TK_PHOTO_COMPOSITE_SET) == TCL_OK) {
-            VexaImage(ctx, nullptr, photo, x, y, w, h, 1.0);
-        }
-        vxFree(rgba);
     }
-    if (name != nullptr) {
-        Tcl_Obj *del[3] = {Tcl_NewStringObj("::image", -1),
-            Tcl_NewStringObj("delete", -1), name};
-        Tcl_Obj *delCmd = Tcl_NewListObj(3, del);
-        Tcl_IncrRefCount(delCmd);
-        Tcl_EvalObjEx(interp, delCmd, TCL_EVAL_GLOBAL);
-        Tcl_DecrRefCount(delCmd);
-        Tcl_DecrRefCount(name);
-    }
-    Tcl_SetObjResult(interp, saved);
-    Tcl_DecrRefCount(saved);
+    Tk_PhotoImageBlock block = {rgba, w, h, 4 * w, 4, {0, 1, 2, 3}};
+    VexaImageBlock(ctx, &block, x, y, w, h, 1.0);
+    vxFree(rgba);
 }
 
 } // extern "C"

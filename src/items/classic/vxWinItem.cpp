@@ -412,12 +412,20 @@ static int WinItemToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_NewStringObj("0", -1)};
     Tcl_Obj *cmd = Tcl_NewListObj(4, words);
     Tcl_IncrRefCount(cmd);
+    int id = itemPtr->id;
     int code = Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL);
     Tcl_DecrRefCount(cmd);
     Tcl_Obj *own = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(own);
     Tcl_SetObjResult(interp, saved);
     Tcl_DecrRefCount(saved);
+    // The command may have deleted the item, its window or the canvas: the
+    // canvas's walk reports the first two; a window gone prints nothing.
+    if (VexaCanvasDestroyed(canvas) || VexaCanvasItemById(canvas, id) != itemPtr
+            || winItemPtr->tkwin != tkwin) {
+        Tcl_DecrRefCount(own);
+        return TCL_OK;
+    }
     if (code == TCL_OK) {
         VexaPsPrintf(interp, "50 dict begin\nsave\ngsave\n0 %d moveto %d 0 "
                 "rlineto 0 -%d rlineto -%d 0 rlineto closepath\n"
