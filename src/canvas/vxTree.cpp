@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 extern "C" {
@@ -244,22 +245,16 @@ int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
 // ---------------------------------------------------------------------------
 // Restacking and deletion.
 
-// Moves the matching children of parentPtr so that they follow prevPtr (a
-// child of parentPtr, or null for the bottom), keeping their search order.
-static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
-        PathItem *parentPtr, PathItem *prevPtr, TagSearchState **searchPtrPtr)
+// Moves children of parentPtr (given in the order they are to stack in) so
+// that they follow prevPtr (a child of parentPtr, or null for the bottom).
+static void MoveChildren(PathCanvasRecord *canvasPtr, PathItem *parentPtr,
+        PathItem *prevPtr, const std::vector<PathItem *> &items)
 {
-    if (TagSearchScan(canvasPtr, tagObj, searchPtrPtr) != TCL_OK) {
-        return TCL_ERROR;
-    }
     PathItem *chainFirst = nullptr, *chainLast = nullptr;
     // One change of each item moved, ended once all are in their place.
     std::vector<VexaChange> changes;
-    for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr); itemPtr != nullptr;
-            itemPtr = TagSearchNext(*searchPtrPtr)) {
-        if (itemPtr->parentPtr != parentPtr) {
-            continue;
-        }
+    changes.reserve(items.size());
+    for (PathItem *itemPtr : items) {
         if (itemPtr == prevPtr) {
             prevPtr = prevPtr->prevPtr;
         }
@@ -275,7 +270,7 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         chainLast = itemPtr;
     }
     if (chainFirst == nullptr) {
-        return TCL_OK;
+        return;
     }
     PathItem *afterPtr = (prevPtr != nullptr) ? prevPtr->nextPtr
             : parentPtr->firstChildPtr;
@@ -298,6 +293,53 @@ static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
     VexaTreeChanged(chainFirst);
     for (VexaChange &change : changes) {
         VexaChangeEnd(&change);
+    }
+}
+
+// Moves the matching children of parentPtr so that they follow prevPtr (a
+// child of parentPtr, or null for the bottom), keeping their search order.
+static int RelinkChildren(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        PathItem *parentPtr, PathItem *prevPtr, TagSearchState **searchPtrPtr)
+{
+    if (TagSearchScan(canvasPtr, tagObj, searchPtrPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    std::vector<PathItem *> items;
+    for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr); itemPtr != nullptr;
+            itemPtr = TagSearchNext(*searchPtrPtr)) {
+        if (itemPtr->parentPtr == parentPtr) {
+            items.push_back(itemPtr);
+        }
+    }
+    MoveChildren(canvasPtr, parentPtr, prevPtr, items);
+    return TCL_OK;
+}
+
+// Moves every matching item to the top (or bottom) of its own group's
+// children; the matches of one group keep their search order.
+static int RestackInOwnGroups(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
+        bool top, TagSearchState **searchPtrPtr)
+{
+    if (TagSearchScan(canvasPtr, tagObj, searchPtrPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    std::vector<PathItem *> parents;
+    std::unordered_map<PathItem *, std::vector<PathItem *>> byParent;
+    for (PathItem *itemPtr = TagSearchFirst(*searchPtrPtr); itemPtr != nullptr;
+            itemPtr = TagSearchNext(*searchPtrPtr)) {
+        PathItem *parentPtr = itemPtr->parentPtr;
+        if (parentPtr == nullptr) {
+            continue;   // the root stays where it is
+        }
+        std::vector<PathItem *> &items = byParent[parentPtr];
+        if (items.empty()) {
+            parents.push_back(parentPtr);
+        }
+        items.push_back(itemPtr);
+    }
+    for (PathItem *parentPtr : parents) {
+        MoveChildren(canvasPtr, parentPtr,
+                top ? parentPtr->lastChildPtr : nullptr, byParent[parentPtr]);
     }
     return TCL_OK;
 }
@@ -624,8 +666,7 @@ static int RaiseOrLower(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
     }
     PathItem *rootPtr = canvasPtr->rootItem;
     if (objc == 3) {
-        return RelinkChildren(canvasPtr, objv[2], rootPtr,
-                raise ? rootPtr->lastChildPtr : nullptr, searchPtrPtr);
+        return RestackInOwnGroups(canvasPtr, objv[2], raise, searchPtrPtr);
     }
     if (TagSearchScan(canvasPtr, objv[3], searchPtrPtr) != TCL_OK) {
         return TCL_ERROR;
