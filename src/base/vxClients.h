@@ -6,10 +6,12 @@
 
 #include "vxAlloc.h"
 
-// Registers a user; the newest user is told first.
+// Registers a user; the newest user is told first. The kind of procedure
+// and its data are the client record's own (a layer above defines them).
 template <class Client, class Master>
-Client *VexaClientAttach(Master *master, VexaChangedProc *changedProc,
-                         ClientData clientData)
+Client *VexaClientAttach(Master *master,
+                         decltype(Client::changedProc) changedProc,
+                         decltype(Client::clientData) clientData)
 {
     Client *client = (Client *) vxAlloc(sizeof(Client));
     client->master = master;

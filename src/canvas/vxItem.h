@@ -169,6 +169,10 @@ typedef struct PathItemType {
     // Null: the type paints only through displayProc and is left out of
     // exports.
     PathItemDrawProc *drawProc;
+    // A container's place in its record for the canvas's summary of the
+    // states it passes on (a VexaGroupState); 0: it keeps none and passes
+    // its parent's on unchanged.
+    int containerStateOffset;
 } PathItemType;
 
 // Selection and insertion-cursor state, laid out as Tk's Tk_CanvasTextInfo
@@ -352,8 +356,6 @@ typedef struct VexaGroupState {
     int marked;     // the nearest "disabled" or "active", or TK_STATE_NULL
     int nearest;    // the nearest state set at all, or TK_STATE_NULL
 } VexaGroupState;
-// The group type's place for it.
-VexaGroupState *VexaGroupStateOf(PathItem *groupPtr);
 
 // Tags.
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr);

@@ -50,17 +50,29 @@ static void FoldState(int s, const VexaGroupState *abovePtr,
     outPtr->nearest = (s != TK_STATE_NULL) ? s : abovePtr->nearest;
 }
 
+// Where the container keeps its summary, or null.
+static inline VexaGroupState *StateOf(PathItem *groupPtr)
+{
+    int offset = groupPtr->typePtr->containerStateOffset;
+    return (offset > 0) ? (VexaGroupState *) ((char *) groupPtr + offset)
+                        : nullptr;
+}
+
 // The group's summary, rebuilding the stale ones above it top down. A loop,
 // not a recursion: groups may nest deeper than the C stack reaches.
 static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
         PathItem *groupPtr)
 {
     static const VexaGroupState none = {0, 0, TK_STATE_NULL, TK_STATE_NULL};
+    while (groupPtr != nullptr && groupPtr != canvasPtr->rootItem
+            && StateOf(groupPtr) == nullptr) {
+        groupPtr = groupPtr->parentPtr;
+    }
     if (groupPtr == nullptr || groupPtr == canvasPtr->rootItem) {
         return &none;
     }
     uint64_t stamp = VexaInheritStamp(canvasPtr);
-    VexaGroupState *statePtr = VexaGroupStateOf(groupPtr);
+    VexaGroupState *statePtr = StateOf(groupPtr);
     if (statePtr->stamp == stamp) {
         return statePtr;
     }
@@ -68,7 +80,10 @@ static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
     const VexaGroupState *abovePtr = &none;
     for (PathItem *p = groupPtr; p != nullptr && p != canvasPtr->rootItem;
             p = p->parentPtr) {
-        VexaGroupState *s = VexaGroupStateOf(p);
+        VexaGroupState *s = StateOf(p);
+        if (s == nullptr) {
+            continue;
+        }
         if (s->stamp == stamp) {
             abovePtr = s;
             break;
@@ -76,7 +91,7 @@ static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
         stale.push_back(p);
     }
     for (size_t i = stale.size(); i-- > 0;) {
-        VexaGroupState *s = VexaGroupStateOf(stale[i]);
+        VexaGroupState *s = StateOf(stale[i]);
         FoldState(stale[i]->state, abovePtr, s);
         s->stamp = stamp;
         abovePtr = s;

@@ -163,8 +163,15 @@ int VexaTextConfig(Tcl_Interp *interp, VexaTextStyle *textStylePtr,
 void VexaTextDraw(PathContext ctx, struct PathStyle *style,
                   VexaTextStyle *textStylePtr, double x, double y,
                   const char *utf8, void *custom);
+// The ink box of the text (relative to the origin on the baseline), as the
+// backend that lays it out measures it; all zero before one is installed.
 PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
                              void *custom);
+// How paint reaches the text backend without calling it: the backend
+// (x11) installs its measuring procedure as it loads.
+typedef PathRect VexaTextMeasureProc(VexaTextStyle *textStylePtr,
+                                     const char *utf8, void *custom);
+void VexaSetTextMeasurer(VexaTextMeasureProc *proc);
 void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
 // How many layouts the text handles of this thread have made so far: for
 // tests that redraws and configures which change neither text nor font

@@ -59,6 +59,23 @@ const Tk_ObjCustomOption vexaFontWeightCO = {
     "fontweight", FontWeightSet, FontWeightGet, FontWeightRestore, nullptr,
     (ClientData) 0};
 
+static VexaTextMeasureProc *textMeasurer = nullptr;
+
+void VexaSetTextMeasurer(VexaTextMeasureProc *proc)
+{
+    textMeasurer = proc;
+}
+
+PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
+                             void *custom)
+{
+    if (textMeasurer == nullptr) {
+        PathRect none = {0.0, 0.0, 0.0, 0.0};
+        return none;
+    }
+    return textMeasurer(textStylePtr, utf8, custom);
+}
+
 // The ink is measured once; its box (relative to the origin on the
 // baseline) is left in *inkPtr.
 double VexaTextAnchoredStart(VexaTextStyle *textStylePtr, const char *utf8,

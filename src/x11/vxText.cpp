@@ -382,12 +382,18 @@ void VexaCairoContext::TextDraw(PathStyle *style, VexaTextStyle *,
     cairo_restore(cr);
 }
 
-PathRect VexaTextMeasureBbox(VexaTextStyle *, const char *, void *custom)
+// The ink box of a laid-out text; paint reaches it as its text measurer,
+// installed while the library loads.
+static PathRect MeasureInk(VexaTextStyle *, const char *, void *custom)
 {
     PathRect r = {0.0, 0.0, 0.0, 0.0};
     TextHandle *h = (TextHandle *) custom;
     return h != nullptr ? h->ink : r;
 }
+
+static const struct InstallMeasurer {
+    InstallMeasurer() { VexaSetTextMeasurer(MeasureInk); }
+} installMeasurer;
 
 long VexaTextLayoutsMade(void)
 {

@@ -185,6 +185,7 @@ PathItemType tkArcType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawArc,                 // drawProc
+    0,                       // containerStateOffset
 };
 
 // Creates the item from four coordinates and options; on failure nothing

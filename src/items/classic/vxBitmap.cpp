@@ -104,6 +104,7 @@ PathItemType tkBitmapType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawBitmap,              // drawProc
+    0,                       // containerStateOffset
 };
 
 // The bitmap and colours of the variant that applies now.

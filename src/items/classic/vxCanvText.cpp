@@ -148,6 +148,7 @@ PathItemType tkTextType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawCanvText,            // drawProc
+    0,                       // containerStateOffset
 };
 
 // The colour and stipple of the variant that applies now.

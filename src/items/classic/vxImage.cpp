@@ -91,6 +91,7 @@ PathItemType tkImageType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawImage,               // drawProc
+    0,                       // containerStateOffset
 };
 
 // The instance of the variant that applies now, null for none.

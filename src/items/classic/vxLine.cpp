@@ -200,6 +200,7 @@ PathItemType tkLineType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawLine,                // drawProc
+    0,                       // containerStateOffset
 };
 
 static const double kDefaultShape[3] = {8.0, 10.0, 3.0};

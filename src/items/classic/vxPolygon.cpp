@@ -140,6 +140,7 @@ PathItemType tkPolygonType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawPolygon,             // drawProc
+    0,                       // containerStateOffset
 };
 
 // The coordinates the user sees: without our closing copy.

@@ -139,6 +139,7 @@ PathItemType tkRectangleType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
+    0,                       // containerStateOffset
 };
 
 PathItemType tkOvalType = {
@@ -165,6 +166,7 @@ PathItemType tkOvalType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
+    0,                       // containerStateOffset
 };
 
 static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)

@@ -107,6 +107,7 @@ PathItemType tkWindowType = {
     nullptr,                 // nextPtr
     0,                       // typeFlags
     DrawWinItem,             // drawProc
+    0,                       // containerStateOffset
 };
 
 // Takes the window out of view: unmapped when it is the canvas's child, no

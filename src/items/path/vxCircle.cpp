@@ -87,6 +87,7 @@ PathItemType tkCircleType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
+    0,                       // containerStateOffset
 };
 
 PathItemType tkEllipseType = {
@@ -113,6 +114,7 @@ PathItemType tkEllipseType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
+    0,                       // containerStateOffset
 };
 
 static PathRect EllipseBare(EllipseItem *ellPtr)

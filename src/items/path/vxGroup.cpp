@@ -4,6 +4,7 @@
 #include "vxPathItem.h"
 
 #include <cfloat>
+#include <cstddef>
 
 typedef struct GroupItem {
     PathItemEx headerEx;
@@ -67,6 +68,7 @@ PathItemType tkGroupType = {
     nullptr,                 // nextPtr
     VX_TYPE_CONTAINER | VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     nullptr,                 // drawProc
+    offsetof(GroupItem, inheritedState), // containerStateOffset
 };
 
 // A new group has the root's style defaults and no box; the root (id 0) is
@@ -145,11 +147,6 @@ void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask)
             childPtr->typePtr->bboxProc(canvas, childPtr, mask);
         }
     });
-}
-
-VexaGroupState *VexaGroupStateOf(PathItem *groupPtr)
-{
-    return &((GroupItem *) groupPtr)->inheritedState;
 }
 
 VexaGroupStyle *VexaGroupStyleOf(PathItem *groupPtr)

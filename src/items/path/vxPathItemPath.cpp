@@ -84,6 +84,7 @@ PathItemType tkPathType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPath,                // drawProc
+    0,                       // containerStateOffset
 };
 
 static void ComputePathBbox(PathPathItem *pathPtr)

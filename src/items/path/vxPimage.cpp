@@ -102,6 +102,7 @@ PathItemType tkPimageType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPimage,              // drawProc
+    0,                       // containerStateOffset
 };
 
 extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);

@@ -110,6 +110,7 @@ PathItemType tkPlineType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPline,               // drawProc
+    0,                       // containerStateOffset
 };
 
 PathItemType tkPolylineType = {
@@ -136,6 +137,7 @@ PathItemType tkPolylineType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
+    0,                       // containerStateOffset
 };
 
 PathItemType tkPpolygonType = {
@@ -162,6 +164,7 @@ PathItemType tkPpolygonType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
+    0,                       // containerStateOffset
 };
 
 // ---------------------------------------------------------------------------

@@ -85,6 +85,7 @@ PathItemType tkPrectType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPrect,               // drawProc
+    0,                       // containerStateOffset
 };
 
 static void ComputePrectBbox(PrectItem *prectPtr)

@@ -93,6 +93,7 @@ PathItemType tkPtextType = {
     nullptr,                 // nextPtr
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPtext,               // drawProc
+    0,                       // containerStateOffset
 };
 
 static int HasText(PtextItem *ptextPtr)
