@@ -52,11 +52,9 @@ typedef struct PathCanvasRecord {
     Tcl_Command widgetCommand;
     Tk_OptionTable optionTable;
     PathItem *rootItem;
-    Tcl_Obj *borderWidthObj;
     int borderWidth;
     Tk_3DBorder background;
     int relief;
-    Tcl_Obj *highlightThicknessObj;
     int highlightThickness;
     XColor *highlightBackground;
     XColor *highlightColor;
@@ -86,6 +84,7 @@ typedef struct PathCanvasRecord {
     PathItem *lastFoundPrev;
     Tk_Cursor cursor;
     char *takeFocus;
+    char *className;             // -class, given at creation only
     double pixelsPerMillimetre;
     int flags;
     int nextItemId;
@@ -123,9 +122,6 @@ typedef struct PathCanvasRecord {
     int *damagedIds;
     int damagedCount;
     int damagedSpace;
-    // -width and -height as given, so that "cget -width" answers "10c".
-    Tcl_Obj *requestedWidthObj;
-    Tcl_Obj *requestedHeightObj;
     // The innermost group the pointer is still inside after the current
     // item under it was deleted: the groups from here up were entered and
     // get their <Leave> at the next pick (the tree code moves it up when
@@ -155,6 +151,7 @@ StaticUids *GetStaticUids(void);
 // Registry and canvas life cycle.
 extern Tcl_Mutex typeListMutex;
 PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr);
+int VexaIsClassOption(const char *arg);
 int ConfigureCanvas(Tcl_Interp *interp, PathCanvasRecord *canvasPtr, int objc,
         Tcl_Obj *const objv[]);
 int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,

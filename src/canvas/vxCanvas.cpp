@@ -29,7 +29,9 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_SYNONYM, "-bg", nullptr, nullptr, nullptr, 0, -1, 0,
         (ClientData) "-background", 0},
     {TK_OPTION_PIXELS, "-borderwidth", "borderWidth", "BorderWidth", "0",
-        CANVAS_OFFSET(borderWidthObj), CANVAS_OFFSET(borderWidth), 0, nullptr, 0},
+        -1, CANVAS_OFFSET(borderWidth), 0, nullptr, 0},
+    {TK_OPTION_STRING, "-class", "class", "Class", "PathCanvas",
+        -1, CANVAS_OFFSET(className), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-closeenough", "closeEnough", "CloseEnough", "1",
         -1, CANVAS_OFFSET(closeEnough), 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-confine", "confine", "Confine", "1",
@@ -37,15 +39,15 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_CURSOR, "-cursor", "cursor", "Cursor", "",
         -1, CANVAS_OFFSET(cursor), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_PIXELS, "-height", "height", "Height", "7c",
-        CANVAS_OFFSET(requestedHeightObj), CANVAS_OFFSET(requestedHeight), 0, nullptr, 0},
+        -1, CANVAS_OFFSET(requestedHeight), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-highlightbackground", "highlightBackground",
         "HighlightBackground", VX_NORMAL_BG, -1,
         CANVAS_OFFSET(highlightBackground), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-highlightcolor", "highlightColor", "HighlightColor",
         "Black", -1, CANVAS_OFFSET(highlightColor), 0, nullptr, 0},
     {TK_OPTION_PIXELS, "-highlightthickness", "highlightThickness",
-        "HighlightThickness", "3", CANVAS_OFFSET(highlightThicknessObj),
-        CANVAS_OFFSET(highlightThickness), 0, nullptr, 0},
+        "HighlightThickness", "3", -1, CANVAS_OFFSET(highlightThickness), 0,
+        nullptr, 0},
     {TK_OPTION_BORDER, "-insertbackground", "insertBackground", "Foreground",
         "Black", -1, CANVAS_OFFSET(textInfo.insertBorder), 0, nullptr, 0},
     {TK_OPTION_PIXELS, "-insertborderwidth", "insertBorderWidth",
@@ -79,7 +81,7 @@ static const Tk_OptionSpec optionSpecs[] = {
     {TK_OPTION_STRING, "-takefocus", "takeFocus", "TakeFocus", nullptr,
         -1, CANVAS_OFFSET(takeFocus), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_PIXELS, "-width", "width", "Width", "10c",
-        CANVAS_OFFSET(requestedWidthObj), CANVAS_OFFSET(requestedWidth), 0, nullptr, 0},
+        -1, CANVAS_OFFSET(requestedWidth), 0, nullptr, 0},
     {TK_OPTION_STRING, "-xscrollcommand", "xScrollCommand", "ScrollCommand",
         "", -1, CANVAS_OFFSET(xScrollCommand), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_PIXELS, "-xscrollincrement", "xScrollIncrement",
@@ -287,7 +289,15 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_InitHashTable(&canvasPtr->gradientTable, TCL_STRING_KEYS);
     VexaWordMapInit(&canvasPtr->tagIndex, 0);
 
-    Tk_SetClass(newWin, "PathCanvas");
+    // The class must be known before the option database is read: a
+    // library that expects Tk's canvas asks for "-class Canvas".
+    const char *className = "PathCanvas";
+    for (int i = 2; i + 1 < objc; i += 2) {
+        if (VexaIsClassOption(Tcl_GetString(objv[i]))) {
+            className = Tcl_GetString(objv[i + 1]);
+        }
+    }
+    Tk_SetClass(newWin, className);
     Tk_SetClassProcs(newWin, &canvasClass, (ClientData) canvasPtr);
     Tk_CreateEventHandler(newWin,
             ExposureMask | StructureNotifyMask | FocusChangeMask,
@@ -328,6 +338,13 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
 
     Tcl_SetObjResult(interp, Tcl_NewStringObj(Tk_PathName(newWin), -1));
     return TCL_OK;
+}
+
+// Whether an option word names -class: long enough not to be -closeenough.
+int VexaIsClassOption(const char *arg)
+{
+    size_t length = strlen(arg);
+    return length >= 4 && strncmp(arg, "-class", length) == 0;
 }
 
 // Applies options; on any failure every option of the call is restored.

@@ -853,6 +853,17 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
                     canvasPtr->optionTable, (objc == 3) ? objv[2] : nullptr,
                     canvasPtr->window);
         }
+        for (int i = 2; i < objc; i += 2) {
+            if (VexaIsClassOption(Tcl_GetString(objv[i]))) {
+                // As Tk's frames answer.
+                Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                        "can't modify %s option after widget is created",
+                        Tcl_GetString(objv[i])));
+                Tcl_SetErrorCode(interp, "TK", "CANVAS", "IMMUTABLE",
+                        (char *) nullptr);
+                return TCL_ERROR;
+            }
+        }
         return ConfigureCanvas(interp, canvasPtr, objc - 2, objv + 2);
     }
     case CANV_ITEMCGET: {

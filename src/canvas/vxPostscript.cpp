@@ -147,72 +147,13 @@ int Vexa_CanvasPsColor(Tcl_Interp *interp, VexaCanvas canvas,
             (Tk_PostscriptInfo) canvas->postscriptInfo, color);
 }
 
-// The standard PostScript name of a font from the URW clones of the
-// standard fonts, which fontconfig gives for Helvetica, Times and Courier
-// (Tk would name them NimbusSans and so on, which no printer has).
-static void StandardFontName(Tcl_DString *name)
-{
-    static const struct { const char *clone, *font, *italic; } table[] = {
-        {"NimbusSans", "Helvetica", "Oblique"},
-        {"NimbusRoman", "Times", "Italic"},
-        {"NimbusMonoPs", "Courier", "Oblique"},
-    };
-    std::string s = Tcl_DStringValue(name);
-    for (const auto &entry : table) {
-        size_t n = strlen(entry.clone);
-        if (s.compare(0, n, entry.clone) != 0
-                || (s.size() > n && s[n] != '-')) {
-            continue;
-        }
-        std::string style = s.size() > n ? s.substr(n + 1) : "";
-        bool bold = style.find("Bold") != std::string::npos;
-        bool italic = style.find("Italic") != std::string::npos
-                || style.find("Oblique") != std::string::npos;
-        std::string out = entry.font;
-        if (bold || italic) {
-            out += "-";
-            if (bold) out += "Bold";
-            if (italic) out += entry.italic;
-        } else if (strcmp(entry.font, "Times") == 0) {
-            out += "-Roman";
-        }
-        Tcl_DStringSetLength(name, 0);
-        Tcl_DStringAppend(name, out.c_str(), -1);
-        return;
-    }
-}
-
-// Tk's service sizes a font in points, but the page's user space is canvas
-// pixels: off a 72 dpi screen the text would print smaller than the window
-// shows it, beside lines spaced in pixels. Fonts are sized in pixels here;
-// those the -fontmap names are written as Tk's service writes them.
+// Tk's own service, so that a font prints as Tk's canvas prints it: the
+// name Tk_PostscriptFontName gives (or the -fontmap's entry) at its size
+// in points, and entered in the prepass's table of fonts.
 int Vexa_CanvasPsFont(Tcl_Interp *interp, VexaCanvas canvas, Tk_Font font)
 {
-    PostscriptState *psPtr = (PostscriptState *) canvas->postscriptInfo;
-    if (psPtr->fontMapVar != nullptr && Tcl_GetVar2(interp, psPtr->fontMapVar,
-            Tk_NameOfFont(font), 0) != nullptr) {
-        return Tk_PostscriptFont(interp, (Tk_PostscriptInfo) psPtr, font);
-    }
-    Tcl_DString name;
-    Tcl_DStringInit(&name);
-    Tk_PostscriptFontName(font, &name);
-    StandardFontName(&name);
-    const char *fontName = Tcl_DStringValue(&name);
-    if (psPtr->prepass) {
-        int isNew;
-        Tcl_CreateHashEntry(&psPtr->fontTable, fontName, &isNew);
-    } else {
-        // The size the font actually has (Tk's rounds it to whole points).
-        double size = ((TkFont *) font)->fa.size;
-        Screen *screen = Tk_Screen(canvas->window);
-        double pixels = size < 0 ? -size : size * 25.4 / 72.0
-                * WidthOfScreen(screen) / WidthMMOfScreen(screen);
-        VexaPsPrintf(interp, "/%s findfont %.15g scalefont%s setfont\n",
-                fontName, pixels,
-                strncasecmp(fontName, "Symbol", 7) ? " ISOEncode" : "");
-    }
-    Tcl_DStringFree(&name);
-    return TCL_OK;
+    return Tk_PostscriptFont(interp,
+            (Tk_PostscriptInfo) canvas->postscriptInfo, font);
 }
 
 int Vexa_CanvasPsBitmap(Tcl_Interp *interp, VexaCanvas canvas,

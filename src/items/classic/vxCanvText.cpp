@@ -250,6 +250,8 @@ static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
     textPtr->angle = fmod(textPtr->angle, 360.0);
     if (textPtr->angle < 0.0) {
         textPtr->angle += 360.0;
+    } else if (textPtr->angle == 0.0) {
+        textPtr->angle = 0.0;   // -0.0 (from -360, say) reads back as Tk's 0.0
     }
     textPtr->sine = sin(textPtr->angle * M_PI / 180.0);
     textPtr->cosine = cos(textPtr->angle * M_PI / 180.0);
