@@ -175,6 +175,7 @@ int VexaParseTMatrix(Tcl_Interp *interp, const char *list,
     const char **argv = NULL;
     double tmp[3][2];
     bool consistent = true;
+    bool badNumber = false;   // Tcl's message stays, ours follows it
 
     if (Tcl_SplitList(interp, list, &argc, &argv) != TCL_OK) {
         return TCL_ERROR;
@@ -195,6 +196,7 @@ int VexaParseTMatrix(Tcl_Interp *interp, const char *list,
         for (int j = 0; consistent && j < 2; j++) {
             if (Tcl_GetDouble(interp, rowv[j], &tmp[i][j]) != TCL_OK) {
                 consistent = false;
+                badNumber = true;
             } else if (!std::isfinite(tmp[i][j])) {
                 // Infinite entries make every mapped coordinate meaningless.
                 consistent = false;
@@ -204,10 +206,12 @@ int VexaParseTMatrix(Tcl_Interp *interp, const char *list,
     }
     Tcl_Free((char *) argv);
     if (!consistent) {
-        // One message: it replaces whatever a failed number left.
         if (interp != NULL) {
-            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                    "matrix \"%s\" is inconsistent", list));
+            if (!badNumber) {
+                Tcl_ResetResult(interp);
+            }
+            Tcl_AppendResult(interp, "matrix \"", list, "\" is inconsistent",
+                    (char *) NULL);
         }
         return TCL_ERROR;
     }
@@ -350,6 +354,11 @@ int VexaArcToBezierSegments(double x1, double y1, double radX, double radY,
         double cosT2 = cos(theta2), sinT2 = sin(theta2);
         double ex = cx + cosPhi * rx * cosT2 - sinPhi * ry * sinT2;
         double ey = cy + sinPhi * rx * cosT2 + cosPhi * ry * sinT2;
+        if (k == n - 1) {
+            // The arc ends where the path data says, not a rounding away.
+            ex = x;
+            ey = y;
+        }
         double *s = segments + 6 * k;
         s[0] = x1 + t * (-cosPhi * rx * sinT1 - sinPhi * ry * cosT1);
         s[1] = y1 + t * (-sinPhi * rx * sinT1 + cosPhi * ry * cosT1);

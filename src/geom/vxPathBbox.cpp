@@ -59,10 +59,18 @@ void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
     }
     double theta2 = theta1 + dtheta;
 
-    // The arc in the ellipse's own centred, unrotated frame.
+    // The end points exactly as given: recomputed from the angles they come
+    // out a rounding away (an arc ending at 62 would have a box to 61).
+    Include(r, x1, y1);
+    Include(r, arc->x, arc->y);
+    // The arc's extremes in the ellipse's own centred, unrotated frame;
+    // rotated, the box of the end points as well.
+    bool rotated = fabs(phi) > 1e-6;
     PathRect box = NewEmptyPathRect();
-    Include(&box, rx * cos(theta1), ry * sin(theta1));
-    Include(&box, rx * cos(theta2), ry * sin(theta2));
+    if (rotated) {
+        Include(&box, rx * cos(theta1), ry * sin(theta1));
+        Include(&box, rx * cos(theta2), ry * sin(theta2));
+    }
     if ((theta1 < kHalfPi && kHalfPi < theta2) || theta2 - kTwoPi > kHalfPi) {
         Include(&box, 0.0, ry);
     }
@@ -76,7 +84,10 @@ void IncludeArcInRect(PathRect *r, double x1, double y1, ArcAtom *arc) {
     if (theta2 > kTwoPi) {
         Include(&box, rx, 0.0);
     }
-    if (fabs(phi) > 1e-6) {
+    if (box.x1 > box.x2) {
+        return;   // no extreme between the end points
+    }
+    if (rotated) {
         double s = sin(phi), k = cos(phi);
         const double corners[4][2] = {{box.x1, box.y1}, {box.x2, box.y1},
                                       {box.x1, box.y2}, {box.x2, box.y2}};

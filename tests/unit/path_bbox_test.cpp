@@ -64,6 +64,17 @@ TEST(PathBbox, Bare) {
         ExpectBox(GetGenericBarePathBbox(atoms), c.box, c.data, 1e-5);
         VexaFreeAtoms(atoms);
     }
+    // End points count exactly: an arc between x 10 and 62 that meets no
+    // vertical tangent has a box from 10 to 62, not a rounding inside.
+    for (const char *data : {"M 10 10 A 30 20 0 0 1 62 10",
+                             "M 62 10 A 30 20 0 0 0 10 10",
+                             "M 10 10 A 26 13 0 0 1 62 10"}) {
+        PathAtom *arc = Atoms(data);
+        PathRect box = GetGenericBarePathBbox(arc);
+        EXPECT_EQ(box.x1, 10) << data;
+        EXPECT_EQ(box.x2, 62) << data;
+        VexaFreeAtoms(arc);
+    }
     // A rotation encloses the arc in the rotated corners of its box.
     PathAtom *atoms = Atoms("M 0 0 A 50 50 45 0 1 100 0");
     PathRect r = GetGenericBarePathBbox(atoms);

@@ -116,8 +116,9 @@ TEST(ArcParameters, BezierSegments) {
         ASSERT_EQ(EndpointToCentralArcParameters(k.x1, k.y1, k.x, k.y, k.rx,
                   k.ry, phi, k.large, k.sweep, &cx, &cy, &rx, &ry, &th, &dth),
                   0);
-        EXPECT_NEAR(seg[6 * (n - 1) + 4], k.x, 1e-9);
-        EXPECT_NEAR(seg[6 * (n - 1) + 5], k.y, 1e-9);
+        // The last segment ends exactly at the arc's end point.
+        EXPECT_EQ(seg[6 * (n - 1) + 4], k.x);
+        EXPECT_EQ(seg[6 * (n - 1) + 5], k.y);
         double px = k.x1, py = k.y1;
         for (int i = 0; i < n; i++) {
             const double *s = seg + 6 * i;
@@ -187,8 +188,11 @@ TEST(Matrix, TclForm) {
         {"{1 2} {2 4} {0 0}", "matrix \"{1 2} {2 4} {0 0}\" is close to singular"},
         {"{1e-4 0} {0 1e-3} {0 0}",
          "matrix \"{1e-4 0} {0 1e-3} {0 0}\" is close to singular"},
-        {"{1 x} {0 1} {0 0}", "matrix \"{1 x} {0 1} {0 0}\" is inconsistent"},
-        {"{nan 0} {0 1} {0 0}", "matrix \"{nan 0} {0 1} {0 0}\" is inconsistent"},
+        // A bad number keeps Tcl's message before ours.
+        {"{1 x} {0 1} {0 0}", "expected floating-point number but got \"x\""
+                              "matrix \"{1 x} {0 1} {0 0}\" is inconsistent"},
+        {"{nan 0} {0 1} {0 0}", "floating point value is Not a Number"
+                                "matrix \"{nan 0} {0 1} {0 0}\" is inconsistent"},
         {"{1 0} {0 Inf} {0 0}", "matrix \"{1 0} {0 Inf} {0 0}\" is inconsistent"},
         {"{1 0} {\"0 1} {0 0}", "unmatched open quote in list"},
         {"{1 0", "unmatched open brace in list"},
