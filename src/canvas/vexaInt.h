@@ -327,6 +327,9 @@ int CanvasSelectCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
 // Subcommands served by other subsystems.
 int TkCanvPostscriptCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         int objc, Tcl_Obj *const objv[]);
+// The import subcommand (vxCanvImport.cpp).
+int VexaCanvasImportCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
+        int objc, Tcl_Obj *const objv[]);
 int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         int objc, Tcl_Obj *const objv[]);
 

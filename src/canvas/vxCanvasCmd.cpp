@@ -13,7 +13,7 @@ static const char *const canvasSubcommands[] = {
     "addtag", "ancestors", "bbox", "bind", "canvasx", "canvasy", "cget",
     "children", "configure", "coords", "create", "dchars", "delete", "depth",
     "distance", "dtag", "export", "find", "firstchild", "focus", "gettags",
-    "gradient", "icursor", "imove", "index", "insert", "itemcget",
+    "gradient", "icursor", "imove", "import", "index", "insert", "itemcget",
     "itemconfigure", "lastchild", "lower", "move", "moveto", "nextsibling",
     "parent", "prevsibling", "postscript", "raise", "rchars", "scale", "scan",
     "select", "style", "type", "types", "xview", "yview", "debugtree", nullptr
@@ -24,7 +24,7 @@ enum CanvasSubcommand {
     CANV_CANVASY, CANV_CGET, CANV_CHILDREN, CANV_CONFIGURE, CANV_COORDS,
     CANV_CREATE, CANV_DCHARS, CANV_DELETE, CANV_DEPTH, CANV_DISTANCE,
     CANV_DTAG, CANV_EXPORT, CANV_FIND, CANV_FIRSTCHILD, CANV_FOCUS, CANV_GETTAGS,
-    CANV_GRADIENT, CANV_ICURSOR, CANV_IMOVE, CANV_INDEX, CANV_INSERT,
+    CANV_GRADIENT, CANV_ICURSOR, CANV_IMOVE, CANV_IMPORT, CANV_INDEX, CANV_INSERT,
     CANV_ITEMCGET, CANV_ITEMCONFIGURE, CANV_LASTCHILD, CANV_LOWER, CANV_MOVE,
     CANV_MOVETO, CANV_NEXTSIBLING, CANV_PARENT, CANV_PREVSIBLING,
     CANV_POSTSCRIPT, CANV_RAISE, CANV_RCHARS, CANV_SCALE, CANV_SCAN, CANV_SELECT, CANV_STYLE, CANV_TYPE,
@@ -839,6 +839,8 @@ int Dispatch(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int index,
         return TkCanvPostscriptCmd(canvasPtr, interp, objc, objv);
     case CANV_EXPORT:
         return VexaCanvasExportCmd(canvasPtr, interp, objc, objv);
+    case CANV_IMPORT:
+        return VexaCanvasImportCmd(canvasPtr, interp, objc, objv);
     case CANV_CGET: {
         if (objc != 3) {
             Tcl_WrongNumArgs(interp, 2, objv, "option");

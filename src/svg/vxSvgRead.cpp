@@ -1,0 +1,1317 @@
+// The element tree into drawing nodes: property inheritance, units,
+// viewports (viewBox and preserveAspectRatio), use and symbol, gradients
+// with their href chains, text runs and images.
+#include "vxSvgDoc.h"
+#include "vxSvgInt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+struct Paint {
+    enum { NONE, COLOR, URL, CURRENT } kind = NONE;
+    SvgColor color;
+    std::string url;
+    bool hasFallback = false;
+    Paint fallbackPaint() const
+    {
+        Paint p;
+        if (hasFallback) {
+            p.kind = COLOR;
+            p.color = color;
+        }
+        return p;
+    }
+};
+
+// The computed properties of an element. Inherited ones are copied from
+// the parent; the others are reset for each element.
+struct Style {
+    Paint fill, stroke;
+    double fillOpacity = 1.0, strokeOpacity = 1.0;
+    double strokeWidth = 1.0, miterLimit = 4.0;
+    int fillRule = 1;                   // 1 nonzero, 0 evenodd
+    int lineCap = 0;                    // butt round square
+    int lineJoin = 0;                   // miter round bevel
+    std::vector<double> dash;
+    SvgColor color;
+    std::string family = "serif";   // what librsvg draws by default
+    double fontSize = 12.0;
+    int weight = 400, slant = 0, anchor = 0;
+    bool visible = true;
+    // Not inherited:
+    double opacity = 1.0;
+    bool display = true;
+    // The product of the opacities of the ancestors and the element.
+    double alpha = 1.0;
+    Style()
+    {
+        fill.kind = Paint::COLOR;
+    }
+};
+
+std::string Fmt(double v)
+{
+    char buf[32];
+    snprintf(buf, sizeof(buf), "%.15g", v);
+    if (strtod(buf, nullptr) != v) {
+        snprintf(buf, sizeof(buf), "%.17g", v);
+    }
+    return buf;
+}
+
+std::string MatrixText(const double m[6])
+{
+    return "{" + Fmt(m[0]) + " " + Fmt(m[1]) + "} {" + Fmt(m[2]) + " "
+            + Fmt(m[3]) + "} {" + Fmt(m[4]) + " " + Fmt(m[5]) + "}";
+}
+
+bool IsIdentity(const double m[6])
+{
+    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0
+            && m[5] == 0;
+}
+
+struct Reader {
+    SvgDocument &doc;
+    std::string &error;
+    std::map<std::string, const XmlElement *> ids;
+    std::map<const XmlElement *, int> gradients;
+    std::vector<const XmlElement *> useStack;
+    size_t nodes = 0;
+    double vpWidth = 100.0, vpHeight = 100.0;
+
+    Reader(SvgDocument &d, std::string &e) : doc(d), error(e) {}
+
+    void IndexIds(const XmlElement *el)
+    {
+        if (!el->id.empty() && ids.find(el->id) == ids.end()) {
+            ids[el->id] = el;
+        }
+        for (const auto &c : el->children) {
+            IndexIds(c.get());
+        }
+    }
+
+    const XmlElement *Lookup(const std::string &ref) const
+    {
+        std::string r = SvgTrim(ref);
+        if (r.empty() || r[0] != '#') {
+            return nullptr;
+        }
+        auto it = ids.find(r.substr(1));
+        return it == ids.end() ? nullptr : it->second;
+    }
+
+    bool Fail(const XmlElement *el, const char *attr, const std::string &v)
+    {
+        if (error.empty()) {
+            error = "bad value \"" + v.substr(0, 200) + "\" for attribute \""
+                    + attr + "\" of <" + el->name + "> at line "
+                    + std::to_string(el->line);
+        }
+        return false;
+    }
+
+    // A length in user units; axis 0 x, 1 y, 2 neither (the diagonal).
+    bool Length(const std::string &text, int axis, double fontSize,
+            double &out) const
+    {
+        const char *p = text.c_str();
+        while (isspace((unsigned char) *p)) {
+            p++;
+        }
+        double v;
+        if (!SvgParseNumber(p, v)) {
+            return false;
+        }
+        std::string unit = SvgTrim(p);
+        double scale;
+        if (unit.empty() || unit == "px") {
+            scale = 1.0;
+        } else if (unit == "pt") {
+            scale = 96.0 / 72.0;
+        } else if (unit == "pc") {
+            scale = 16.0;
+        } else if (unit == "mm") {
+            scale = 96.0 / 25.4;
+        } else if (unit == "cm") {
+            scale = 96.0 / 2.54;
+        } else if (unit == "in") {
+            scale = 96.0;
+        } else if (unit == "em") {
+            scale = fontSize;
+        } else if (unit == "ex") {
+            scale = fontSize / 2.0;
+        } else if (unit == "%") {
+            double ref = axis == 0 ? vpWidth : axis == 1 ? vpHeight
+                    : sqrt((vpWidth * vpWidth + vpHeight * vpHeight) / 2.0);
+            scale = ref / 100.0;
+        } else {
+            return false;
+        }
+        out = v * scale;
+        return std::isfinite(out);
+    }
+
+    // A geometry attribute: absent gives dflt, unreadable is an error.
+    bool Attr(const XmlElement *el, const char *name, int axis,
+            const Style &s, double dflt, double &out)
+    {
+        const char *v = el->Attr(name);
+        if (v == nullptr) {
+            out = dflt;
+            return true;
+        }
+        if (!Length(v, axis, s.fontSize, out)) {
+            return Fail(el, name, v);
+        }
+        return true;
+    }
+
+    bool ParsePaint(const std::string &v, Paint &p) const
+    {
+        if (v == "none") {
+            p = Paint();
+            return true;
+        }
+        if (v == "currentColor") {
+            p = Paint();
+            p.kind = Paint::CURRENT;
+            return true;
+        }
+        if (v.compare(0, 4, "url(") == 0) {
+            size_t close = v.find(')');
+            if (close == std::string::npos) {
+                return false;
+            }
+            Paint q;
+            q.kind = Paint::URL;
+            q.url = SvgTrim(v.substr(4, close - 4));
+            if (q.url.size() >= 2 && (q.url[0] == '"' || q.url[0] == '\'')) {
+                q.url = q.url.substr(1, q.url.size() - 2);
+            }
+            std::string rest = SvgTrim(v.substr(close + 1));
+            if (rest == "none") {
+                q.hasFallback = false;
+            } else if (!rest.empty()) {
+                if (!SvgParseColor(rest, q.color)) {
+                    return false;
+                }
+                q.hasFallback = true;
+            }
+            p = q;
+            return true;
+        }
+        Paint q;
+        q.kind = Paint::COLOR;
+        if (!SvgParseColor(v, q.color)) {
+            return false;
+        }
+        p = q;
+        return true;
+    }
+
+    // The element's computed style; a property it cannot read is ignored.
+    Style Compute(const XmlElement *el, const Style &parent) const
+    {
+        Style s = parent;
+        s.opacity = 1.0;
+        s.display = true;
+        const auto &props = el->props;
+        auto get = [&props](const char *name) -> const std::string * {
+            auto it = props.find(name);
+            return it == props.end() ? nullptr : &it->second;
+        };
+        // font-size and color first: other values are relative to them.
+        if (const std::string *v = get("font-size")) {
+            double fs;
+            if (*v == "inherit") {
+            } else if (*v == "larger") {
+                s.fontSize = parent.fontSize * 1.2;
+            } else if (*v == "smaller") {
+                s.fontSize = parent.fontSize / 1.2;
+            } else if (*v == "medium") {
+                s.fontSize = 12.0;
+            } else if (Length(*v, 2, parent.fontSize, fs) && fs >= 0) {
+                if (v->find('%') != std::string::npos) {
+                    double n = 0;
+                    const char *p = v->c_str();
+                    SvgParseNumber(p, n);
+                    fs = parent.fontSize * n / 100.0;
+                }
+                s.fontSize = fs;
+            }
+        }
+        if (const std::string *v = get("color")) {
+            SvgColor c;
+            if (*v != "inherit" && SvgParseColor(*v, c)) {
+                s.color = c;
+            }
+        }
+        for (const auto &pv : props) {
+            const std::string &name = pv.first;
+            const std::string &v = pv.second;
+            if (v == "inherit") {
+                if (name == "opacity") {
+                    s.opacity = parent.opacity;
+                } else if (name == "display") {
+                    s.display = parent.display;
+                }
+                continue;   // the inherited properties have the parent's
+            }
+            double d;
+            const char *p = v.c_str();
+            if (name == "fill") {
+                ParsePaint(v, s.fill);
+            } else if (name == "stroke") {
+                ParsePaint(v, s.stroke);
+            } else if (name == "fill-opacity" || name == "stroke-opacity"
+                    || name == "opacity") {
+                if (SvgParseNumber(p, d)) {
+                    if (*p == '%') {
+                        d /= 100.0;
+                        p++;
+                    }
+                    if (SvgTrim(p).empty()) {
+                        d = std::min(1.0, std::max(0.0, d));
+                        (name == "opacity" ? s.opacity : name == "fill-opacity"
+                                ? s.fillOpacity : s.strokeOpacity) = d;
+                    }
+                }
+            } else if (name == "fill-rule") {
+                if (v == "evenodd" || v == "nonzero") {
+                    s.fillRule = (v == "nonzero");
+                }
+            } else if (name == "stroke-width") {
+                if (Length(v, 2, s.fontSize, d) && d >= 0) {
+                    s.strokeWidth = d;
+                }
+            } else if (name == "stroke-miterlimit") {
+                if (SvgParseNumber(p, d) && SvgTrim(p).empty() && d >= 1) {
+                    s.miterLimit = d;
+                }
+            } else if (name == "stroke-linecap") {
+                int i = v == "butt" ? 0 : v == "round" ? 1
+                        : v == "square" ? 2 : -1;
+                if (i >= 0) {
+                    s.lineCap = i;
+                }
+            } else if (name == "stroke-linejoin") {
+                int i = (v == "miter" || v == "miter-clip") ? 0
+                        : v == "round" ? 1 : v == "bevel" ? 2
+                        : v == "arcs" ? 0 : -1;
+                if (i >= 0) {
+                    s.lineJoin = i;
+                }
+            } else if (name == "stroke-dasharray") {
+                std::vector<double> dash;
+                bool ok = true;
+                if (v != "none") {
+                    std::string t = v;
+                    std::replace(t.begin(), t.end(), ',', ' ');
+                    const char *q = t.c_str();
+                    while (ok && *(q += strspn(q, " \t\r\n")) != '\0') {
+                        const char *start = q;
+                        while (*q && !isspace((unsigned char) *q)) {
+                            q++;
+                        }
+                        ok = Length(std::string(start, q), 2, s.fontSize, d)
+                                && d >= 0;
+                        dash.push_back(d);
+                    }
+                    double sum = 0;
+                    for (double x : dash) {
+                        sum += x;
+                    }
+                    if (sum <= 0) {
+                        dash.clear();
+                    } else if (dash.size() % 2 == 1) {
+                        std::vector<double> twice = dash;
+                        dash.insert(dash.end(), twice.begin(), twice.end());
+                    }
+                }
+                if (ok) {
+                    s.dash = dash;
+                }
+            } else if (name == "font-family") {
+                s.family = v;
+            } else if (name == "font-weight") {
+                int w = v == "normal" ? 400 : v == "bold" ? 700
+                        : v == "bolder" ? std::min(900, parent.weight + 300)
+                        : v == "lighter" ? std::max(100, parent.weight - 300)
+                        : atoi(v.c_str());
+                if (w >= 100 && w <= 900) {
+                    s.weight = w / 100 * 100;
+                }
+            } else if (name == "font-style") {
+                int i = v == "normal" ? 0 : v == "italic" ? 1
+                        : v == "oblique" ? 2 : -1;
+                if (i >= 0) {
+                    s.slant = i;
+                }
+            } else if (name == "text-anchor") {
+                int i = v == "start" ? 0 : v == "middle" ? 1
+                        : v == "end" ? 2 : -1;
+                if (i >= 0) {
+                    s.anchor = i;
+                }
+            } else if (name == "visibility") {
+                if (v == "visible" || v == "hidden" || v == "collapse") {
+                    s.visible = (v == "visible");
+                }
+            } else if (name == "display") {
+                s.display = (v != "none");
+            }
+        }
+        s.alpha = parent.alpha * s.opacity;
+        return s;
+    }
+
+    // Converts a paint into a -fill or -stroke option value.
+    SvgOption PaintOption(const char *name, const Paint &paint,
+            const Style &s, bool gradientOk, double &opacity)
+    {
+        SvgOption o{name, ""};
+        Paint p = paint;
+        if (p.kind == Paint::URL) {
+            const XmlElement *g = Lookup(p.url);
+            if (g == nullptr || (g->name != "linearGradient"
+                    && g->name != "radialGradient")) {
+                p = p.fallbackPaint();
+            } else {
+                int index = Gradient(g);
+                if (index < 0) {
+                    p = Paint();
+                } else {
+                    const SvgGradient &gr = doc.gradients[index];
+                    if (gr.stops.size() == 1 || !gradientOk) {
+                        // One stop paints its colour; a stroke, which
+                        // takes colours only, takes the first stop's.
+                        o.value = gr.stops[0].color;
+                        opacity *= gr.stops[0].opacity;
+                    } else {
+                        o.gradient = index;
+                    }
+                    return o;
+                }
+            }
+        }
+        if (p.kind == Paint::CURRENT) {
+            p.kind = Paint::COLOR;
+            p.color = s.color;
+        }
+        if (p.kind == Paint::COLOR) {
+            o.value = SvgColorHex(p.color);
+            opacity *= p.color.alpha;
+        }
+        return o;
+    }
+
+    // The gradient element's index in doc.gradients, made on first use;
+    // -1 when it has no stops (it then paints nothing).
+    int Gradient(const XmlElement *el)
+    {
+        auto it = gradients.find(el);
+        if (it != gradients.end()) {
+            return it->second;
+        }
+        gradients[el] = -1;   // a chain back to itself finds no stops
+        std::vector<const XmlElement *> chain;
+        for (const XmlElement *e = el; e != nullptr && chain.size() < 64;) {
+            if (std::find(chain.begin(), chain.end(), e) != chain.end()) {
+                break;
+            }
+            chain.push_back(e);
+            const char *href = e->Attr("href");
+            if (href == nullptr) {
+                href = e->Attr("xlink:href");
+            }
+            e = href ? Lookup(href) : nullptr;
+            if (e != nullptr && e->name != "linearGradient"
+                    && e->name != "radialGradient") {
+                break;
+            }
+        }
+        auto attr = [&chain](const char *name) -> const char * {
+            for (const XmlElement *e : chain) {
+                if (const char *v = e->Attr(name)) {
+                    return v;
+                }
+            }
+            return nullptr;
+        };
+        SvgGradient g;
+        g.radial = (el->name == "radialGradient");
+        const char *units = attr("gradientUnits");
+        g.userSpace = units != nullptr
+                && SvgTrim(units) == "userSpaceOnUse";
+        const char *spread = attr("spreadMethod");
+        if (spread != nullptr) {
+            std::string sp = SvgTrim(spread);
+            g.method = sp == "repeat" ? 1 : sp == "reflect" ? 2 : 0;
+        }
+        if (const char *t = attr("gradientTransform")) {
+            if (SvgParseTransform(t, g.matrix)) {
+                g.hasMatrix = !IsIdentity(g.matrix);
+            }
+        }
+        // Coordinates: fractions of the box, or user-space lengths.
+        auto coord = [&](const char *name, int axis, const char *dflt,
+                double &out) {
+            const char *v = attr(name);
+            std::string text = v ? SvgTrim(v) : dflt;
+            if (!g.userSpace) {
+                const char *p = text.c_str();
+                double d;
+                if (SvgParseNumber(p, d)) {
+                    if (*p == '%') {
+                        d /= 100.0;
+                    }
+                    out = d;
+                    return;
+                }
+                const char *q = dflt;
+                SvgParseNumber(q, out);
+                if (*q == '%') {
+                    out /= 100.0;
+                }
+                return;
+            }
+            if (!Length(text, axis, 12.0, out)) {
+                Length(dflt, axis, 12.0, out);
+            }
+        };
+        if (g.radial) {
+            coord("cx", 0, "50%", g.geom[0]);
+            coord("cy", 1, "50%", g.geom[1]);
+            coord("r", 2, "50%", g.geom[2]);
+            g.geom[3] = g.geom[0];
+            g.geom[4] = g.geom[1];
+            if (attr("fx")) {
+                coord("fx", 0, "50%", g.geom[3]);
+            }
+            if (attr("fy")) {
+                coord("fy", 1, "50%", g.geom[4]);
+            }
+        } else {
+            coord("x1", 0, "0%", g.geom[0]);
+            coord("y1", 1, "0%", g.geom[1]);
+            coord("x2", 0, "100%", g.geom[2]);
+            coord("y2", 1, "0%", g.geom[3]);
+        }
+        // The stops of the first element of the chain that has any.
+        for (const XmlElement *e : chain) {
+            double last = 0.0;
+            for (const auto &c : e->children) {
+                if (c->name != "stop") {
+                    continue;
+                }
+                Style st = Compute(c.get(), Style());
+                SvgStop stop;
+                const char *off = c->Attr("offset");
+                double d = 0.0;
+                if (off != nullptr) {
+                    const char *p = off;
+                    while (isspace((unsigned char) *p)) {
+                        p++;
+                    }
+                    if (SvgParseNumber(p, d) && *p == '%') {
+                        d /= 100.0;
+                    }
+                }
+                d = std::min(1.0, std::max(last, d));
+                last = d;
+                stop.offset = d;
+                SvgColor color;
+                double opacity = 1.0;
+                auto sc = c->props.find("stop-color");
+                if (sc != c->props.end()) {
+                    if (sc->second == "currentColor") {
+                        color = st.color;
+                    } else if (!SvgParseColor(sc->second, color)) {
+                        color = SvgColor();
+                    }
+                }
+                auto so = c->props.find("stop-opacity");
+                if (so != c->props.end()) {
+                    const char *p = so->second.c_str();
+                    if (SvgParseNumber(p, d)) {
+                        opacity = std::min(1.0, std::max(0.0, d));
+                    }
+                }
+                stop.color = SvgColorHex(color);
+                stop.opacity = opacity * color.alpha;
+                g.stops.push_back(stop);
+            }
+            if (!g.stops.empty()) {
+                break;
+            }
+        }
+        if (g.stops.empty()) {
+            return -1;
+        }
+        int index = (int) doc.gradients.size();
+        doc.gradients.push_back(g);
+        gradients[el] = index;
+        return index;
+    }
+
+    // The fill and stroke options of a shape; fill false for lines.
+    void ShapeOptions(SvgNode &n, const Style &s, bool fill, bool text)
+    {
+        if (fill) {
+            double op = s.fillOpacity * s.alpha;
+            n.options.push_back(PaintOption("-fill", s.fill, s, true, op));
+            n.options.push_back({"-fillopacity", Fmt(op)});
+            n.options.push_back({"-fillrule",
+                    s.fillRule ? "nonzero" : "evenodd"});
+        }
+        double op = s.strokeOpacity * s.alpha;
+        SvgOption stroke = PaintOption("-stroke", s.stroke, s, false, op);
+        n.options.push_back(stroke);
+        if (!stroke.value.empty() || !text) {
+            n.options.push_back({"-strokeopacity", Fmt(op)});
+            n.options.push_back({"-strokewidth", Fmt(s.strokeWidth)});
+            static const char *const caps[] = {"butt", "round", "projecting"};
+            static const char *const joins[] = {"miter", "round", "bevel"};
+            n.options.push_back({"-strokelinecap", caps[s.lineCap]});
+            n.options.push_back({"-strokelinejoin", joins[s.lineJoin]});
+            n.options.push_back({"-strokemiterlimit", Fmt(s.miterLimit)});
+            std::string dash;
+            for (double d : s.dash) {
+                dash += (dash.empty() ? "" : " ") + Fmt(d);
+            }
+            if (!dash.empty()) {
+                n.options.push_back({"-strokedasharray", dash});
+            }
+        }
+        if (!s.visible) {
+            n.options.push_back({"-state", "hidden"});
+        }
+    }
+
+    // The element's transform attribute into n's -matrix (extra applies
+    // after it, in the element's own coordinates).
+    bool Transform(const XmlElement *el, SvgNode &n, const double *extra)
+    {
+        double m[6] = {1, 0, 0, 1, 0, 0};
+        if (const char *t = el->Attr("transform")) {
+            if (!SvgParseTransform(t, m)) {
+                return Fail(el, "transform", t);
+            }
+        }
+        if (extra != nullptr) {
+            SvgMultiply(m, extra, m);
+        }
+        if (!IsIdentity(m)) {
+            n.options.push_back({"-matrix", MatrixText(m)});
+        }
+        return true;
+    }
+
+    SvgNode &NewNode(SvgNode &parent, const XmlElement *el, const char *type)
+    {
+        parent.children.emplace_back();
+        SvgNode &n = parent.children.back();
+        n.type = type;
+        n.id = el->id;
+        n.element = el->name;
+        n.line = el->line;
+        nodes++;
+        return n;
+    }
+
+    bool ViewBox(const XmlElement *el, double vb[4], bool &has)
+    {
+        has = false;
+        const char *v = el->Attr("viewBox");
+        if (v == nullptr) {
+            return true;
+        }
+        std::vector<double> nums;
+        if (!SvgParseNumberList(v, nums) || nums.size() != 4 || nums[2] < 0
+                || nums[3] < 0) {
+            return Fail(el, "viewBox", v);
+        }
+        std::copy(nums.begin(), nums.end(), vb);
+        has = nums[2] > 0 && nums[3] > 0;
+        return true;
+    }
+
+    static void AspectRatio(const char *v, int &align, bool &slice)
+    {
+        align = 5;
+        slice = false;
+        if (v == nullptr) {
+            return;
+        }
+        std::string t = SvgTrim(v);
+        if (t.compare(0, 5, "defer") == 0) {
+            t = SvgTrim(t.substr(5));
+        }
+        std::string a = t.substr(0, t.find(' '));
+        std::string rest = SvgTrim(t.substr(a.size()));
+        static const char *const names[] = {"xMinYMin", "xMidYMin",
+            "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax",
+            "xMidYMax", "xMaxYMax"};
+        if (a == "none") {
+            align = 0;
+        } else {
+            for (int i = 0; i < 9; i++) {
+                if (a == names[i]) {
+                    align = i + 1;
+                }
+            }
+        }
+        slice = (rest == "slice");
+    }
+
+    // The matrix that fits box vb into a viewport w x h at (x, y).
+    static void FitMatrix(const double vb[4], int align, bool slice,
+            double x, double y, double w, double h, double m[6])
+    {
+        double sx = w / vb[2], sy = h / vb[3];
+        double tx = x, ty = y;
+        if (align != 0) {
+            double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+            sx = sy = s;
+            int xi = (align - 1) % 3, yi = (align - 1) / 3;
+            tx += (w - vb[2] * s) * xi / 2.0;
+            ty += (h - vb[3] * s) * yi / 2.0;
+        }
+        m[0] = sx; m[1] = 0; m[2] = 0; m[3] = sy;
+        m[4] = tx - vb[0] * sx;
+        m[5] = ty - vb[1] * sy;
+    }
+
+    // A new viewport: svg and symbol elements (nested, or through use).
+    bool Viewport(const XmlElement *el, const Style &s, SvgNode &parent,
+            const XmlElement *use)
+    {
+        double x = 0, y = 0, w, h;
+        if (el->name == "svg") {
+            if (!Attr(el, "x", 0, s, 0, x) || !Attr(el, "y", 1, s, 0, y)) {
+                return false;
+            }
+        }
+        if (!Attr(el, "width", 0, s, vpWidth, w)
+                || !Attr(el, "height", 1, s, vpHeight, h)) {
+            return false;
+        }
+        if (use != nullptr) {
+            if ((use->Attr("width") && !Attr(use, "width", 0, s, w, w))
+                    || (use->Attr("height")
+                    && !Attr(use, "height", 1, s, h, h))) {
+                return false;
+            }
+        }
+        if (w <= 0 || h <= 0) {
+            return true;
+        }
+        double vb[4];
+        bool hasViewBox;
+        if (!ViewBox(el, vb, hasViewBox)) {
+            return false;
+        }
+        int align;
+        bool slice;
+        AspectRatio(el->Attr("preserveAspectRatio"), align, slice);
+        double m[6] = {1, 0, 0, 1, x, y};
+        if (hasViewBox) {
+            FitMatrix(vb, align, slice, x, y, w, h, m);
+        }
+        SvgNode &g = NewNode(parent, el, "group");
+        if (el->name != "svg" && !Transform(el, g, nullptr)) {
+            return false;
+        }
+        if (!IsIdentity(m)) {
+            g.options.push_back({"-matrix", MatrixText(m)});
+        }
+        double saveW = vpWidth, saveH = vpHeight;
+        vpWidth = hasViewBox ? vb[2] : w;
+        vpHeight = hasViewBox ? vb[3] : h;
+        bool ok = Children(el, s, g);
+        vpWidth = saveW;
+        vpHeight = saveH;
+        return ok;
+    }
+
+    bool Children(const XmlElement *el, const Style &s, SvgNode &into)
+    {
+        for (const auto &c : el->children) {
+            if (!Walk(c.get(), s, into)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Points(const XmlElement *el, std::string &coords, size_t &count)
+    {
+        const char *v = el->Attr("points");
+        std::vector<double> nums;
+        if (v != nullptr) {
+            // Up to the first error, as renderers draw.
+            const char *p = v;
+            SvgSkipSpaceComma(p);
+            double d;
+            while (*p && SvgParseNumber(p, d)) {
+                nums.push_back(d);
+                SvgSkipSpaceComma(p);
+            }
+        }
+        nums.resize(nums.size() & ~(size_t) 1);
+        count = nums.size() / 2;
+        for (double d : nums) {
+            coords += (coords.empty() ? "" : " ") + Fmt(d);
+        }
+        return true;
+    }
+
+    bool Shape(const XmlElement *el, const Style &s, SvgNode &parent)
+    {
+        const std::string &name = el->name;
+        std::string coords;
+        std::vector<SvgOption> extra;
+        const char *type;
+        if (name == "rect") {
+            double x, y, w, h, rx, ry;
+            if (!Attr(el, "x", 0, s, 0, x) || !Attr(el, "y", 1, s, 0, y)
+                    || !Attr(el, "width", 0, s, 0, w)
+                    || !Attr(el, "height", 1, s, 0, h)
+                    || !Attr(el, "rx", 0, s, -1, rx)
+                    || !Attr(el, "ry", 1, s, -1, ry)) {
+                return false;
+            }
+            if (!(w > 0 && h > 0)) {
+                return true;
+            }
+            if (rx < 0) {
+                rx = ry;
+            }
+            if (ry < 0) {
+                ry = rx;
+            }
+            rx = std::max(0.0, std::min(rx, w / 2));
+            ry = std::max(0.0, std::min(ry, h / 2));
+            coords = Fmt(x) + " " + Fmt(y) + " " + Fmt(x + w) + " "
+                    + Fmt(y + h);
+            if (rx > 0 && ry > 0) {
+                extra.push_back({"-rx", Fmt(rx)});
+                extra.push_back({"-ry", Fmt(ry)});
+            }
+            type = "prect";
+        } else if (name == "circle") {
+            double cx, cy, r;
+            if (!Attr(el, "cx", 0, s, 0, cx) || !Attr(el, "cy", 1, s, 0, cy)
+                    || !Attr(el, "r", 2, s, 0, r)) {
+                return false;
+            }
+            if (!(r > 0)) {
+                return true;
+            }
+            coords = Fmt(cx) + " " + Fmt(cy);
+            extra.push_back({"-r", Fmt(r)});
+            type = "circle";
+        } else if (name == "ellipse") {
+            double cx, cy, rx, ry;
+            if (!Attr(el, "cx", 0, s, 0, cx) || !Attr(el, "cy", 1, s, 0, cy)
+                    || !Attr(el, "rx", 0, s, -1, rx)
+                    || !Attr(el, "ry", 1, s, -1, ry)) {
+                return false;
+            }
+            if (rx < 0) {
+                rx = ry;
+            }
+            if (ry < 0) {
+                ry = rx;
+            }
+            if (!(rx > 0 && ry > 0)) {
+                return true;
+            }
+            coords = Fmt(cx) + " " + Fmt(cy);
+            extra.push_back({"-rx", Fmt(rx)});
+            extra.push_back({"-ry", Fmt(ry)});
+            type = "ellipse";
+        } else if (name == "line") {
+            double x1, y1, x2, y2;
+            if (!Attr(el, "x1", 0, s, 0, x1) || !Attr(el, "y1", 1, s, 0, y1)
+                    || !Attr(el, "x2", 0, s, 0, x2)
+                    || !Attr(el, "y2", 1, s, 0, y2)) {
+                return false;
+            }
+            coords = Fmt(x1) + " " + Fmt(y1) + " " + Fmt(x2) + " " + Fmt(y2);
+            type = "pline";
+        } else if (name == "polyline" || name == "polygon") {
+            size_t count;
+            Points(el, coords, count);
+            if (count < 2) {
+                return true;
+            }
+            type = name == "polyline" ? "polyline" : "ppolygon";
+        } else {   // path
+            const char *d = el->Attr("d");
+            if (d == nullptr || SvgTrim(d).empty()) {
+                return true;
+            }
+            coords = d;
+            type = "path";
+        }
+        SvgNode &n = NewNode(parent, el, type);
+        n.coords = std::move(coords);
+        if (!Transform(el, n, nullptr)) {
+            return false;
+        }
+        ShapeOptions(n, s, strcmp(type, "pline") != 0, false);
+        n.options.insert(n.options.end(), extra.begin(), extra.end());
+        return true;
+    }
+
+    bool Image(const XmlElement *el, const Style &s, SvgNode &parent)
+    {
+        const char *href = el->Attr("href");
+        if (href == nullptr) {
+            href = el->Attr("xlink:href");
+        }
+        if (href == nullptr) {
+            return true;
+        }
+        double x, y, w, h;
+        if (!Attr(el, "x", 0, s, 0, x) || !Attr(el, "y", 1, s, 0, y)
+                || !Attr(el, "width", 0, s, 0, w)
+                || !Attr(el, "height", 1, s, 0, h)) {
+            return false;
+        }
+        if (w < 0 || h < 0 || (el->Attr("width") && w == 0)
+                || (el->Attr("height") && h == 0)) {
+            return true;
+        }
+        SvgNode &n = NewNode(parent, el, "pimage");
+        n.href = SvgTrim(href);
+        n.box[0] = x;
+        n.box[1] = y;
+        n.box[2] = w;
+        n.box[3] = h;
+        AspectRatio(el->Attr("preserveAspectRatio"), n.align, n.slice);
+        if (!Transform(el, n, nullptr)) {
+            return false;
+        }
+        if (s.alpha < 1.0) {
+            n.options.push_back({"-fillopacity", Fmt(s.alpha)});
+        }
+        if (!s.visible) {
+            n.options.push_back({"-state", "hidden"});
+        }
+        return true;
+    }
+
+    // Text: the runs of the element and its tspans, white space collapsed
+    // as xml:space="default" does.
+    struct TextState {
+        bool lastSpace = true;
+    };
+
+    bool FirstNumber(const XmlElement *el, const char *name, int axis,
+            const Style &s, bool &has, double &out)
+    {
+        const char *v = el->Attr(name);
+        has = false;
+        if (v == nullptr) {
+            return true;
+        }
+        std::string t = SvgTrim(v);
+        std::string first = t.substr(0, t.find_first_of(" ,\t\r\n"));
+        if (first.empty()) {
+            return true;
+        }
+        if (!Length(first, axis, s.fontSize, out)) {
+            return Fail(el, name, v);
+        }
+        has = true;
+        return true;
+    }
+
+    void AddText(SvgNode &n, const Style &s, const std::string &raw,
+            TextState &ts, int &pending)
+    {
+        std::string text;
+        for (char c : raw) {
+            if (c == '\n' || c == '\r') {
+                continue;
+            }
+            if (c == '\t') {
+                c = ' ';
+            }
+            if (c == ' ') {
+                if (ts.lastSpace) {
+                    continue;
+                }
+                ts.lastSpace = true;
+            } else {
+                ts.lastSpace = false;
+            }
+            text += c;
+        }
+        if (text.empty()) {
+            return;
+        }
+        if (pending >= 0) {
+            n.runs[pending].text = text;
+            pending = -1;
+            return;
+        }
+        SvgTextRun r;
+        FillRun(r, s);
+        r.text = text;
+        n.runs.push_back(r);
+    }
+
+    void FillRun(SvgTextRun &r, const Style &s)
+    {
+        SvgNode tmp;
+        ShapeOptions(tmp, s, true, true);
+        r.options = tmp.options;
+        std::string family = s.family;
+        family.erase(std::remove(family.begin(), family.end(), '\''),
+                family.end());
+        family.erase(std::remove(family.begin(), family.end(), '"'),
+                family.end());
+        r.family = family;
+        r.fontSize = s.fontSize;
+        r.weight = s.weight;
+        r.slant = s.slant;
+        r.anchor = s.anchor;
+        static const char *const slants[] = {"normal", "italic", "oblique"};
+        r.options.push_back({"-fontsize", Fmt(s.fontSize)});
+        r.options.push_back({"-fontweight",
+                s.weight == 400 ? "normal" : s.weight == 700 ? "bold"
+                : std::to_string(s.weight)});
+        r.options.push_back({"-fontslant", slants[s.slant]});
+    }
+
+    bool TextContent(const XmlElement *el, const Style &s, SvgNode &n,
+            TextState &ts)
+    {
+        // A positioned element starts a run of its own, which its first
+        // text fills.
+        int pending = -1;
+        bool hx, hy, hdx, hdy;
+        double x = 0, y = 0, dx = 0, dy = 0;
+        if (!FirstNumber(el, "x", 0, s, hx, x)
+                || !FirstNumber(el, "y", 1, s, hy, y)
+                || !FirstNumber(el, "dx", 0, s, hdx, dx)
+                || !FirstNumber(el, "dy", 1, s, hdy, dy)) {
+            return false;
+        }
+        if (hx || hy || hdx || hdy) {
+            SvgTextRun r;
+            FillRun(r, s);
+            r.hasX = hx;
+            r.hasY = hy;
+            r.x = x;
+            r.y = y;
+            r.dx = dx;
+            r.dy = dy;
+            n.runs.push_back(r);
+            pending = (int) n.runs.size() - 1;
+        }
+        size_t at = 0;
+        for (size_t i = 0; i <= el->children.size(); i++) {
+            size_t end = i < el->children.size() ? el->childTextAt[i]
+                    : el->text.size();
+            if (end > at) {
+                AddText(n, s, el->text.substr(at, end - at), ts, pending);
+                at = end;
+            }
+            if (i == el->children.size()) {
+                break;
+            }
+            const XmlElement *c = el->children[i].get();
+            if (c->name == "tspan" || c->name == "a") {
+                Style cs = Compute(c, s);
+                if (cs.display) {
+                    if (pending >= 0) {
+                        // Positioned but empty so far: the position passes
+                        // to what the child draws.
+                        SvgTextRun moved = n.runs[pending];
+                        n.runs.erase(n.runs.begin() + pending);
+                        pending = -1;
+                        size_t mark = n.runs.size();
+                        if (!TextContent(c, cs, n, ts)) {
+                            return false;
+                        }
+                        if (n.runs.size() > mark) {
+                            SvgTextRun &r = n.runs[mark];
+                            if (!r.hasX) {
+                                r.hasX = moved.hasX;
+                                r.x = moved.x;
+                            }
+                            if (!r.hasY) {
+                                r.hasY = moved.hasY;
+                                r.y = moved.y;
+                            }
+                            r.dx += moved.dx;
+                            r.dy += moved.dy;
+                        }
+                    } else if (!TextContent(c, cs, n, ts)) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    bool Text(const XmlElement *el, const Style &s, SvgNode &parent)
+    {
+        SvgNode &n = NewNode(parent, el, "text");
+        if (!Transform(el, n, nullptr)) {
+            return false;
+        }
+        TextState ts;
+        if (!TextContent(el, s, n, ts)) {
+            return false;
+        }
+        if (!n.runs.empty()) {
+            n.runs[0].hasX = n.runs[0].hasY = true;
+        }
+        // Trailing white space of the whole text goes.
+        while (!n.runs.empty()) {
+            std::string &t = n.runs.back().text;
+            while (!t.empty() && t.back() == ' ') {
+                t.pop_back();
+            }
+            if (!t.empty() || n.runs.size() == 1) {
+                break;
+            }
+            n.runs.pop_back();
+        }
+        n.runs.erase(std::remove_if(n.runs.begin(), n.runs.end(),
+                [](const SvgTextRun &r) { return r.text.empty(); }),
+                n.runs.end());
+        if (n.runs.empty()) {
+            parent.children.pop_back();
+        }
+        return true;
+    }
+
+    bool Use(const XmlElement *el, const Style &s, SvgNode &parent)
+    {
+        const char *href = el->Attr("href");
+        if (href == nullptr) {
+            href = el->Attr("xlink:href");
+        }
+        const XmlElement *ref = href ? Lookup(href) : nullptr;
+        if (ref == nullptr
+                || std::find(useStack.begin(), useStack.end(), ref)
+                != useStack.end()) {
+            return true;
+        }
+        for (const XmlElement *a = el; a != nullptr; a = a->parent) {
+            if (a == ref) {
+                return true;   // a use inside what it copies
+            }
+        }
+        double x, y;
+        if (!Attr(el, "x", 0, s, 0, x) || !Attr(el, "y", 1, s, 0, y)) {
+            return false;
+        }
+        SvgNode &g = NewNode(parent, el, "group");
+        double t[6] = {1, 0, 0, 1, x, y};
+        if (!Transform(el, g, t)) {
+            return false;
+        }
+        useStack.push_back(ref);
+        bool ok;
+        Style rs = Compute(ref, s);
+        if (!rs.display) {
+            ok = true;
+        } else if (ref->name == "symbol" || ref->name == "svg") {
+            ok = Viewport(ref, rs, g, el);
+        } else {
+            ok = Walk(ref, s, g);
+        }
+        useStack.pop_back();
+        return ok;
+    }
+
+    bool Walk(const XmlElement *el, const Style &parent, SvgNode &into)
+    {
+        if (nodes >= VX_SVG_MAX_NODES) {
+            if (error.empty()) {
+                error = "the document makes more than "
+                        + std::to_string(VX_SVG_MAX_NODES) + " items";
+            }
+            return false;
+        }
+        const std::string &name = el->name;
+        static const char *const kDrawn[] = {"svg", "g", "a", "switch",
+            "rect", "circle", "ellipse", "line", "polyline", "polygon",
+            "path", "text", "image", "use", nullptr};
+        bool drawn = false;
+        for (int i = 0; kDrawn[i] != nullptr; i++) {
+            drawn = drawn || name == kDrawn[i];
+        }
+        if (!drawn) {
+            return true;   // defs, symbol, gradients, filters, scripts ...
+        }
+        Style s = Compute(el, parent);
+        if (!s.display) {
+            return true;
+        }
+        if (name == "svg") {
+            return Viewport(el, s, into, nullptr);
+        }
+        if (name == "g" || name == "a" || name == "switch") {
+            SvgNode &g = NewNode(into, el, "group");
+            if (!Transform(el, g, nullptr)) {
+                return false;
+            }
+            if (name != "switch") {
+                return Children(el, s, g);
+            }
+            // A switch draws its first child that can be drawn.
+            for (const auto &c : el->children) {
+                if (c->Attr("requiredExtensions") == nullptr
+                        && c->Attr("systemLanguage") == nullptr) {
+                    return Walk(c.get(), s, g);
+                }
+            }
+            return true;
+        }
+        if (name == "text") {
+            return Text(el, s, into);
+        }
+        if (name == "image") {
+            return Image(el, s, into);
+        }
+        if (name == "use") {
+            return Use(el, s, into);
+        }
+        return Shape(el, s, into);
+    }
+
+    bool Root(const XmlElement *el, const SvgViewport &view)
+    {
+        if (el->name != "svg") {
+            error = "the document element is <" + el->name
+                    + ">, not <svg>, at line " + std::to_string(el->line);
+            return false;
+        }
+        Style s = Compute(el, Style());
+        double vb[4];
+        bool hasViewBox;
+        if (!ViewBox(el, vb, hasViewBox)) {
+            return false;
+        }
+        // The document's own size: width and height in absolute units,
+        // else the viewBox's.
+        double w = hasViewBox ? vb[2] : 100.0, h = hasViewBox ? vb[3] : 100.0;
+        vpWidth = w;
+        vpHeight = h;
+        for (int axis = 0; axis < 2; axis++) {
+            const char *name = axis ? "height" : "width";
+            const char *v = el->Attr(name);
+            if (v == nullptr || strchr(v, '%') != nullptr) {
+                continue;
+            }
+            double d;
+            if (!Length(v, axis, s.fontSize, d) || d < 0) {
+                return Fail(el, name, v);
+            }
+            (axis ? h : w) = d;
+        }
+        double dw = w, dh = h;
+        if (view.hasWidth && view.hasHeight) {
+            dw = view.width;
+            dh = view.height;
+        } else if (view.hasWidth) {
+            dw = view.width;
+            dh = w > 0 ? h * view.width / w : 0;
+        } else if (view.hasHeight) {
+            dh = view.height;
+            dw = h > 0 ? w * view.height / h : 0;
+        }
+        doc.width = dw;
+        doc.height = dh;
+        doc.root.type = "group";
+        doc.root.id = el->id;
+        doc.root.element = "svg";
+        doc.root.line = el->line;
+        if (!s.display || !(dw > 0) || !(dh > 0)) {
+            return true;
+        }
+        int align;
+        bool slice;
+        AspectRatio(el->Attr("preserveAspectRatio"), align, slice);
+        double m[6];
+        if (hasViewBox) {
+            FitMatrix(vb, align, slice, view.x, view.y, dw, dh, m);
+        } else {
+            double box[4] = {0, 0, w, h};
+            FitMatrix(box, 0, false, view.x, view.y, dw, dh, m);
+            vpWidth = w;
+            vpHeight = h;
+        }
+        if (!IsIdentity(m)) {
+            doc.root.options.push_back({"-matrix", MatrixText(m)});
+        }
+        return Children(el, s, doc.root);
+    }
+};
+
+} // namespace
+
+bool VexaSvgRead(const char *data, size_t length, bool utf8,
+        const SvgViewport &view, SvgDocument &doc, std::string &error)
+{
+    std::unique_ptr<XmlElement> root;
+    if (!VexaSvgParseXml(data, length, utf8, root, error)) {
+        return false;
+    }
+    VexaSvgCascade(root.get());
+    Reader reader(doc, error);
+    reader.IndexIds(root.get());
+    return reader.Root(root.get(), view);
+}
+
+std::string VexaSvgLocalFile(const std::string &source)
+{
+    std::string href = SvgTrim(source);
+    if (href.compare(0, 7, "file://") == 0) {
+        return "";   // an absolute URL: outside by definition
+    }
+    // A scheme (http:, ftp:, data: ...) is not a file name.
+    size_t colon = href.find(':');
+    size_t slash = href.find('/');
+    if (colon != std::string::npos
+            && (slash == std::string::npos || colon < slash)) {
+        return "";
+    }
+    if (href.empty() || href[0] == '/' || href[0] == '\\'
+            || href.find('\\') != std::string::npos
+            || href.find('\0') != std::string::npos) {
+        return "";
+    }
+    // Percent escapes and fragments are not resolved: such names are
+    // refused rather than guessed at.
+    if (href.find_first_of("%?#") != std::string::npos) {
+        return "";
+    }
+    size_t i = 0;
+    while (i <= href.size()) {
+        size_t next = href.find('/', i);
+        if (next == std::string::npos) {
+            next = href.size();
+        }
+        if (href.compare(i, next - i, "..") == 0 && next - i == 2) {
+            return "";
+        }
+        i = next + 1;
+    }
+    return href;
+}
