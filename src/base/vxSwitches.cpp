@@ -6,6 +6,5 @@ extern "C" {
 int gAntiAlias = 1;
 int gSurfaceCopyPremultiplyAlpha = 1;
 int gDepixelize = 1;
-int gDebugLevel = 2;
 
 }

@@ -16,7 +16,6 @@ VEXA_EXPORT_BEGIN
 extern int gAntiAlias;
 extern int gSurfaceCopyPremultiplyAlpha;
 extern int gDepixelize;
-extern int gDebugLevel;
 
 VEXA_EXPORT_END
 

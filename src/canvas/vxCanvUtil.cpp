@@ -496,39 +496,6 @@ void Vexa_CanvasTagsOptionFreeProc(ClientData, Tk_Window, char *internalPtr)
     *listPtrPtr = nullptr;
 }
 
-// Tk's older string interface, on the same tag list as the object one.
-int Vexa_CanvasTagsParseProc(ClientData, Tcl_Interp *interp, Tk_Window,
-        const char *value, char *widgRec, int)
-{
-    PathItem *itemPtr = (PathItem *) widgRec;
-    Tcl_Obj *valueObj = Tcl_NewStringObj(value, -1);
-    Tcl_IncrRefCount(valueObj);
-    ItemTagList *listPtr = VexaAllocTagsFromObj(interp, valueObj);
-    Tcl_DecrRefCount(valueObj);
-    if (listPtr == nullptr) {
-        return TCL_ERROR;
-    }
-    VexaFreeTagList(itemPtr->pathTagsPtr);
-    itemPtr->pathTagsPtr = listPtr;
-    return TCL_OK;
-}
-
-const char *Vexa_CanvasTagsPrintProc(ClientData, Tk_Window, char *widgRec,
-        int, Tcl_FreeProc **freeProcPtr)
-{
-    ItemTagList *listPtr = ((PathItem *) widgRec)->pathTagsPtr;
-    if (listPtr == nullptr || listPtr->count == 0) {
-        *freeProcPtr = nullptr;
-        return "";
-    }
-    if (listPtr->count == 1) {
-        *freeProcPtr = nullptr;
-        return listPtr->uids[0];
-    }
-    *freeProcPtr = TCL_DYNAMIC;
-    return Tcl_Merge(listPtr->count, (const char *const *) listPtr->uids);
-}
-
 // ---------------------------------------------------------------------------
 // Dashes of the classic items.
 

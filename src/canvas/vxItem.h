@@ -299,9 +299,11 @@ int VexaChangeEnd(VexaChange *changePtr);
 // level inherits from elsewhere (a named style or gradient) takes one with
 // VexaCanvasInheritChanged. Items outside any canvas (a null canvas) share
 // one stamp of their own, taken anew by VexaInheritChanged.
-uint64_t VexaInheritStamp(VexaCanvas canvas);
 void VexaCanvasInheritChanged(VexaCanvas canvas);
+VEXA_EXPORT_END
+uint64_t VexaInheritStamp(VexaCanvas canvas);
 void VexaInheritChanged(void);
+VEXA_EXPORT_BEGIN
 
 // Coordinates: canvas to drawable and window, screen distances, and the
 // stipple origins of graphics contexts.
@@ -345,9 +347,11 @@ void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
         double originX, double originY, double scaleX, double scaleY);
 void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY);
+VEXA_EXPORT_END
 // Tree changes of one canvas: the item's canvas learns that its tree-order
 // array is stale (null canvas: nothing to do).
 void VexaTreeChanged(PathItem *itemPtr);
+VEXA_EXPORT_BEGIN
 
 // The states of a group and the groups above it, the root left out.
 typedef struct VexaGroupState {
@@ -411,10 +415,6 @@ void Vexa_CanvasTagsOptionRestoreProc(ClientData clientData, Tk_Window tkwin,
         char *internalPtr, char *oldInternalPtr);
 void Vexa_CanvasTagsOptionFreeProc(ClientData clientData, Tk_Window tkwin,
         char *internalPtr);
-int Vexa_CanvasTagsParseProc(ClientData clientData, Tcl_Interp *interp,
-        Tk_Window tkwin, const char *value, char *widgRec, int offset);
-const char *Vexa_CanvasTagsPrintProc(ClientData clientData, Tk_Window tkwin,
-        char *widgRec, int offset, Tcl_FreeProc **freeProcPtr);
 
 int Tk_DashOptionSetProc(ClientData clientData, Tcl_Interp *interp,
         Tk_Window tkwin, Tcl_Obj **value, char *recordPtr, int internalOffset,

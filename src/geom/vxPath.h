@@ -175,9 +175,11 @@ int PathGetTclObjFromTMatrix(Tcl_Interp *interp, TMatrix *matrixPtr,
 
 int TableLookup(LookupTable *map, int n, int from);
 
+VEXA_EXPORT_END
 /* ::vx::matrix: matrices in the -matrix list form; needs no window. */
 int VexaMatrixObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
                      Tcl_Obj *const objv[]);
+VEXA_EXPORT_BEGIN
 int ObjectIsEmpty(Tcl_Obj *objPtr);
 void PathParseDashToArray(Tk_Dash *dash, double width, int *len,
                           float **arrayPtrPtr);

@@ -15,8 +15,6 @@ int Vexa_Init(Tcl_Interp *interp);
 int Vexa_SafeInit(Tcl_Interp *interp);
 int Vexa_Unload(Tcl_Interp *interp, int flags);
 int Vexa_SafeUnload(Tcl_Interp *interp, int flags);
-// Prints through the interpreter's stdout when level is within gDebugLevel.
-void DebugPrintf(Tcl_Interp *interp, int level, const char *fmt, ...);
 
 VEXA_EXPORT_END
 

@@ -8,8 +8,6 @@
 #include "vxSurface.h"
 #include "vxSwitches.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 extern "C" {
 
@@ -18,27 +16,6 @@ static int PixelAlignObjCmd(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[
 {
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(VexaPixelAlign()));
     return TCL_OK;
-}
-
-// Prints through the interpreter's stdout when level is within gDebugLevel.
-void DebugPrintf(Tcl_Interp *interp, int level, const char *fmt, ...)
-{
-    if (level > gDebugLevel) {
-        return;
-    }
-    char buf[256];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, args);
-    va_end(args);
-    Tcl_Obj *cmd[2];
-    cmd[0] = Tcl_NewStringObj("puts", -1);
-    cmd[1] = Tcl_NewStringObj(buf, -1);
-    Tcl_IncrRefCount(cmd[0]);
-    Tcl_IncrRefCount(cmd[1]);
-    Tcl_EvalObjv(interp, 2, cmd, TCL_EVAL_GLOBAL);
-    Tcl_DecrRefCount(cmd[0]);
-    Tcl_DecrRefCount(cmd[1]);
 }
 
 // Creates the package in interp; fails only when Tcl or Tk are unusable.

@@ -147,12 +147,6 @@ void VexaReleaseClipToPath(PathContext ctx)
     ctx->ReleaseClipToPath();
 }
 
-// Every context keeps its path through painting.
-int VexaDrawingDestroysPath(void)
-{
-    return 0;
-}
-
 void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox,
                              GradientFill *fillPtr, int fillRule, TMatrix *mPtr)
 {

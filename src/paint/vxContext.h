@@ -67,8 +67,8 @@ struct VexaContext {
     virtual int GetCurrentPosition(PathPoint *ptPtr) = 0;
     virtual int BoundingBox(PathRect *rPtr) = 0;
 
-    // Painting keeps the current path (VexaDrawingDestroysPath is 0), so
-    // clip, fill and stroke can follow one another on one path.
+    // Painting keeps the current path, so clip, fill and stroke can follow
+    // one another on one path.
     virtual void Fill(struct PathStyle *style) = 0;
     virtual void Stroke(struct PathStyle *style) = 0;
     virtual void FillAndStroke(struct PathStyle *style) {

@@ -43,6 +43,9 @@ enum { VX_FONT_SLANT_NORMAL, VX_FONT_SLANT_ITALIC, VX_FONT_SLANT_OBLIQUE };
 // through the drawable's surface (below) while one lives, else through a
 // surface of its own.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
+// The package's own contexts (surfaces, PostScript, drawable surfaces) are
+// not part of what item types are built on.
+VEXA_EXPORT_END
 // The largest side of an offscreen surface.
 #define VEXA_SURFACE_MAX_SIDE 32767
 // Whether VexaInitSurface takes this size (sides and total bytes); it may
@@ -73,7 +76,9 @@ PathContext VexaPsContextNewWith(Tcl_Obj *outObj,
 void VexaPsTextFont(const VexaPsSettings *settings,
         const VexaTextStyle *textStylePtr, Tcl_DString *nameOut,
         double *sizeOut);
+VEXA_EXPORT_BEGIN
 void VexaFree(PathContext ctx);
+VEXA_EXPORT_END
 
 // The backend surface of a drawable, owned by the code that made the
 // drawable (the canvas repaint owns the one of its pixmap): every context
@@ -89,6 +94,7 @@ void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr);
 // How many drawable surfaces of this thread live: for leak tests.
 int VexaDrawableSurfaceCount(void);
 
+VEXA_EXPORT_BEGIN
 // Transformations and state.
 void VexaPushTMatrix(PathContext ctx, TMatrix *m);
 void VexaSaveState(PathContext ctx);
@@ -117,8 +123,9 @@ void VexaStroke(PathContext ctx, struct PathStyle *style);
 void VexaFillAndStroke(PathContext ctx, struct PathStyle *style);
 void VexaClipToPath(PathContext ctx, int fillRule);
 void VexaReleaseClipToPath(PathContext ctx);
-int VexaDrawingDestroysPath(void);
+VEXA_EXPORT_END
 int VexaPixelAlign(void);
+VEXA_EXPORT_BEGIN
 void VexaPaintLinearGradient(PathContext ctx, PathRect *bbox,
                              struct GradientFill *fillPtr, int fillRule,
                              TMatrix *mPtr);
@@ -167,11 +174,13 @@ void VexaTextDraw(PathContext ctx, struct PathStyle *style,
 // backend that lays it out measures it; all zero before one is installed.
 PathRect VexaTextMeasureBbox(VexaTextStyle *textStylePtr, const char *utf8,
                              void *custom);
+VEXA_EXPORT_END
 // How paint reaches the text backend without calling it: the backend
 // (x11) installs its measuring procedure as it loads.
 typedef PathRect VexaTextMeasureProc(VexaTextStyle *textStylePtr,
                                      const char *utf8, void *custom);
 void VexaSetTextMeasurer(VexaTextMeasureProc *proc);
+VEXA_EXPORT_BEGIN
 void VexaTextFree(VexaTextStyle *textStylePtr, void *custom);
 // How many layouts the text handles of this thread have made so far: for
 // tests that redraws and configures which change neither text nor font
@@ -192,10 +201,12 @@ double VexaTextAnchoredStart(VexaTextStyle *textStylePtr, const char *utf8,
                              void *layout, double x, int anchor,
                              PathRect *inkPtr);
 
+VEXA_EXPORT_END
 // Surfaces.
 void VexaSurfaceErase(PathContext ctx, double x, double y, double width,
                       double height);
 int VexaSurfaceToPhoto(Tcl_Interp *interp, PathContext ctx, Tk_PhotoHandle photo);
+VEXA_EXPORT_BEGIN
 
 // Replays atoms into a context: exactly one context call per atom, between
 // VexaBeginPath and VexaEndPath (vxPathMake.cpp).
@@ -205,6 +216,7 @@ int VexaArcToUsingBezier(PathContext ctx, double radX, double radY,
                          double angle, char largeArcFlag, char sweepFlag,
                          double x, double y);
 
+VEXA_EXPORT_END
 // Export targets: a new surface in one file format. VexaExportBegin gives
 // the context to draw on, with base mapping canvas coordinates onto the
 // page; VexaExportEnd encodes the result through writeProc (or into the
@@ -239,6 +251,7 @@ int VexaExportPutDrawable(Tcl_Interp *interp, PathContext ctx, Tk_Window tkwin,
                           Drawable drawable, int srcX, int srcY, int width,
                           int height, int x, int y);
 
+VEXA_EXPORT_BEGIN
 // Generic painting (vxPaint.cpp).
 // A path built and painted in a context after the matrix (may be null)
 // and the style's own.
@@ -248,6 +261,7 @@ void VexaDrawPathIn(PathContext ctx, PathAtom *atomPtr,
 void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, struct PathStyle *stylePtr,
                    PathRect *bboxPtr);
 
+VEXA_EXPORT_END
 // Pixel copies into straight-alpha RGBA; each returns height.
 int PathCopyBitsARGB(unsigned char *from, unsigned char *to, int width,
                      int height, int bytesPerRow);
@@ -265,8 +279,6 @@ int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
 // ARGB words (bytes B, G, R, A on little-endian machines).
 unsigned char *VexaSurfacePixels(PathContext ctx, int *widthPtr, int *heightPtr,
                                  int *bytesPerRowPtr);
-
-VEXA_EXPORT_END
 
 // Arcs as cubic segments, kept by an item from one drawing to the next
 // (vxPathMake.cpp). Each arc's segments are kept with the start and end

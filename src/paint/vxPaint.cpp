@@ -44,9 +44,6 @@ void VexaPaintPathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
         && fill->gradient->master != nullptr) {
         VexaClipToPath(ctx, stylePtr->fillRule);
         PathGradientPaint(ctx, bboxPtr, fill->gradient->master, stylePtr->fillRule);
-        if (VexaDrawingDestroysPath()) {
-            VexaMakePathKept(ctx, atomPtr, stylePtr, keptPtr);
-        }
         VexaReleaseClipToPath(ctx);
     }
     GradientClient *strokeGradient = stylePtr->strokeGradient;

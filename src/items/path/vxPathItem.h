@@ -265,10 +265,12 @@ typedef struct VexaGroupStyle {
     int chainMatrix;        // a level or its named style holds a matrix
 } VexaGroupStyle;
 // The group type's place for it.
+VEXA_EXPORT_END
 VexaGroupStyle *VexaGroupStyleOf(PathItem *groupPtr);
 // Every descendant of the group recomputes its box for what it inherits
 // (mask: the options that changed), each in one change.
 void GroupItemConfigured(VexaCanvas canvas, PathItem *groupPtr, int mask);
+VEXA_EXPORT_BEGIN
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr);
 PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 VEXA_EXPORT_END
