@@ -34,7 +34,11 @@ enum VexaOptionBit {
     PATH_TYPE_OPTION_2                  = 0x100000,
     PATH_TYPE_OPTION_3                  = 0x200000,
     PATH_TYPE_OPTION_4                  = 0x400000,
-    PATH_TYPE_OPTION_5                  = 0x800000
+    PATH_TYPE_OPTION_5                  = 0x800000,
+    // How a path item or group is composited.
+    PATH_CORE_OPTION_OPACITY            = 0x1000000,
+    PATH_CORE_OPTION_CLIP               = 0x2000000,
+    PATH_CORE_OPTION_CLIP_RULE          = 0x4000000
 };
 
 #ifdef __cplusplus
@@ -48,7 +52,8 @@ constexpr int kAll[] = {
     PATH_STYLE_OPTION_STROKE_WIDTH, PATH_CORE_OPTION_PARENT,
     PATH_CORE_OPTION_STYLE, PATH_CORE_OPTION_TAGS, PATH_CORE_OPTION_STATE,
     PATH_TYPE_OPTION_1, PATH_TYPE_OPTION_2, PATH_TYPE_OPTION_3,
-    PATH_TYPE_OPTION_4, PATH_TYPE_OPTION_5};
+    PATH_TYPE_OPTION_4, PATH_TYPE_OPTION_5, PATH_CORE_OPTION_OPACITY,
+    PATH_CORE_OPTION_CLIP, PATH_CORE_OPTION_CLIP_RULE};
 // Each value is one bit, and no bit is used twice.
 constexpr bool Disjoint() {
     int seen = 0;

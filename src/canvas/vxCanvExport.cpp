@@ -8,6 +8,7 @@
 #include "vexaInt.h"
 #include "vxSat.h"
 #include "vxDraw.h"
+#include "vxLayers.h"
 #include "vxStyle.h"
 
 #include <cerrno>
@@ -253,6 +254,7 @@ void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
     int rx2 = VexaBoxTrunc(std::ceil(region[0] + region[2]));
     int ry2 = VexaBoxTrunc(std::ceil(region[1] + region[3]));
     PathItem *rootPtr = canvasPtr->rootItem;
+    VexaLayerStack layers(canvasPtr, ctx);
     for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
             : nullptr; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
@@ -260,16 +262,15 @@ void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
                 || itemPtr->y2 < ry1) {
             continue;
         }
-        if (VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN) {
+        if (itemPtr->typePtr->drawProc == nullptr
+                || VexaItemEffectiveState(canvasPtr, itemPtr)
+                    == TK_STATE_HIDDEN) {
             continue;
         }
-        PathItemType *typePtr = itemPtr->typePtr;
-        if (typePtr->drawProc != nullptr) {
-            VexaSaveState(ctx);
-            typePtr->drawProc(canvasPtr, itemPtr, ctx);
-            VexaRestoreState(ctx);
-        }
+        layers.Enter(itemPtr);
+        VexaDrawItemIn(canvasPtr, itemPtr, ctx);
     }
+    layers.CloseAll();
 }
 
 // Tiles of a repainted export: small enough for an X server's memory,
@@ -358,6 +359,7 @@ void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
             (unsigned) pixmapWidth, (unsigned) pixmapHeight);
     int x2 = x1 + width, y2 = y1 + height;
     PathItem *rootPtr = canvasPtr->rootItem;
+    VexaLayerStack layers(canvasPtr, tkwin, pixmap);
     for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
             : nullptr; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
@@ -365,7 +367,10 @@ void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
             continue;
         }
         PathItemType *typePtr = itemPtr->typePtr;
-        if (typePtr->alwaysRedraw & 1) {
+        PathContext layerCtx = layers.Enter(itemPtr);
+        if (layerCtx != nullptr) {
+            VexaDrawItemIn(canvasPtr, itemPtr, layerCtx);
+        } else if (typePtr->alwaysRedraw & 1) {
             PathContext ctx = VexaInit(tkwin, pixmap);
             if (ctx != nullptr) {
                 TMatrix toPixmap = {1.0, 0.0, 0.0, 1.0,
@@ -380,6 +385,7 @@ void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
                     width, height);
         }
     }
+    layers.CloseAll();
     VexaDrawableSurfaceFree(surfacePtr);
 }
 

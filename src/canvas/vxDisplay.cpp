@@ -8,6 +8,7 @@
 // convert through the drawable origin, which is the pixmap's top-left corner.
 #include "vexaInt.h"
 #include "vxDraw.h"
+#include "vxLayers.h"
 #include "tkInt.h"
 #include "vxSat.h"
 
@@ -230,6 +231,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     // must learn that they left the view).
     int dx1 = canvasPtr->damageX1, dy1 = canvasPtr->damageY1;
     int dx2 = canvasPtr->damageX2, dy2 = canvasPtr->damageY2;
+    VexaLayerStack layers(canvasPtr, tkwin, pixmap);
     auto draw = [&](PathItem *itemPtr) {
         if (itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
                 || itemPtr->y2 < y1) {
@@ -245,7 +247,10 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
                     == TK_STATE_HIDDEN) {
             return;
         }
-        if (itemPtr->typePtr->displayProc != nullptr) {
+        PathContext layerCtx = layers.Enter(itemPtr);
+        if (layerCtx != nullptr) {
+            VexaDrawItemIn(canvasPtr, itemPtr, layerCtx);
+        } else if (itemPtr->typePtr->displayProc != nullptr) {
             itemPtr->typePtr->displayProc(canvasPtr, itemPtr, display, pixmap,
                     x1, y1, width, height);
         }
@@ -268,6 +273,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         }
     }
     VexaItemListFree(&hits);
+    layers.CloseAll();
 
     VexaDrawableSurfaceFree(surfacePtr);
 

@@ -51,6 +51,10 @@ typedef struct PathCanvasRecord *VexaCanvas;
 // The item's box may differ from what the spatial index holds; it is on the
 // index's list of items to look at again.
 #define ITEM_INDEX_STALE        0x20000
+// Set by the item's type: the item draws through its type's composeProc (a
+// layer painted at an opacity below 1, a clip). For a group, what is drawn
+// of its whole subtree goes through it.
+#define ITEM_COMPOSITED         0x40000
 
 // The tags of one item, interned with Tk_GetUid.
 typedef struct ItemTagList {
@@ -125,6 +129,11 @@ typedef void PathItemDCharsProc(VexaCanvas canvas, PathItem *itemPtr,
 // its page mapping. The caller saves and restores the context around it.
 typedef void PathItemDrawProc(VexaCanvas canvas, PathItem *itemPtr,
         struct VexaContext *ctx);
+// Opens (begin 1) or closes (begin 0) what an ITEM_COMPOSITED item draws
+// through on the context: its clip, then its layer; closing paints the
+// layer at the item's opacity. Calls come in pairs, nested as the tree.
+typedef void PathItemComposeProc(VexaCanvas canvas, PathItem *itemPtr,
+        struct VexaContext *ctx, int begin);
 
 // Flags of PathItemType.typeFlags: what the canvas core needs to know of a
 // type, so that it names none.
@@ -173,6 +182,8 @@ typedef struct PathItemType {
     // states it passes on (a VexaGroupState); 0: it keeps none and passes
     // its parent's on unchanged.
     int containerStateOffset;
+    // Null for types that never set ITEM_COMPOSITED.
+    PathItemComposeProc *composeProc;
 } PathItemType;
 
 // Selection and insertion-cursor state, laid out as Tk's Tk_CanvasTextInfo
@@ -359,7 +370,17 @@ typedef struct VexaGroupState {
     int hidden;     // one of them is hidden
     int marked;     // the nearest "disabled" or "active", or TK_STATE_NULL
     int nearest;    // the nearest state set at all, or TK_STATE_NULL
+    // The nearest of them that is ITEM_COMPOSITED, or null.
+    PathItem *composited;
 } VexaGroupState;
+// The nearest group above the item (the root left out) that composites
+// its subtree (ITEM_COMPOSITED), or null.
+PathItem *VexaItemCompositedGroup(VexaCanvas canvas, PathItem *itemPtr);
+// Draws one item onto a context whose user space is canvas coordinates,
+// through its own layer and clip when it has them (not those of its
+// groups); the context's state is saved and restored around it.
+void VexaDrawItemIn(VexaCanvas canvas, PathItem *itemPtr,
+        struct VexaContext *ctx);
 
 // Tags.
 ItemTagList *VexaAllocTagsFromObj(Tcl_Interp *interp, Tcl_Obj *valuePtr);

@@ -48,6 +48,7 @@ static void FoldState(int s, const VexaGroupState *abovePtr,
     outPtr->marked = (s == TK_STATE_DISABLED || s == TK_STATE_ACTIVE)
             ? s : abovePtr->marked;
     outPtr->nearest = (s != TK_STATE_NULL) ? s : abovePtr->nearest;
+    outPtr->composited = abovePtr->composited;
 }
 
 // Where the container keeps its summary, or null.
@@ -63,7 +64,8 @@ static inline VexaGroupState *StateOf(PathItem *groupPtr)
 static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
         PathItem *groupPtr)
 {
-    static const VexaGroupState none = {0, 0, TK_STATE_NULL, TK_STATE_NULL};
+    static const VexaGroupState none = {0, 0, TK_STATE_NULL, TK_STATE_NULL,
+        nullptr};
     while (groupPtr != nullptr && groupPtr != canvasPtr->rootItem
             && StateOf(groupPtr) == nullptr) {
         groupPtr = groupPtr->parentPtr;
@@ -93,6 +95,9 @@ static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
     for (size_t i = stale.size(); i-- > 0;) {
         VexaGroupState *s = StateOf(stale[i]);
         FoldState(stale[i]->state, abovePtr, s);
+        if (stale[i]->redraw_flags & ITEM_COMPOSITED) {
+            s->composited = stale[i];
+        }
         s->stamp = stamp;
         abovePtr = s;
     }
@@ -125,6 +130,11 @@ int VexaItemEffectiveState(VexaCanvas canvas, PathItem *itemPtr)
 static int IsGroup(PathItem *itemPtr)
 {
     return (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) != 0;
+}
+
+PathItem *VexaItemCompositedGroup(VexaCanvas canvas, PathItem *itemPtr)
+{
+    return GroupState(canvas, itemPtr->parentPtr)->composited;
 }
 
 // Unlinks an item from its parent and siblings; its children stay with it.

@@ -44,6 +44,27 @@ void VexaPushTMatrix(PathContext ctx, TMatrix *m)
     }
 }
 
+void VexaPushLayer(PathContext ctx)
+{
+    ctx->PushLayer();
+}
+
+void VexaPopLayer(PathContext ctx, double opacity)
+{
+    ctx->PopLayer(opacity);
+}
+
+void VexaPushClip(PathContext ctx, PathAtom *atomPtr, int fillRule,
+                  TMatrix *m)
+{
+    ctx->PushClip(atomPtr, fillRule, m);
+}
+
+void VexaPopClip(PathContext ctx)
+{
+    ctx->PopClip();
+}
+
 void VexaSaveState(PathContext ctx)
 {
     ctx->SaveState();

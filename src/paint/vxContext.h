@@ -96,6 +96,15 @@ struct VexaContext {
                           double x, double y, const char *utf8,
                           void *custom) = 0;
 
+    // Layers and clips (VexaPushLayer, VexaPushClip). Contexts without
+    // transparency only save and restore the state around a layer. Each
+    // context maps a clip's outline by its matrix on its own (the matrix
+    // must not outlast the outline); one without clips only saves.
+    virtual void PushLayer() { SaveState(); }
+    virtual void PopLayer(double) { RestoreState(); }
+    virtual void PushClip(PathAtom *, int, TMatrix *) { SaveState(); }
+    virtual void PopClip() { ReleaseClipToPath(); }
+
     // Masks (VexaPushMask); contexts without them paint unmasked.
     virtual void PushMask(const VexaMask *) {}
     virtual void PopMask() {}

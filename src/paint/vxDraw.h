@@ -159,6 +159,22 @@ typedef struct VexaMask {
 void VexaPushMask(PathContext ctx, const VexaMask *mask);
 void VexaPopMask(PathContext ctx);
 
+// Layers and clips, as a group or item composites its drawing. What is
+// painted between VexaPushLayer and VexaPopLayer goes into a transparent
+// layer that the pop paints at the opacity given (0 to 1), so overlaps
+// inside it do not darken; vector documents keep it as a transparency
+// group. VexaPushClip intersects the clip with the atoms' outline under
+// the fill rule (EvenOddRule or WindingRule), the atoms mapped by the
+// matrix (null: none) and then by user space, until the matching
+// VexaPopClip; the matrix does not stay. Pushes and pops nest and come in pairs; each saves
+// and restores the graphics state. Contexts without transparency keep the
+// clips and paint layers opaque.
+void VexaPushLayer(PathContext ctx);
+void VexaPopLayer(PathContext ctx, double opacity);
+void VexaPushClip(PathContext ctx, PathAtom *atomPtr, int fillRule,
+                  TMatrix *m);
+void VexaPopClip(PathContext ctx);
+
 // Asks that what follows (until the state is restored) be drawn with hard
 // edges, as X draws the classic items, where the output has the screen's
 // own pixels (an image export at scale 1); elsewhere it changes nothing.

@@ -175,6 +175,24 @@ public:
         SaveState();
         Word(fillRule == EvenOddRule ? "eoclip" : "clip");
     }
+    // The outline is built unstroked (nothing snaps it) under the matrix,
+    // which the saved one on the operand stack then replaces again.
+    void PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m) override {
+        SaveState();
+        if (m != nullptr) {
+            Word("matrix currentmatrix");
+            PushTMatrix(m);
+        }
+        PathStyle style;
+        VexaInitStyle(&style);
+        style.miterLimit = 4.0;   // PostScript refuses a limit below 1
+        VexaMakePath(this, atomPtr, &style);
+        if (m != nullptr) {
+            Word("setmatrix");
+        }
+        Word(fillRule == EvenOddRule ? "eoclip" : "clip");
+        Word("newpath");
+    }
     void PaintLinearGradient(PathRect *bbox, GradientFill *fill, int,
                              TMatrix *m) override {
         if (gradientShows_) {

@@ -727,6 +727,83 @@ void VexaCairoContext::StrokeGradient(PathStyle *, PathRect *bbox,
     cairo_pattern_destroy(pattern);
 }
 
+// The outline is built unstroked (nothing snaps it) under the matrix;
+// Cairo holds the path in device space, so the matrix can go before the
+// clip is taken.
+void VexaCairoContext::PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m)
+{
+    VexaCairoRecover(this);
+    cairo_save(cr);
+    saveDepth++;
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    PushTMatrix(m);
+    PathStyle style;
+    VexaInitStyle(&style);
+    VexaMakePath(this, atomPtr, &style);
+    cairo_set_matrix(cr, &saved);
+    VexaCairoSetFillRule(cr, fillRule);
+    cairo_clip(cr);
+}
+
+// A layer is a cairo group: Cairo gives it the extents of the clip in
+// force, so a clipped group pays only for its clip's area. The state saved
+// with it is the group's own (cairo_push_group saves).
+// PostScript has no transparency: its layers print opaque, as the
+// canvas's own PostScript prints them.
+static bool Opaque(cairo_surface_t *surface)
+{
+    return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PS;
+}
+
+void VexaCairoContext::PushLayer()
+{
+    if (Opaque(surface)) {
+        SaveState();
+        return;
+    }
+    VexaCairoRecover(this);
+    cairo_push_group(cr);
+    layerDepth++;
+}
+
+void VexaCairoContext::PopLayer(double opacity)
+{
+    if (Opaque(surface)) {
+        RestoreState();
+        return;
+    }
+    if (layerDepth == 0) {
+        return;
+    }
+    layerDepth--;
+    cairo_pattern_t *group = cairo_pop_group(cr);
+    if (cairo_pattern_status(group) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(group);
+        VexaCairoRecover(this);
+        return;
+    }
+    if (opacity > 0.0) {
+        cairo_save(cr);
+        cairo_set_source(cr, group);
+        cairo_paint_with_alpha(cr, opacity > 1.0 ? 1.0 : opacity);
+        cairo_restore(cr);
+    }
+    // A document surface refers to the group until it is finished; pixels
+    // are painted at once.
+    cairo_surface_type_t type = cairo_surface_get_type(surface);
+    if (type == CAIRO_SURFACE_TYPE_IMAGE || type == CAIRO_SURFACE_TYPE_XLIB) {
+        cairo_pattern_destroy(group);
+        return;
+    }
+    if (keptCount + 1 > keptSpace) {
+        keptSpace = 2 * keptSpace + 8;
+        kept = (cairo_pattern_t **) vxRealloc(kept,
+                sizeof(cairo_pattern_t *) * (size_t) keptSpace);
+    }
+    kept[keptCount++] = group;
+}
+
 // The mask becomes an A8 surface of its own; the painting goes into a group
 // that PopMask paints through it. Masks nested too deep paint unmasked.
 void VexaCairoContext::PushMask(const VexaMask *mask)

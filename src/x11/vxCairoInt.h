@@ -44,6 +44,9 @@ struct VexaCairoContext final : VexaContext {
                    double width, double height, double opacity) override;
     void TextDraw(PathStyle *style, VexaTextStyle *textStylePtr, double x,
                   double y, const char *utf8, void *custom) override;
+    void PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m) override;
+    void PushLayer() override;
+    void PopLayer(double opacity) override;
     void PushMask(const VexaMask *mask) override;
     void PopMask() override;
     void PixelExact() override;
@@ -71,6 +74,8 @@ struct VexaCairoContext final : VexaContext {
     cairo_pattern_t *masks[kMaxMasks] = {};
     int maskDepth = 0;
     int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
+    // Layers pushed and not yet popped (each a cairo group).
+    int layerDepth = 0;
     bool screenPixels = false;      // an image of the screen's pixels
     // The groups and masks painted, kept until the context goes: a document
     // surface refers to them until it is finished.

@@ -186,6 +186,7 @@ PathItemType tkArcType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawArc,                 // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // Creates the item from four coordinates and options; on failure nothing

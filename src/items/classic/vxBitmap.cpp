@@ -105,6 +105,7 @@ PathItemType tkBitmapType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawBitmap,              // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // The bitmap and colours of the variant that applies now.

@@ -149,6 +149,7 @@ PathItemType tkTextType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawCanvText,            // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // The colour and stipple of the variant that applies now.

@@ -92,6 +92,7 @@ PathItemType tkImageType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawImage,               // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // The instance of the variant that applies now, null for none.

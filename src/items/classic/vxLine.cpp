@@ -201,6 +201,7 @@ PathItemType tkLineType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawLine,                // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 static const double kDefaultShape[3] = {8.0, 10.0, 3.0};

@@ -141,6 +141,7 @@ PathItemType tkPolygonType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     DrawPolygon,             // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // The coordinates the user sees: without our closing copy.

@@ -140,6 +140,7 @@ PathItemType tkRectangleType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 PathItemType tkOvalType = {
@@ -167,6 +168,7 @@ PathItemType tkOvalType = {
     VX_TYPE_QUIET_DELETE,    // typeFlags
     RectOvalDraw,            // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)

@@ -108,6 +108,7 @@ PathItemType tkWindowType = {
     0,                       // typeFlags
     DrawWinItem,             // drawProc
     0,                       // containerStateOffset
+    nullptr,                 // composeProc
 };
 
 // Takes the window out of view: unmapped when it is the canvas's child, no

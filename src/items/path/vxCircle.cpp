@@ -88,6 +88,7 @@ PathItemType tkCircleType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 PathItemType tkEllipseType = {
@@ -115,6 +116,7 @@ PathItemType tkEllipseType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawEllipse,             // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 static PathRect EllipseBare(EllipseItem *ellPtr)
@@ -294,12 +296,12 @@ static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         }
     }
     VexaCanvasFreeInheritedStyle(&style);
-    return d;
+    return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
 // -1 outside, 0 overlapping, 1 inside; an area within the hole of a ring
 // is outside.
-static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
+static int EllipseAreaOf(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
@@ -343,6 +345,13 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
     }
     VexaCanvasFreeInheritedStyle(&style);
     return result;
+}
+
+static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
+        double *areaPtr)
+{
+    return VexaCompositeClipArea(itemPtr,
+            EllipseAreaOf(canvas, itemPtr, areaPtr), areaPtr);
 }
 
 // Scales centre and radii; a circle stays elliptic until its next configure.

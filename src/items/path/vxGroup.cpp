@@ -69,6 +69,7 @@ PathItemType tkGroupType = {
     VX_TYPE_CONTAINER | VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     nullptr,                 // drawProc
     offsetof(GroupItem, inheritedState), // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 // A new group has the root's style defaults and no box; the root (id 0) is
@@ -82,6 +83,7 @@ static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
     itemExPtr->canvas = canvas;
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
+    VexaCompositeInit(&itemExPtr->composite);
     groupPtr->rect = NewEmptyPathRect();
     groupPtr->flags = 0;
     groupPtr->inheritedState.stamp = 0;
@@ -115,6 +117,19 @@ static int CheckRootGroup(Tcl_Interp *interp, VexaCanvas,
         Tcl_SetObjResult(interp, Tcl_NewStringObj(
                 "root items -tags is not configurable", -1));
         return TCL_ERROR;
+    }
+    // The root holds the classic items too, which X draws: they could be
+    // neither faded nor clipped with it.
+    static const struct { int bit; const char *name; } composite[] = {
+        {PATH_CORE_OPTION_OPACITY, "-opacity"},
+        {PATH_CORE_OPTION_CLIP, "-clippath"},
+        {PATH_CORE_OPTION_CLIP_RULE, "-cliprule"}};
+    for (const auto &c : composite) {
+        if (mask & c.bit) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "root items %s is not configurable", c.name));
+            return TCL_ERROR;
+        }
     }
     return TCL_OK;
 }

@@ -231,6 +231,23 @@ int VexaPathItemChainHasMatrix(PathItem *itemPtr)
             && GroupStyle(itemPtr->parentPtr)->chainMatrix;
 }
 
+int VexaItemSpaceMatrix(PathItem *itemPtr, TMatrix *mPtr)
+{
+    if (itemPtr->typePtr == &tkGroupType) {
+        const VexaGroupStyle *g = GroupStyle(itemPtr);
+        *mPtr = g->matrix;
+        return g->haveMatrix;
+    }
+    if (itemPtr->typePtr == &tkPimageType) {
+        *mPtr = VexaPimageMatrix(itemPtr);
+        return 1;
+    }
+    VexaBoxStyle box;
+    VexaCanvasInheritBoxStyle(itemPtr, &box);
+    *mPtr = box.matrix;
+    return box.haveMatrix;
+}
+
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr)
 {
     if (stylePtr->matrix != nullptr) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "vxGradient.h"
 
@@ -34,6 +35,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
     itemExPtr->creating = 0;
+    VexaCompositeInit(&itemExPtr->composite);
     // The defaults of the options marked VX_ITEM_HOLDS, which Tk leaves to
     // us (tables without the mark set the same values again).
     itemPtr->state = TK_STATE_NULL;
@@ -161,6 +163,10 @@ static int ItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
             != TCL_OK) {
         return TCL_ERROR;
     }
+    if (VexaCompositeConfigure(interp, &itemExPtr->composite, mask)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
 
     if (mask & PATH_STYLE_OPTION_FILL) {
         PathColor *newFill = nullptr;
@@ -245,6 +251,7 @@ int VexaPathItemConfigure(Tcl_Interp *interp, VexaCanvas canvas,
         if (savePtr != nullptr) {
             Tk_FreeSavedOptions(savePtr);
         }
+        VexaCompositeSettle(itemPtr, &itemExPtr->composite);
         itemExPtr->style.mask |= mask;
         if (maskPtr != nullptr) {
             *maskPtr = mask;
@@ -263,6 +270,7 @@ int VexaPathItemConfigure(Tcl_Interp *interp, VexaCanvas canvas,
     Tcl_IncrRefCount(errorObj);
     Tk_RestoreSavedOptions(&saved);
     ItemExConfigure(interp, canvas, itemPtr, mask, 1);
+    VexaCompositeSettle(itemPtr, &itemExPtr->composite);
     if (oldParentPtr != nullptr) {
         PutBack(itemPtr, oldParentPtr, oldPrevPtr);
     }
@@ -406,6 +414,7 @@ void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr)
         VexaFreeStyle(itemExPtr->styleRef);
         itemExPtr->styleRef = nullptr;
     }
+    VexaCompositeFree(&itemExPtr->composite);
     if (itemExPtr->header.optionTable != nullptr) {
         Tk_FreeConfigOptions((char *) itemExPtr,
                 itemExPtr->header.optionTable, Vexa_CanvasTkwin(canvas));
@@ -439,6 +448,7 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
             box.strokeWidth, box.joinStyle, box.miterLimit);
     SetGenericPathHeaderBbox(&itemExPtr->header,
             box.haveMatrix ? &box.matrix : nullptr, &total);
+    VexaCompositeClipBox(&itemExPtr->header);
     if (totalPtr != nullptr) {
         *totalPtr = total;
     }
@@ -453,7 +463,11 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
     }
     TMatrix m = GetCanvasTMatrix(canvas);
     VexaPushTMatrix(ctx, &m);
-    itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
+    if (itemPtr->redraw_flags & ITEM_COMPOSITED) {
+        VexaDrawItemIn(canvas, itemPtr, ctx);
+    } else {
+        itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
+    }
     VexaFree(ctx);
 }
 
@@ -475,7 +489,20 @@ int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
     PathContext ctx = VexaCanvasPsContext(interp, canvas, &m);
     if (ctx != nullptr) {
         VexaPushTMatrix(ctx, &m);
-        itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
+        // Each item prints on its own: the clips of its groups, outermost
+        // first, go around it (their layers print opaque anyway).
+        std::vector<PathItem *> groups;
+        for (PathItem *g = VexaItemCompositedGroup(canvas, itemPtr);
+                g != nullptr; g = VexaItemCompositedGroup(canvas, g)) {
+            groups.push_back(g);
+        }
+        for (size_t i = groups.size(); i-- > 0;) {
+            VexaPathItemCompose(canvas, groups[i], ctx, 1);
+        }
+        VexaDrawItemIn(canvas, itemPtr, ctx);
+        for (PathItem *g : groups) {
+            VexaPathItemCompose(canvas, g, ctx, 0);
+        }
         VexaFree(ctx);
     }
     return TCL_OK;
@@ -489,7 +516,7 @@ double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
     double d = GenericPathToPoint(itemExPtr->canvas, &itemExPtr->header,
             &style, atomPtr, maxNumSegments, flatPtr, pointPtr);
     VexaCanvasFreeInheritedStyle(&style);
-    return d;
+    return VexaCompositeClipPoint(&itemExPtr->header, d, pointPtr);
 }
 
 int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
@@ -500,7 +527,7 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
     int r = GenericPathToArea(itemExPtr->canvas, &itemExPtr->header, &style,
             atomPtr, maxNumSegments, flatPtr, areaPtr);
     VexaCanvasFreeInheritedStyle(&style);
-    return r;
+    return VexaCompositeClipArea(&itemExPtr->header, r, areaPtr);
 }
 
 int VexaStyleIsFilled(PathStyle *stylePtr)

@@ -18,6 +18,17 @@
 extern "C" {
 #endif
 
+// How an item or group is composited: -opacity, -clippath, -cliprule.
+typedef struct VexaComposite {
+    double opacity;         // clamped into [0, 1]
+    Tcl_Obj *clipObj;       // -clippath, or null for none
+    int clipRule;           // EvenOddRule or WindingRule
+    PathAtom *clipAtoms;    // clipObj parsed, or null
+    PathRect clipBare;      // the atoms' extent
+    int clipBudget;         // their hit-test segment budget
+    VexaFlatPath *clipFlat; // their flattening for hit tests, or null
+} VexaComposite;
+
 // The leading part of every path item record.
 typedef struct PathItemEx {
     PathItem header;
@@ -27,6 +38,7 @@ typedef struct PathItemEx {
     StyleClient *styleRef;  // registration with the named style, or null
     int creating;           // inside VexaPathItemCreate: a failed configure
                             // needs no revert, the item is deleted anyway
+    VexaComposite composite;
 } PathItemEx;
 
 
@@ -47,7 +59,21 @@ extern const char *const vexaStateStrings[];    // active disabled normal hidden
 // pieces carry it, those of the group (made without it) do not.
 #define VX_ITEM_HOLDS VX_INIT_HOLDS
 
-// -state -style -tags -parent: every table begins with these.
+// -opacity -clippath -cliprule, for a record whose VexaComposite is at
+// offset base; every creator sets the defaults (VexaCompositeInit).
+#define VX_COMPOSITE_OPTIONS(base)                                            \
+    {TK_OPTION_DOUBLE, "-opacity", nullptr, nullptr, "1.0", -1,               \
+        (int) ((base) + offsetof(VexaComposite, opacity)), VX_INIT_HOLDS,     \
+        nullptr, PATH_CORE_OPTION_OPACITY},                                   \
+    {TK_OPTION_STRING, "-clippath", nullptr, nullptr, "",                     \
+        (int) ((base) + offsetof(VexaComposite, clipObj)), -1,                \
+        TK_OPTION_NULL_OK | VX_INIT_HOLDS, nullptr, PATH_CORE_OPTION_CLIP},   \
+    {TK_OPTION_STRING_TABLE, "-cliprule", nullptr, nullptr, "nonzero", -1,    \
+        (int) ((base) + offsetof(VexaComposite, clipRule)), VX_INIT_HOLDS,    \
+        vexaFillRuleST, PATH_CORE_OPTION_CLIP_RULE}
+
+// -state -style -tags -parent -opacity -clippath -cliprule: every table
+// begins with these.
 #define VX_PATH_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(0)
 #define VX_PATH_ITEM_CORE_OPTIONS VX_PATH_CORE_OPTIONS_(VX_ITEM_HOLDS)
 #define VX_PATH_CORE_OPTIONS_(itemHolds)                                      \
@@ -62,7 +88,8 @@ extern const char *const vexaStateStrings[];    // active disabled normal hidden
         PATH_CORE_OPTION_TAGS},                                               \
     {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",                      \
         VX_EX_OFF(header.parentObj), -1, itemHolds, nullptr,                  \
-        PATH_CORE_OPTION_PARENT}
+        PATH_CORE_OPTION_PARENT},                                             \
+    VX_COMPOSITE_OPTIONS(offsetof(PathItemEx, composite))
 
 // The style options of an item: fillDefault is "" and strokeDefault
 // "black" except for ptext.
@@ -142,7 +169,8 @@ int VexaCanvasItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
 constexpr int kPathBoxFreeOptions = PATH_STYLE_FILL_MASK
         | PATH_STYLE_OPTION_STROKE_DASHARRAY
         | PATH_STYLE_OPTION_STROKE_LINECAP
-        | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS;
+        | PATH_STYLE_OPTION_STROKE_OPACITY | PATH_CORE_OPTION_TAGS
+        | PATH_CORE_OPTION_OPACITY;
 
 // What a configure call may change of an item's box. Taken before the
 // call; VexaPathItemBoxMayChange then answers for the call's mask.
@@ -176,6 +204,38 @@ void PathStrokeGradientChangedProc(ClientData clientData, int flags);
 // option value (tags included) of the table in the header. Types free
 // their own resources first.
 void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr);
+
+// ---- Compositing (vxComposite.cpp) --------------------------------------
+
+// Opacity 1, no clip, nonzero rule.
+void VexaCompositeInit(VexaComposite *compPtr);
+// The configure step: reads a new -clippath (mask PATH_CORE_OPTION_CLIP);
+// a bad one fails with the path data's message and keeps the old clip.
+int VexaCompositeConfigure(Tcl_Interp *interp, VexaComposite *compPtr,
+        int mask);
+// After every configure call, set or reverted: clamps the opacity and
+// marks the item ITEM_COMPOSITED when it needs a layer or a clip.
+void VexaCompositeSettle(PathItem *itemPtr, VexaComposite *compPtr);
+// Releases the clip's atoms (the option values go with the table's).
+void VexaCompositeFree(VexaComposite *compPtr);
+// The record of a path item or group; null for other items.
+VexaComposite *VexaItemComposite(PathItem *itemPtr);
+// The compose procedure of every path type (PathItemComposeProc).
+void VexaPathItemCompose(VexaCanvas canvas, PathItem *itemPtr,
+        PathContext ctx, int begin);
+// Narrows the header box to the clips of the item and of its groups.
+void VexaCompositeClipBox(PathItem *itemPtr);
+// A hit test's answer (distance or area result) made to respect the clips
+// of the item and its groups: outside a clip nothing is hit.
+double VexaCompositeClipPoint(PathItem *itemPtr, double distance,
+        double *pointPtr);
+int VexaCompositeClipArea(PathItem *itemPtr, int result, double *areaPtr);
+// The pimage type's parts of it.
+VexaComposite *VexaPimageComposite(PathItem *itemPtr);
+TMatrix VexaPimageMatrix(PathItem *itemPtr);
+// The matrix from an item's own coordinates to the canvas's (a group's
+// own: those of its children); 0 when it is the identity.
+int VexaItemSpaceMatrix(PathItem *itemPtr, TMatrix *mPtr);
 
 // ---- Boxes, display, hit tests -----------------------------------------
 

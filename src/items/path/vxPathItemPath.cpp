@@ -85,6 +85,7 @@ PathItemType tkPathType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPath,                // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 static void ComputePathBbox(PathPathItem *pathPtr)

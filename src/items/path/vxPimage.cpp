@@ -21,6 +21,7 @@ typedef struct PimageItem {
     double width, height;   // -width, -height; 0 = the photo's own
     PathRect totalBbox;     // the untransformed image rectangle
     int recheckPending;     // an idle look at whether the photo survived
+    VexaComposite composite;
 } PimageItem;
 
 #define PIMAGE_OPTION_FILLOPACITY PATH_TYPE_OPTION_1
@@ -42,6 +43,7 @@ static const Tk_OptionSpec pimageOptionSpecs[] = {
     {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",
         PIMAGE_OFF(header.parentObj), -1, 0, nullptr,
         PATH_CORE_OPTION_PARENT},
+    VX_COMPOSITE_OPTIONS(offsetof(PimageItem, composite)),
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
         PIMAGE_OFF(matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,
         PIMAGE_OPTION_MATRIX},
@@ -103,6 +105,7 @@ PathItemType tkPimageType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPimage,              // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);
@@ -174,6 +177,17 @@ static void ComputePimageBbox(PimageItem *pimagePtr)
     pimagePtr->totalBbox.y2 = pimagePtr->y + dh;
     TMatrix m = GetTMatrix(pimagePtr);
     SetGenericPathHeaderBbox(&pimagePtr->header, &m, &pimagePtr->totalBbox);
+    VexaCompositeClipBox(&pimagePtr->header);
+}
+
+VexaComposite *VexaPimageComposite(PathItem *itemPtr)
+{
+    return &((PimageItem *) itemPtr)->composite;
+}
+
+TMatrix VexaPimageMatrix(PathItem *itemPtr)
+{
+    return GetTMatrix((PimageItem *) itemPtr);
 }
 
 // Once the events of a change are over: a photo that was being deleted
@@ -239,6 +253,10 @@ static int PimageConfigStep(Tcl_Interp *interp, PimageItem *pimagePtr,
             &pimagePtr->styleRef) != TCL_OK) {
         return TCL_ERROR;
     }
+    if (VexaCompositeConfigure(interp, &pimagePtr->composite, mask)
+            != TCL_OK) {
+        return TCL_ERROR;
+    }
 
     if (mask & PIMAGE_OPTION_IMAGE) {
         Tk_Image image = nullptr;
@@ -300,6 +318,7 @@ static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
     pimagePtr->width = pimagePtr->height = 0.0;
     pimagePtr->totalBbox = NewEmptyPathRect();
     pimagePtr->recheckPending = 0;
+    VexaCompositeInit(&pimagePtr->composite);
     itemPtr->optionTable = VexaOptionTable(interp, pimageOptionSpecs);
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     int numCoords = (objc > 0) ? VexaFirstOptionWord(1, objc, objv) : 0;
@@ -339,6 +358,7 @@ static int ConfigurePimage(Tcl_Interp *interp, VexaCanvas canvas,
             Tcl_DecrRefCount(errorObj);
         }
     }
+    VexaCompositeSettle(itemPtr, &pimagePtr->composite);
     if (pimagePtr->fillOpacity > 1.0) {
         pimagePtr->fillOpacity = 1.0;
     } else if (pimagePtr->fillOpacity < 0.0) {
@@ -380,6 +400,7 @@ static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
         pimagePtr->image = nullptr;
     }
     pimagePtr->photo = nullptr;
+    VexaCompositeFree(&pimagePtr->composite);
     if (itemPtr->optionTable != nullptr) {
         Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
                 Vexa_CanvasTkwin(canvas));
@@ -416,8 +437,8 @@ static double PimageToPoint(VexaCanvas, PathItem *itemPtr,
     }
     TMatrix m = GetTMatrix(pimagePtr);
     PathRect *r = &pimagePtr->totalBbox;
-    return PathRectToPointWithMatrix(r->x1, r->y1, r->x2, r->y2, &m,
-            pointPtr);
+    return VexaCompositeClipPoint(itemPtr, PathRectToPointWithMatrix(r->x1,
+            r->y1, r->x2, r->y2, &m, pointPtr), pointPtr);
 }
 
 // -1 outside, 0 overlapping, 1 inside the area, for the image rectangle.
@@ -429,7 +450,8 @@ static int PimageToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     }
     TMatrix m = GetTMatrix(pimagePtr);
     PathRect *r = &pimagePtr->totalBbox;
-    return PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2, &m, areaPtr);
+    return VexaCompositeClipArea(itemPtr, PathRectToAreaWithMatrix(r->x1,
+            r->y1, r->x2, r->y2, &m, areaPtr), areaPtr);
 }
 
 // The canvas's scale command leaves a pimage as it is.

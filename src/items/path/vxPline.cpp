@@ -111,6 +111,7 @@ PathItemType tkPlineType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPline,               // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 PathItemType tkPolylineType = {
@@ -138,6 +139,7 @@ PathItemType tkPolylineType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 PathItemType tkPpolygonType = {
@@ -165,6 +167,7 @@ PathItemType tkPpolygonType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPpoly,               // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 // ---------------------------------------------------------------------------
@@ -195,6 +198,7 @@ static void FollowTotalBbox(PathItemEx *itemExPtr, PathRect *totalPtr,
         recompute(itemPtr);
     } else {
         SetGenericPathHeaderBbox(itemPtr, nullptr, totalPtr);
+        VexaCompositeClipBox(itemPtr);
     }
 }
 

@@ -86,6 +86,7 @@ PathItemType tkPrectType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPrect,               // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 static void ComputePrectBbox(PrectItem *prectPtr)
@@ -275,7 +276,7 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         }
     }
     VexaCanvasFreeInheritedStyle(&style);
-    return d;
+    return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
 static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
@@ -299,7 +300,7 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         }
     }
     VexaCanvasFreeInheritedStyle(&style);
-    return r;
+    return VexaCompositeClipArea(itemPtr, r, areaPtr);
 }
 
 // Scales the rectangle (not the corner radii) about the origin; a negative

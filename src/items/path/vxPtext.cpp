@@ -94,6 +94,7 @@ PathItemType tkPtextType = {
     VX_TYPE_QUIET_DELETE | VX_TYPE_PATH, // typeFlags
     DrawPtext,               // drawProc
     0,                       // containerStateOffset
+    VexaPathItemCompose,     // composeProc
 };
 
 static int HasText(PtextItem *ptextPtr)
@@ -152,6 +153,7 @@ static void ComputePtextBbox(PtextItem *ptextPtr)
     ptextPtr->totalBbox = r;
     SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &r);
     VexaCanvasFreeInheritedStyle(&style);
+    VexaCompositeClipBox(&itemExPtr->header);
 }
 
 // The header after a move or scale of the stored box: it follows the box
@@ -168,6 +170,7 @@ static void FollowTotalBbox(PtextItem *ptextPtr)
     SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix,
             &ptextPtr->totalBbox);
     VexaCanvasFreeInheritedStyle(&style);
+    VexaCompositeClipBox(&itemExPtr->header);
 }
 
 static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
@@ -306,7 +309,7 @@ static double PtextToPoint(VexaCanvas, PathItem *itemPtr,
     double d = PathRectToPointWithMatrix(r->x1, r->y1, r->x2, r->y2,
             style.matrix, pointPtr);
     VexaCanvasFreeInheritedStyle(&style);
-    return d;
+    return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
 // -1 outside, 0 overlapping, 1 inside the area, for the box.
@@ -321,7 +324,7 @@ static int PtextToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     int result = PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2,
             style.matrix, areaPtr);
     VexaCanvasFreeInheritedStyle(&style);
-    return result;
+    return VexaCompositeClipArea(itemPtr, result, areaPtr);
 }
 
 // The prepass lists the text's PostScript font for the document's header;

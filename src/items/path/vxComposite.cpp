@@ -1,0 +1,258 @@
+// Compositing of path items and groups: -opacity draws the item, or a
+// group's whole subtree, into a layer painted at that opacity; -clippath
+// (path data in the item's own coordinates, a group's being those of its
+// children) with -cliprule clips the drawing, and with it the boxes and
+// the hit tests, of the item or of everything below the group.
+#include "vxSat.h"
+#include "vxSwitches.h"
+#include "vxPathItem.h"
+
+#include <cmath>
+
+namespace {
+
+bool Clipped(const VexaComposite *c)
+{
+    return c != nullptr && c->clipAtoms != nullptr;
+}
+
+// The item's own composite when it clips, then its groups' from the
+// nearest up: calls proc for each clip with its record and group.
+template <typename Proc>
+void ForEachClip(PathItem *itemPtr, Proc proc)
+{
+    VexaCanvas canvas = itemPtr->canvas;
+    if (itemPtr->redraw_flags & ITEM_COMPOSITED) {
+        VexaComposite *c = VexaItemComposite(itemPtr);
+        if (Clipped(c) && !proc(itemPtr, c)) {
+            return;
+        }
+    }
+    if (canvas == nullptr) {
+        return;
+    }
+    for (PathItem *g = VexaItemCompositedGroup(canvas, itemPtr); g != nullptr;
+            g = VexaItemCompositedGroup(canvas, g)) {
+        VexaComposite *c = VexaItemComposite(g);
+        if (Clipped(c) && !proc(g, c)) {
+            return;
+        }
+    }
+}
+
+bool MayBeClipped(PathItem *itemPtr)
+{
+    return (itemPtr->redraw_flags & ITEM_COMPOSITED)
+            || (itemPtr->canvas != nullptr
+                && VexaItemCompositedGroup(itemPtr->canvas, itemPtr)
+                    != nullptr);
+}
+
+int FillKind(const VexaComposite *c)
+{
+    return c->clipRule == EvenOddRule ? 1 : 2;
+}
+
+} // namespace
+
+extern "C" {
+
+void VexaCompositeInit(VexaComposite *compPtr)
+{
+    compPtr->opacity = 1.0;
+    compPtr->clipObj = nullptr;
+    compPtr->clipRule = WindingRule;
+    compPtr->clipAtoms = nullptr;
+    compPtr->clipBare = NewEmptyPathRect();
+    compPtr->clipBudget = 0;
+    compPtr->clipFlat = nullptr;
+}
+
+int VexaCompositeConfigure(Tcl_Interp *interp, VexaComposite *compPtr,
+        int mask)
+{
+    if (!(mask & PATH_CORE_OPTION_CLIP)) {
+        return TCL_OK;
+    }
+    PathAtom *atomPtr = nullptr;
+    if (compPtr->clipObj != nullptr) {
+        int len;
+        if (VexaParseToAtoms(interp, compPtr->clipObj, &atomPtr, &len)
+                != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    VexaCompositeFree(compPtr);
+    compPtr->clipAtoms = atomPtr;
+    if (atomPtr != nullptr) {
+        compPtr->clipBare = GetGenericBarePathBbox(atomPtr);
+        compPtr->clipBudget = VexaPathAtomsSegmentBudget(atomPtr);
+    }
+    return TCL_OK;
+}
+
+void VexaCompositeSettle(PathItem *itemPtr, VexaComposite *compPtr)
+{
+    // A NaN draws as opaque.
+    double o = compPtr->opacity;
+    compPtr->opacity = !(o < 1.0) ? 1.0 : (o < 0.0) ? 0.0 : o;
+    if (compPtr->opacity < 1.0 || compPtr->clipAtoms != nullptr) {
+        itemPtr->redraw_flags |= ITEM_COMPOSITED;
+    } else {
+        itemPtr->redraw_flags &= ~ITEM_COMPOSITED;
+    }
+}
+
+void VexaCompositeFree(VexaComposite *compPtr)
+{
+    VexaFlatPathRelease(&compPtr->clipFlat);
+    if (compPtr->clipAtoms != nullptr) {
+        VexaFreeAtoms(compPtr->clipAtoms);
+        compPtr->clipAtoms = nullptr;
+    }
+    compPtr->clipBare = NewEmptyPathRect();
+    compPtr->clipBudget = 0;
+}
+
+VexaComposite *VexaItemComposite(PathItem *itemPtr)
+{
+    PathItemType *typePtr = itemPtr->typePtr;
+    if (typePtr == &tkPimageType) {
+        return VexaPimageComposite(itemPtr);
+    }
+    if (typePtr->composeProc == VexaPathItemCompose) {
+        return &((PathItemEx *) itemPtr)->composite;
+    }
+    return nullptr;
+}
+
+// The clip first, so that a layer is only as large as what it may show.
+void VexaPathItemCompose(VexaCanvas, PathItem *itemPtr, PathContext ctx,
+        int begin)
+{
+    VexaComposite *c = VexaItemComposite(itemPtr);
+    if (c == nullptr) {
+        return;
+    }
+    bool layer = c->opacity < 1.0;
+    if (begin) {
+        if (c->clipAtoms != nullptr) {
+            TMatrix m;
+            int have = VexaItemSpaceMatrix(itemPtr, &m);
+            VexaPushClip(ctx, c->clipAtoms, c->clipRule, have ? &m : nullptr);
+        }
+        if (layer) {
+            VexaPushLayer(ctx);
+        }
+    } else {
+        if (layer) {
+            VexaPopLayer(ctx, c->opacity);
+        }
+        if (c->clipAtoms != nullptr) {
+            VexaPopClip(ctx);
+        }
+    }
+}
+
+// Each clip's extent, mapped onto the canvas and widened by the
+// anti-aliasing margin of every box, bounds what the item can show.
+void VexaCompositeClipBox(PathItem *itemPtr)
+{
+    if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
+            || !MayBeClipped(itemPtr)) {
+        return;
+    }
+    int x1 = itemPtr->x1, y1 = itemPtr->y1;
+    int x2 = itemPtr->x2, y2 = itemPtr->y2;
+    double margin = gAntiAlias ? 2.0 : 1.0;
+    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
+        PathRect r = c->clipBare;
+        if (IsPathRectEmpty(&r)) {
+            x2 = x1 - 1;
+            return false;
+        }
+        TMatrix m;
+        if (VexaItemSpaceMatrix(ownerPtr, &m)) {
+            double xs[4] = {r.x1, r.x2, r.x1, r.x2};
+            double ys[4] = {r.y1, r.y1, r.y2, r.y2};
+            r = NewEmptyPathRect();
+            for (int i = 0; i < 4; i++) {
+                PathApplyTMatrix(&m, &xs[i], &ys[i]);
+                IncludePointInRect(&r, xs[i], ys[i]);
+            }
+        }
+        int cx1 = VexaBoxTrunc(std::floor(r.x1 - margin));
+        int cy1 = VexaBoxTrunc(std::floor(r.y1 - margin));
+        int cx2 = VexaBoxTrunc(std::ceil(r.x2 + margin));
+        int cy2 = VexaBoxTrunc(std::ceil(r.y2 + margin));
+        if (cx1 > x1) x1 = cx1;
+        if (cy1 > y1) y1 = cy1;
+        if (cx2 < x2) x2 = cx2;
+        if (cy2 < y2) y2 = cy2;
+        return x1 < x2 && y1 < y2;
+    });
+    if (x1 >= x2 || y1 >= y2) {
+        itemPtr->x1 = itemPtr->y1 = itemPtr->x2 = itemPtr->y2 = -1;
+        return;
+    }
+    itemPtr->x1 = x1;
+    itemPtr->y1 = y1;
+    itemPtr->x2 = x2;
+    itemPtr->y2 = y2;
+}
+
+// The distance to what shows is at least the distance to each clip: the
+// larger of them, which is 0 only for a point inside the item and every
+// clip.
+double VexaCompositeClipPoint(PathItem *itemPtr, double distance,
+        double *pointPtr)
+{
+    if (!MayBeClipped(itemPtr) || !(distance < 1.0e36)) {
+        return distance;
+    }
+    if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
+        return 1.0e36;
+    }
+    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
+        TMatrix m;
+        int have = VexaItemSpaceMatrix(ownerPtr, &m);
+        double d = VexaCachedAtomsToPoint(&c->clipFlat, c->clipAtoms,
+                have ? &m : nullptr, FillKind(c), 0, 0.0, 0, 0,
+                c->clipBudget, pointPtr);
+        if (d > distance) {
+            distance = d;
+        }
+        return true;
+    });
+    return distance;
+}
+
+// What shows lies inside every clip: outside when a clip is, inside when
+// the item or a clip is; otherwise overlapping.
+int VexaCompositeClipArea(PathItem *itemPtr, int result, double *areaPtr)
+{
+    if (result < 0 || !MayBeClipped(itemPtr)) {
+        return result;
+    }
+    if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
+        return -1;
+    }
+    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
+        TMatrix m;
+        int have = VexaItemSpaceMatrix(ownerPtr, &m);
+        int r = VexaCachedAtomsToArea(&c->clipFlat, c->clipAtoms,
+                have ? &m : nullptr, FillKind(c), 0, 0.0, 0, 0,
+                c->clipBudget, areaPtr);
+        if (r < 0) {
+            result = -1;
+            return false;
+        }
+        if (r > 0) {
+            result = 1;
+        }
+        return true;
+    });
+    return result;
+}
+
+} // extern "C"
