@@ -358,6 +358,7 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
 static void ScaleEllipse(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     ellPtr->cx = (ellPtr->cx - originX) * scaleX + originX;
     ellPtr->cy = (ellPtr->cy - originY) * scaleY + originY;
@@ -374,6 +375,7 @@ static void ScaleEllipse(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslateEllipse(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     ellPtr->cx += deltaX;
     ellPtr->cy += deltaY;

@@ -55,6 +55,47 @@ int FillKind(const VexaComposite *c)
 
 } // namespace
 
+namespace {
+
+// The clip's atoms changed in place: -clippath reads back where it went.
+void ClipMoved(VexaComposite *c)
+{
+    VexaFlatPathRelease(&c->clipFlat);
+    c->clipBare = GetGenericBarePathBbox(c->clipAtoms);
+    Tcl_Obj *listObj = nullptr;
+    VexaNormalize(nullptr, c->clipAtoms, &listObj);
+    Tcl_IncrRefCount(listObj);
+    if (c->clipObj != nullptr) {
+        Tcl_DecrRefCount(c->clipObj);
+    }
+    c->clipObj = listObj;
+}
+
+// The item, and for a group every group below it.
+template <typename Proc>
+void ForItemAndInnerGroups(PathItem *itemPtr, Proc proc)
+{
+    proc(itemPtr);
+    if (!(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
+        return;
+    }
+    for (PathItem *p = itemPtr->firstChildPtr; p != nullptr;) {
+        if (p->typePtr->typeFlags & VX_TYPE_CONTAINER) {
+            proc(p);
+            if (p->firstChildPtr != nullptr) {
+                p = p->firstChildPtr;
+                continue;
+            }
+        }
+        while (p != itemPtr && p->nextPtr == nullptr) {
+            p = p->parentPtr;
+        }
+        p = (p == itemPtr) ? nullptr : p->nextPtr;
+    }
+}
+
+} // namespace
+
 extern "C" {
 
 void VexaCompositeInit(VexaComposite *compPtr)
@@ -124,6 +165,30 @@ VexaComposite *VexaItemComposite(PathItem *itemPtr)
         return &((PathItemEx *) itemPtr)->composite;
     }
     return nullptr;
+}
+
+
+void VexaCompositeTranslate(PathItem *itemPtr, double deltaX, double deltaY)
+{
+    ForItemAndInnerGroups(itemPtr, [&](PathItem *p) {
+        VexaComposite *c = VexaItemComposite(p);
+        if (Clipped(c)) {
+            TranslatePathAtoms(c->clipAtoms, deltaX, deltaY);
+            ClipMoved(c);
+        }
+    });
+}
+
+void VexaCompositeScale(PathItem *itemPtr, double originX, double originY,
+        double scaleX, double scaleY)
+{
+    ForItemAndInnerGroups(itemPtr, [&](PathItem *p) {
+        VexaComposite *c = VexaItemComposite(p);
+        if (Clipped(c)) {
+            ScalePathAtoms(c->clipAtoms, originX, originY, scaleX, scaleY);
+            ClipMoved(c);
+        }
+    });
 }
 
 // The clip first, so that a layer is only as large as what it may show.

@@ -224,7 +224,13 @@ TMatrix VexaCanvasInheritTMatrix(PathItem *itemPtr)
 
 int VexaPathItemChainHasMatrix(PathItem *itemPtr)
 {
-    if (LevelHoldsMatrix((PathItemEx *) itemPtr)) {
+    // A clip bounds the box as well, and a group's stays where it is when
+    // its children move.
+    if (LevelHoldsMatrix((PathItemEx *) itemPtr)
+            || (itemPtr->redraw_flags & ITEM_COMPOSITED)
+            || (itemPtr->canvas != nullptr
+                && VexaItemCompositedGroup(itemPtr->canvas, itemPtr)
+                    != nullptr)) {
         return 1;
     }
     return itemPtr->parentPtr != nullptr

@@ -230,6 +230,13 @@ void VexaCompositeClipBox(PathItem *itemPtr);
 double VexaCompositeClipPoint(PathItem *itemPtr, double distance,
         double *pointPtr);
 int VexaCompositeClipArea(PathItem *itemPtr, int result, double *areaPtr);
+// A move or scale of the item in its own coordinates carries its clip
+// along; a group's carries the clips of the groups below it too, by the
+// same amounts its children move.
+void VexaCompositeTranslate(PathItem *itemPtr, double deltaX,
+        double deltaY);
+void VexaCompositeScale(PathItem *itemPtr, double originX, double originY,
+        double scaleX, double scaleY);
 // The pimage type's parts of it.
 VexaComposite *VexaPimageComposite(PathItem *itemPtr);
 TMatrix VexaPimageMatrix(PathItem *itemPtr);

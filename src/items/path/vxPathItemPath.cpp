@@ -268,6 +268,7 @@ static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     ScalePathAtoms(Atoms(pathPtr), originX, originY, scaleX, scaleY);
     ReleaseAtomGeometry(pathPtr);
@@ -293,6 +294,7 @@ static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     TranslatePathAtoms(Atoms(pathPtr), deltaX, deltaY);
     ReleaseAtomGeometry(pathPtr);

@@ -464,6 +464,7 @@ static void ScalePimage(VexaCanvas, PathItem *, double, double, double,
 static void TranslatePimage(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     pimagePtr->x += deltaX;
     pimagePtr->y += deltaY;

@@ -427,6 +427,7 @@ static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 static void ScalePline(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     PathRect pts = {plinePtr->points[0], plinePtr->points[1],
         plinePtr->points[2], plinePtr->points[3]};
@@ -445,6 +446,7 @@ static void ScalePline(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslatePline(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     plinePtr->points[0] += deltaX;
     plinePtr->points[1] += deltaY;
@@ -590,6 +592,7 @@ static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 static void ScalePpoly(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     ScalePathAtoms(ppolyPtr->atomPtr, originX, originY, scaleX, scaleY);
     ScalePathRect(&ppolyPtr->bareBbox, originX, originY, scaleX, scaleY);
@@ -604,6 +607,7 @@ static void ScalePpoly(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslatePpoly(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     TranslatePathAtoms(ppolyPtr->atomPtr, deltaX, deltaY);
     TranslatePathRect(&ppolyPtr->bareBbox, deltaX, deltaY);

@@ -308,6 +308,7 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
 static void ScalePrect(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathRect *r = &prectPtr->rect;
     ScalePathRect(r, originX, originY, scaleX, scaleY);
@@ -328,6 +329,7 @@ static void ScalePrect(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslatePrect(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     TranslatePathRect(&prectPtr->rect, deltaX, deltaY);
     TranslatePathRect(&prectPtr->totalBbox, deltaX, deltaY);

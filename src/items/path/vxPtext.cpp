@@ -344,6 +344,7 @@ static int PtextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
 static void ScalePtext(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
+    VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     ptextPtr->x = (ptextPtr->x - originX) * scaleX + originX;
     ptextPtr->y = (ptextPtr->y - originY) * scaleY + originY;
@@ -362,6 +363,7 @@ static void ScalePtext(VexaCanvas, PathItem *itemPtr, double originX,
 static void TranslatePtext(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     ptextPtr->x += deltaX;
     ptextPtr->y += deltaY;
