@@ -200,11 +200,27 @@ void VexaPathItemCompose(VexaCanvas, PathItem *itemPtr, PathContext ctx,
         return;
     }
     bool layer = c->opacity < 1.0;
+    // An item's layer need be no larger than its box, which holds all it
+    // paints (a group's box may be stale while its children draw).
+    bool boxed = layer && !(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)
+            && itemPtr->x1 < itemPtr->x2 && itemPtr->y1 < itemPtr->y2;
     if (begin) {
         if (c->clipAtoms != nullptr) {
             TMatrix m;
             int have = VexaItemSpaceMatrix(itemPtr, &m);
             VexaPushClip(ctx, c->clipAtoms, c->clipRule, have ? &m : nullptr);
+        }
+        if (boxed) {
+            PathRect box = {(double) itemPtr->x1, (double) itemPtr->y1,
+                (double) itemPtr->x2, (double) itemPtr->y2};
+            RectAtom rect;
+            rect.atom.type = PATH_ATOM_RECT;
+            rect.atom.nextPtr = nullptr;
+            rect.x = box.x1;
+            rect.y = box.y1;
+            rect.width = box.x2 - box.x1;
+            rect.height = box.y2 - box.y1;
+            VexaPushClip(ctx, &rect.atom, WindingRule, nullptr);
         }
         if (layer) {
             VexaPushLayer(ctx);
@@ -212,6 +228,9 @@ void VexaPathItemCompose(VexaCanvas, PathItem *itemPtr, PathContext ctx,
     } else {
         if (layer) {
             VexaPopLayer(ctx, c->opacity);
+        }
+        if (boxed) {
+            VexaPopClip(ctx);
         }
         if (c->clipAtoms != nullptr) {
             VexaPopClip(ctx);
