@@ -71,4 +71,27 @@ static inline void vxFree(const void *p) {
 #endif
 }
 
+#ifdef __cplusplus
+// A scratch array of n elements from vxAlloc, or inside the object when n
+// is at most Local: freed when it goes, whichever it was.
+template <typename T, size_t Local>
+class VexaScratch {
+public:
+    explicit VexaScratch(size_t n)
+        : data_(n <= Local ? local_ : (T *) vxAlloc(sizeof(T) * n)) {}
+    ~VexaScratch() {
+        if (data_ != local_) {
+            vxFree(data_);
+        }
+    }
+    VexaScratch(const VexaScratch &) = delete;
+    VexaScratch &operator=(const VexaScratch &) = delete;
+    T *Get() { return data_; }
+    T &operator[](size_t i) { return data_[i]; }
+private:
+    T local_[Local];
+    T *data_;
+};
+#endif
+
 #endif // VX_ALLOC_H

@@ -255,6 +255,31 @@ VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }
+
+// Owns a chain of atoms: freed when it goes, unless released.
+class VexaAtomList {
+public:
+    VexaAtomList() = default;
+    explicit VexaAtomList(PathAtom *atoms) : atoms_(atoms) {}
+    ~VexaAtomList() { VexaFreeAtoms(atoms_); }
+    VexaAtomList(const VexaAtomList &) = delete;
+    VexaAtomList &operator=(const VexaAtomList &) = delete;
+    VexaAtomList(VexaAtomList &&o) noexcept : atoms_(o.Release()) {}
+    VexaAtomList &operator=(VexaAtomList &&o) noexcept {
+        Reset(o.Release());
+        return *this;
+    }
+    PathAtom *Get() const { return atoms_; }
+    PathAtom *Release() { PathAtom *a = atoms_; atoms_ = nullptr; return a; }
+    void Reset(PathAtom *atoms = nullptr) {
+        if (atoms != atoms_) {
+            VexaFreeAtoms(atoms_);
+            atoms_ = atoms;
+        }
+    }
+private:
+    PathAtom *atoms_ = nullptr;
+};
 #endif
 
 #endif

@@ -1,7 +1,7 @@
 // The circle and ellipse items: an axis-aligned ellipse given by its centre
 // and radii, filled and stroked with the common path item options. Both
 // types share one record and every procedure but creation.
-#include "vxPathItem.h"
+#include "vxShape.h"
 
 #include <tkInt.h>
 
@@ -21,8 +21,8 @@ typedef struct EllipseItem {
 // The flattened ellipse of the hit tests: 48 steps and the closing point.
 #define ELLIPSE_SEGMENTS 49
 
-static const Tk_OptionSpec optionSpecsEllipse[] = {
-    VX_PATH_ITEM_COMMON_OPTIONS,
+// The own options of each kind, for its item and its surface command.
+static const Tk_OptionSpec ellipseOwnSpecs[] = {
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
         (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
         PATH_TYPE_OPTION_1},
@@ -32,12 +32,31 @@ static const Tk_OptionSpec optionSpecsEllipse[] = {
     VX_OPTION_END
 };
 
-static const Tk_OptionSpec optionSpecsCircle[] = {
-    VX_PATH_ITEM_COMMON_OPTIONS,
+static const Tk_OptionSpec circleOwnSpecs[] = {
     {TK_OPTION_DOUBLE, "-r", nullptr, nullptr, "0.0", -1,
         (int) offsetof(EllipseItem, rx), VX_INIT_HOLDS, nullptr,
         PATH_TYPE_OPTION_3},
     VX_OPTION_END
+};
+
+static const Tk_OptionSpec optionSpecsEllipse[] = {
+    VX_PATH_ITEM_COMMON_OPTIONS,
+    VX_OPTION_CHAIN(ellipseOwnSpecs)
+};
+
+static const Tk_OptionSpec optionSpecsCircle[] = {
+    VX_PATH_ITEM_COMMON_OPTIONS,
+    VX_OPTION_CHAIN(circleOwnSpecs)
+};
+
+static const Tk_OptionSpec ellipseSurfaceSpecs[] = {
+    VX_SURFACE_SHAPE_OPTIONS,
+    VX_OPTION_CHAIN(ellipseOwnSpecs)
+};
+
+static const Tk_OptionSpec circleSurfaceSpecs[] = {
+    VX_SURFACE_SHAPE_OPTIONS,
+    VX_OPTION_CHAIN(circleOwnSpecs)
 };
 
 
@@ -62,6 +81,15 @@ static void ScaleEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslateEllipse(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
+
+static void InitCircle(PathItem *itemPtr);
+static void InitEllipse(PathItem *itemPtr);
+static int EllipseCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int PrepareEllipse(Tcl_Interp *interp, Tk_Window tkwin,
+        PathItem *itemPtr);
+static void EllipseOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr);
 
 PathItemType tkCircleType = {
     "circle",                // name
@@ -119,6 +147,42 @@ PathItemType tkEllipseType = {
     VexaPathItemCompose,     // composeProc
 };
 
+const VexaShapeType vexaCircleShape = {
+    &tkCircleType,           // itemType
+    circleSurfaceSpecs,      // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitCircle,              // initProc
+    EllipseCoordsStep,       // coordsProc
+    PrepareEllipse,          // prepareProc
+    EllipseOutline,          // outlineProc
+    nullptr,                 // drawProc
+    nullptr,                 // freeProc
+};
+
+const VexaShapeType vexaEllipseShape = {
+    &tkEllipseType,          // itemType
+    ellipseSurfaceSpecs,     // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitEllipse,             // initProc
+    EllipseCoordsStep,       // coordsProc
+    PrepareEllipse,          // prepareProc
+    EllipseOutline,          // outlineProc
+    nullptr,                 // drawProc
+    nullptr,                 // freeProc
+};
+
+// Cairo's own arcs take time growing with the root of the radius in
+// device pixels: a radius of 1e30 would never finish. Beyond this size
+// the ellipse is given as four cubic curves, which Cairo clamps to its
+// coordinate range (about 8e6 pixels) and so draws in bounded time. Where
+// that happens any visible part of the outline is out of Cairo's range
+// anyway; a shape covering the whole surface still covers it.
+static const double kMaxArcDeviceRadius = 1e7;
+
 static PathRect EllipseBare(EllipseItem *ellPtr)
 {
     PathRect r = {ellPtr->cx - ellPtr->rx, ellPtr->cy - ellPtr->ry,
@@ -138,6 +202,42 @@ static EllipseAtom EllipseAtomOf(EllipseItem *ellPtr)
     return atom;
 }
 
+// One ellipse atom, or four curves when the radius under the matrix is
+// beyond what Cairo's arcs draw in bounded time.
+static void EllipseOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    double cx = ellPtr->cx, cy = ellPtr->cy;
+    double rx = ellPtr->rx, ry = ellPtr->ry;
+    outPtr->bare = EllipseBare(ellPtr);
+    double scale = 1.0;
+    if (m != nullptr) {
+        double s1 = std::fabs(m->a) + std::fabs(m->c);
+        double s2 = std::fabs(m->b) + std::fabs(m->d);
+        scale = s1 > s2 ? s1 : s2;
+    }
+    double r = (rx > ry ? rx : ry) * scale;
+    if (!(r > kMaxArcDeviceRadius)) {
+        outPtr->ellipse = EllipseAtomOf(ellPtr);
+        outPtr->atoms = &outPtr->ellipse.atom;
+        return;
+    }
+    const double k = 0.5522847498307936;    // 4/3 (sqrt(2) - 1)
+    PathAtom *atoms[] = {
+        NewMoveToAtom(cx + rx, cy),
+        NewCurveToAtom(cx + rx, cy - k * ry, cx + k * rx, cy - ry, cx, cy - ry),
+        NewCurveToAtom(cx - k * rx, cy - ry, cx - rx, cy - k * ry, cx - rx, cy),
+        NewCurveToAtom(cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry),
+        NewCurveToAtom(cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy),
+        NewCloseAtom(cx + rx, cy)};
+    const int n = sizeof(atoms) / sizeof(atoms[0]);
+    for (int i = 0; i + 1 < n; i++) {
+        atoms[i]->nextPtr = atoms[i + 1];
+    }
+    outPtr->Own(atoms[0]);
+}
+
 static void ComputeEllipseBbox(EllipseItem *ellPtr)
 {
     PathRect bare = EllipseBare(ellPtr);
@@ -149,7 +249,7 @@ static int EllipseCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     double centre[2] = {ellPtr->cx, ellPtr->cy};
-    if (CoordsForPointItems(interp, canvas, centre, objc, objv) != TCL_OK) {
+    if (VexaShapeReadPoint(interp, canvas, centre, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
     ellPtr->cx = centre[0];
@@ -157,13 +257,45 @@ static int EllipseCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
     return TCL_OK;
 }
 
-static int CreateAny(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int kind)
+static void InitAny(PathItem *itemPtr, int kind)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
     ellPtr->kind = (char) kind;
     ellPtr->cx = ellPtr->cy = 0.0;
     ellPtr->rx = ellPtr->ry = 0.0;
+}
+
+// A circle or an ellipse of radius 0 at the origin.
+static void InitCircle(PathItem *itemPtr)
+{
+    InitAny(itemPtr, CIRCLE_KIND);
+}
+
+static void InitEllipse(PathItem *itemPtr)
+{
+    InitAny(itemPtr, ELLIPSE_KIND);
+}
+
+// Negative radii are raised to 0, and a circle is made round again.
+static int PrepareEllipse(Tcl_Interp *, Tk_Window, PathItem *itemPtr)
+{
+    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    if (ellPtr->rx < 0.0) {
+        ellPtr->rx = 0.0;
+    }
+    if (ellPtr->ry < 0.0) {
+        ellPtr->ry = 0.0;
+    }
+    if (ellPtr->kind == CIRCLE_KIND) {
+        ellPtr->ry = ellPtr->rx;
+    }
+    return TCL_OK;
+}
+
+static int CreateAny(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int kind)
+{
+    InitAny(itemPtr, kind);
     Tk_OptionTable table = (kind == ELLIPSE_KIND)
             ? VexaOptionTable(interp, optionSpecsEllipse)
             : VexaOptionTable(interp, optionSpecsCircle);
@@ -194,15 +326,7 @@ static int ConfigureEllipse(Tcl_Interp *interp, VexaCanvas canvas,
             objc, objv, 0, nullptr, nullptr, nullptr);
     VexaPathItemClampOpacity(&ellPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
-    if (ellPtr->rx < 0.0) {
-        ellPtr->rx = 0.0;
-    }
-    if (ellPtr->ry < 0.0) {
-        ellPtr->ry = 0.0;
-    }
-    if (ellPtr->kind == CIRCLE_KIND) {
-        ellPtr->ry = ellPtr->rx;
-    }
+    PrepareEllipse(interp, nullptr, itemPtr);
     if (code == TCL_OK) {
         ComputeEllipseBbox(ellPtr);
     }
@@ -226,13 +350,11 @@ static void DeleteEllipse(VexaCanvas canvas, PathItem *itemPtr, Display *)
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
-// Draws one ellipse atom with the inherited style.
+// Draws the ellipse with the inherited style.
 static void DrawEllipse(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
-    EllipseItem *ellPtr = (EllipseItem *) itemPtr;
-    EllipseAtom atom = EllipseAtomOf(ellPtr);
-    PathRect bare = EllipseBare(ellPtr);
-    VexaPathItemPaint(&ellPtr->headerEx, ctx, &atom.atom, &bare, nullptr);
+    VexaShapeDrawItem(((EllipseItem *) itemPtr)->kind == CIRCLE_KIND
+            ? &vexaCircleShape : &vexaEllipseShape, itemPtr, ctx);
 }
 
 // Recomputes the box whatever changed.

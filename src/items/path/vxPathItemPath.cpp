@@ -3,7 +3,7 @@
 // parsed atoms, a lazily built normalized form for coordinate queries, a
 // lazily built flattening for the hit tests and its arcs' cubic segments
 // from the last drawing.
-#include "vxPathItem.h"
+#include "vxShape.h"
 
 typedef struct PathPathItem {
     PathItemEx headerEx;
@@ -25,6 +25,11 @@ typedef struct PathPathItem {
 
 static const Tk_OptionSpec pathOptionSpecs[] = {
     VX_PATH_ITEM_COMMON_OPTIONS,
+    VX_OPTION_END
+};
+
+static const Tk_OptionSpec pathSurfaceSpecs[] = {
+    VX_SURFACE_SHAPE_OPTIONS,
     VX_OPTION_END
 };
 
@@ -60,6 +65,13 @@ static void ScalePath(VexaCanvas canvas, PathItem *itemPtr,
 static void TranslatePath(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
 
+static void InitPath(PathItem *itemPtr);
+static int PathCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void PathOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr);
+static void FreePath(PathItem *itemPtr);
+
 PathItemType tkPathType = {
     "path",                  // name
     sizeof(PathPathItem),    // itemSize
@@ -86,6 +98,20 @@ PathItemType tkPathType = {
     DrawPath,                // drawProc
     0,                       // containerStateOffset
     VexaPathItemCompose,     // composeProc
+};
+
+const VexaShapeType vexaPathShape = {
+    &tkPathType,             // itemType
+    pathSurfaceSpecs,        // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    1,                       // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPath,                // initProc
+    PathCoordsStep,          // coordsProc
+    nullptr,                 // prepareProc
+    PathOutline,             // outlineProc
+    nullptr,                 // drawProc
+    FreePath,                // freeProc
 };
 
 static void ComputePathBbox(PathPathItem *pathPtr)
@@ -155,9 +181,8 @@ static int PathCoordsStep(Tcl_Interp *interp, VexaCanvas,
     return ProcessPath(interp, (PathPathItem *) itemPtr, objc, objv);
 }
 
-// Reads the path data (first argument) and the options that follow it.
-static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+// No data, no atoms, nothing made from them.
+static void InitPath(PathItem *itemPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     pathPtr->pathObj = nullptr;
@@ -170,6 +195,13 @@ static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
     pathPtr->flags = PATH_NORM_STALE | PATH_BARE_STALE;
     pathPtr->flat = nullptr;
     pathPtr->arcs = nullptr;
+}
+
+// Reads the path data (first argument) and the options that follow it.
+static int CreatePath(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    InitPath(itemPtr);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, pathOptionSpecs),
             1, PathCoordsStep, ConfigurePath, DeletePath);
@@ -209,8 +241,8 @@ static int PathCoords(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
     return code;
 }
 
-// Releases the data, the atoms and the common resources.
-static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
+// Releases the data, the atoms and what was made from them.
+static void FreePath(PathItem *itemPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     if (pathPtr->pathObj != nullptr) {
@@ -224,18 +256,37 @@ static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
     VexaFreePackedAtoms(pathPtr->atoms);
     pathPtr->atoms = nullptr;
     ReleaseAtomGeometry(pathPtr);
-    VexaPathItemExFree(canvas, &pathPtr->headerEx);
 }
 
-// Draws the atoms with the inherited style; a lone moveto draws nothing.
-static void DrawPath(VexaCanvas, PathItem *itemPtr, PathContext ctx)
+// Releases the data, the atoms and the common resources.
+static void DeletePath(VexaCanvas canvas, PathItem *itemPtr, Display *)
+{
+    FreePath(itemPtr);
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// The parsed atoms with their arcs as last drawn; none for a lone moveto.
+static void PathOutline(PathItem *itemPtr, const TMatrix *,
+        VexaShapeOutline *outPtr)
 {
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     if (pathPtr->pathLen <= 2 || Atoms(pathPtr) == nullptr) {
         return;
     }
-    VexaPathItemPaint(&pathPtr->headerEx, ctx, Atoms(pathPtr),
-            &pathPtr->bareBbox, &pathPtr->arcs);
+    if (pathPtr->flags & PATH_BARE_STALE) {
+        pathPtr->bareBbox = GetGenericBarePathBbox(Atoms(pathPtr));
+        pathPtr->flags &= ~PATH_BARE_STALE;
+    }
+    outPtr->atoms = Atoms(pathPtr);
+    outPtr->bare = pathPtr->bareBbox;
+    outPtr->arcs = &pathPtr->arcs;
+    outPtr->flat = &pathPtr->flat;
+}
+
+// Draws the atoms with the inherited style; a lone moveto draws nothing.
+static void DrawPath(VexaCanvas, PathItem *itemPtr, PathContext ctx)
+{
+    VexaShapeDrawItem(&vexaPathShape, itemPtr, ctx);
 }
 
 // Recomputes the box unless only paint that leaves the area alone changed;

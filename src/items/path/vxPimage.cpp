@@ -3,7 +3,7 @@
 // above it. It belongs to the path item tree (-parent, -style, matrices)
 // but has no fill or stroke, so its record is the item header and fields
 // of its own; of a named style it uses only the matrix.
-#include "vxPathItem.h"
+#include "vxShape.h"
 
 #include <cmath>
 
@@ -32,18 +32,12 @@ typedef struct PimageItem {
 
 #define PIMAGE_OFF(field) ((int) offsetof(PimageItem, field))
 
-static const Tk_OptionSpec pimageOptionSpecs[] = {
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
-        PIMAGE_OFF(header.state), TK_OPTION_NULL_OK, vexaStateStrings, 0},
-    {TK_OPTION_STRING, "-style", nullptr, nullptr, "", PIMAGE_OFF(styleObj),
-        -1, TK_OPTION_NULL_OK, nullptr, PATH_CORE_OPTION_STYLE},
-    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
-        PIMAGE_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
-        PATH_CORE_OPTION_TAGS},
-    {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",
-        PIMAGE_OFF(header.parentObj), -1, 0, nullptr,
-        PATH_CORE_OPTION_PARENT},
-    VX_COMPOSITE_OPTIONS(offsetof(PimageItem, composite)),
+#define PIMAGE_STYLE_OPTION                                                   \
+    {TK_OPTION_STRING, "-style", nullptr, nullptr, "", PIMAGE_OFF(styleObj),  \
+        -1, TK_OPTION_NULL_OK, nullptr, PATH_CORE_OPTION_STYLE}
+
+// The image's own options, for its item and its surface command.
+static const Tk_OptionSpec pimageOwnSpecs[] = {
     {TK_OPTION_CUSTOM, "-matrix", nullptr, nullptr, nullptr, -1,
         PIMAGE_OFF(matrix), TK_OPTION_NULL_OK, &vexaMatrixCO,
         PIMAGE_OPTION_MATRIX},
@@ -57,6 +51,25 @@ static const Tk_OptionSpec pimageOptionSpecs[] = {
     {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "0", -1,
         PIMAGE_OFF(width), 0, nullptr, PIMAGE_OPTION_WIDTH},
     VX_OPTION_END
+};
+
+static const Tk_OptionSpec pimageOptionSpecs[] = {
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "", -1,
+        PIMAGE_OFF(header.state), TK_OPTION_NULL_OK, vexaStateStrings, 0},
+    PIMAGE_STYLE_OPTION,
+    {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
+        PIMAGE_OFF(header.pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
+        PATH_CORE_OPTION_TAGS},
+    {TK_OPTION_STRING, "-parent", nullptr, nullptr, "0",
+        PIMAGE_OFF(header.parentObj), -1, 0, nullptr,
+        PATH_CORE_OPTION_PARENT},
+    VX_COMPOSITE_OPTIONS(offsetof(PimageItem, composite)),
+    VX_OPTION_CHAIN(pimageOwnSpecs)
+};
+
+static const Tk_OptionSpec pimageSurfaceSpecs[] = {
+    PIMAGE_STYLE_OPTION,
+    VX_OPTION_CHAIN(pimageOwnSpecs)
 };
 
 
@@ -79,6 +92,15 @@ static void ScalePimage(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePimage(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
+
+static void InitPimage(PathItem *itemPtr);
+static int PimageShapeCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int FindPimagePhoto(Tcl_Interp *interp, Tk_Window tkwin,
+        PathItem *itemPtr);
+static void DrawPimageShape(PathItem *itemPtr, PathContext ctx,
+        PathStyle *stylePtr);
+static void FreePimage(PathItem *itemPtr);
 
 PathItemType tkPimageType = {
     "pimage",                // name
@@ -106,6 +128,21 @@ PathItemType tkPimageType = {
     DrawPimage,              // drawProc
     0,                       // containerStateOffset
     VexaPathItemCompose,     // composeProc
+};
+
+const VexaShapeType vexaPimageShape = {
+    &tkPimageType,           // itemType
+    pimageSurfaceSpecs,      // surfaceSpecs
+    0,                       // flags
+    -1,                      // numCoordWords
+    PIMAGE_OFF(styleObj),    // styleObjOffset
+    PIMAGE_OFF(matrix),      // matrixOffset
+    InitPimage,              // initProc
+    PimageShapeCoords,       // coordsProc
+    FindPimagePhoto,         // prepareProc
+    nullptr,                 // outlineProc
+    DrawPimageShape,         // drawProc
+    FreePimage,              // freeProc
 };
 
 extern "C" void PimageStyleChangedProc(ClientData clientData, int flags);
@@ -289,11 +326,66 @@ static int PimageCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PimageItem *pimagePtr, int objc, Tcl_Obj *const objv[])
 {
     double point[2] = {pimagePtr->x, pimagePtr->y};
-    if (CoordsForPointItems(interp, canvas, point, objc, objv) != TCL_OK) {
+    if (VexaShapeReadPoint(interp, canvas, point, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
     pimagePtr->x = point[0];
     pimagePtr->y = point[1];
+    return TCL_OK;
+}
+
+// The top-left corner x y.
+static int PimageShapeCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    return PimageCoordsStep(interp, canvas, (PimageItem *) itemPtr, objc,
+            objv);
+}
+
+// No image at the origin, opaque.
+static void InitPimage(PathItem *itemPtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    pimagePtr->canvas = nullptr;
+    pimagePtr->fillOpacity = 1.0;
+    pimagePtr->matrix = nullptr;
+    pimagePtr->styleObj = nullptr;
+    pimagePtr->styleRef = nullptr;
+    pimagePtr->x = pimagePtr->y = 0.0;
+    pimagePtr->imageObj = nullptr;
+    pimagePtr->image = nullptr;
+    pimagePtr->photo = nullptr;
+    pimagePtr->width = pimagePtr->height = 0.0;
+    pimagePtr->totalBbox = NewEmptyPathRect();
+    pimagePtr->recheckPending = 0;
+}
+
+// Photos are read once while a surface draws; nothing to follow.
+static void IgnoreImageChange(ClientData, int, int, int, int, int, int)
+{
+}
+
+// For a surface drawing: the -image photo, held for this drawing only.
+static int FindPimagePhoto(Tcl_Interp *interp, Tk_Window tkwin,
+        PathItem *itemPtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (pimagePtr->imageObj == nullptr) {
+        return TCL_OK;
+    }
+    const char *name = Tcl_GetString(pimagePtr->imageObj);
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp, name);
+    if (photo == nullptr) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "no photo with the given name", -1));
+        return TCL_ERROR;
+    }
+    pimagePtr->image = Tk_GetImage(interp, tkwin, name, IgnoreImageChange,
+            nullptr);
+    if (pimagePtr->image == nullptr) {
+        return TCL_ERROR;
+    }
+    pimagePtr->photo = photo;
     return TCL_OK;
 }
 
@@ -306,18 +398,8 @@ static int CreatePimage(Tcl_Interp *interp, VexaCanvas canvas,
     if (objc == 0) {
         Tcl_Panic("canvas did not pass any coords\n");
     }
+    InitPimage(itemPtr);
     pimagePtr->canvas = canvas;
-    pimagePtr->fillOpacity = 1.0;
-    pimagePtr->matrix = nullptr;
-    pimagePtr->styleObj = nullptr;
-    pimagePtr->styleRef = nullptr;
-    pimagePtr->x = pimagePtr->y = 0.0;
-    pimagePtr->imageObj = nullptr;
-    pimagePtr->image = nullptr;
-    pimagePtr->photo = nullptr;
-    pimagePtr->width = pimagePtr->height = 0.0;
-    pimagePtr->totalBbox = NewEmptyPathRect();
-    pimagePtr->recheckPending = 0;
     VexaCompositeInit(&pimagePtr->composite);
     itemPtr->optionTable = VexaOptionTable(interp, pimageOptionSpecs);
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
@@ -395,11 +477,7 @@ static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
         VexaFreeStyle(pimagePtr->styleRef);
         pimagePtr->styleRef = nullptr;
     }
-    if (pimagePtr->image != nullptr) {
-        Tk_FreeImage(pimagePtr->image);
-        pimagePtr->image = nullptr;
-    }
-    pimagePtr->photo = nullptr;
+    FreePimage(itemPtr);
     VexaCompositeFree(&pimagePtr->composite);
     if (itemPtr->optionTable != nullptr) {
         Tk_FreeConfigOptions((char *) itemPtr, itemPtr->optionTable,
@@ -407,18 +485,44 @@ static void DeletePimage(VexaCanvas canvas, PathItem *itemPtr, Display *)
     }
 }
 
+// Releases the image instance.
+static void FreePimage(PathItem *itemPtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (pimagePtr->image != nullptr) {
+        Tk_FreeImage(pimagePtr->image);
+        pimagePtr->image = nullptr;
+    }
+    pimagePtr->photo = nullptr;
+}
+
+// Draws the photo's pixels with the style's matrix at -fillopacity.
+static void DrawPimageShape(PathItem *itemPtr, PathContext ctx,
+        PathStyle *stylePtr)
+{
+    PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    if (pimagePtr->photo == nullptr) {
+        return;
+    }
+    if (stylePtr->matrix != nullptr) {
+        VexaPushTMatrix(ctx, stylePtr->matrix);
+    }
+    VexaImage(ctx, pimagePtr->image, pimagePtr->photo, pimagePtr->x,
+            pimagePtr->y, pimagePtr->width, pimagePtr->height,
+            pimagePtr->fillOpacity);
+}
+
 // Draws the photo's pixels with the effective matrix at -fillopacity.
 static void DrawPimage(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
-    PimageItem *pimagePtr = (PimageItem *) itemPtr;
-    Tk_PhotoHandle photo = CurrentPhoto(pimagePtr);
-    if (photo == nullptr) {
+    if (CurrentPhoto((PimageItem *) itemPtr) == nullptr) {
         return;
     }
-    TMatrix m = GetTMatrix(pimagePtr);
-    VexaPushTMatrix(ctx, &m);
-    VexaImage(ctx, pimagePtr->image, photo, pimagePtr->x, pimagePtr->y,
-            pimagePtr->width, pimagePtr->height, pimagePtr->fillOpacity);
+    TMatrix m = GetTMatrix((PimageItem *) itemPtr);
+    PathStyle style;
+    VexaInitStyle(&style);
+    style.matrix = &m;
+    DrawPimageShape(itemPtr, ctx, &style);
 }
 
 // Recomputes the box whatever changed.

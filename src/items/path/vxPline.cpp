@@ -3,7 +3,7 @@
 // closed back to its first point. polyline and ppolygon share one record
 // and every procedure but creation; their chain is kept as moveto/lineto
 // atoms, while a pline builds its two atoms whenever it needs them.
-#include "vxPathItem.h"
+#include "vxShape.h"
 
 #include <cstdio>
 
@@ -42,6 +42,30 @@ static const Tk_OptionSpec optionSpecsPpolygon[] = {
     VX_PATH_ITEM_COMMON_OPTIONS,
     VX_OPTION_END
 };
+
+// On surfaces the open chains have no fill options either.
+static const Tk_OptionSpec lineSurfaceSpecs[] = {
+    VX_SURFACE_LINE_OPTIONS,
+    VX_OPTION_END
+};
+
+static const Tk_OptionSpec ppolygonSurfaceSpecs[] = {
+    VX_SURFACE_SHAPE_OPTIONS,
+    VX_OPTION_END
+};
+
+static void InitPline(PathItem *itemPtr);
+static int ProcessCoords(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void PlineOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr);
+static void InitPolyline(PathItem *itemPtr);
+static void InitPpolygon(PathItem *itemPtr);
+static int PpolyCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static void PpolyOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr);
+static void FreePpoly(PathItem *itemPtr);
 
 
 static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
@@ -170,6 +194,48 @@ PathItemType tkPpolygonType = {
     VexaPathItemCompose,     // composeProc
 };
 
+const VexaShapeType vexaPlineShape = {
+    &tkPlineType,            // itemType
+    lineSurfaceSpecs,        // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPline,               // initProc
+    ProcessCoords,           // coordsProc
+    nullptr,                 // prepareProc
+    PlineOutline,            // outlineProc
+    nullptr,                 // drawProc
+    nullptr,                 // freeProc
+};
+
+const VexaShapeType vexaPolylineShape = {
+    &tkPolylineType,         // itemType
+    lineSurfaceSpecs,        // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPolyline,            // initProc
+    PpolyCoordsStep,         // coordsProc
+    nullptr,                 // prepareProc
+    PpolyOutline,            // outlineProc
+    nullptr,                 // drawProc
+    FreePpoly,               // freeProc
+};
+
+const VexaShapeType vexaPpolygonShape = {
+    &tkPpolygonType,         // itemType
+    ppolygonSurfaceSpecs,    // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPpolygon,            // initProc
+    PpolyCoordsStep,         // coordsProc
+    nullptr,                 // prepareProc
+    PpolyOutline,            // outlineProc
+    nullptr,                 // drawProc
+    FreePpoly,               // freeProc
+};
+
 // ---------------------------------------------------------------------------
 // Shared helpers.
 
@@ -206,7 +272,7 @@ extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
         int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
         int *lenPtr)
 {
-    if (objc == 0) {
+    if (objc == 0 && canvas != nullptr) {
         Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
         for (PathAtom *a = *atomPtrPtr; a != nullptr; a = a->nextPtr) {
             double x, y;
@@ -231,36 +297,28 @@ extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
             return TCL_ERROR;
         }
     }
-    char msg[96];
-    if (objc & 1) {
-        snprintf(msg, sizeof(msg),
-                "wrong # coordinates: expected an even number, got %d", objc);
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(msg, -1));
+    // A canvas's message tells the count; a surface's does not.
+    const char *problem = (objc & 1) ? "an even number"
+            : (objc < 4) ? "at least 4" : nullptr;
+    if (problem != nullptr) {
+        Tcl_SetObjResult(interp, canvas != nullptr
+                ? Tcl_ObjPrintf("wrong # coordinates: expected %s, got %d",
+                        problem, objc)
+                : Tcl_ObjPrintf("wrong # coordinates: expected %s", problem));
         return TCL_ERROR;
     }
-    if (objc < 4) {
-        snprintf(msg, sizeof(msg),
-                "wrong # coordinates: expected at least 4, got %d", objc);
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(msg, -1));
-        return TCL_ERROR;
-    }
-    double local[64];
-    double *coords = (objc <= 64) ? local
-            : (double *) vxAlloc(sizeof(double) * (size_t) objc);
+    VexaScratch<double, 64> coords((size_t) objc);
     for (int i = 0; i < objc; i++) {
-        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &coords[i])
-                != TCL_OK) {
-            if (coords != local) {
-                vxFree(coords);
-            }
+        int code = canvas != nullptr
+                ? Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i],
+                        &coords[i])
+                : Tcl_GetDoubleFromObj(interp, objv[i], &coords[i]);
+        if (code != TCL_OK) {
             return TCL_ERROR;
         }
     }
     VexaFreeAtoms(*atomPtrPtr);
-    *atomPtrPtr = VexaPolylineAtoms(coords, objc / 2, closed);
-    if (coords != local) {
-        vxFree(coords);
-    }
+    *atomPtrPtr = VexaPolylineAtoms(coords.Get(), objc / 2, closed);
     *lenPtr = objc / 2 + 2;
     return TCL_OK;
 }
@@ -304,9 +362,7 @@ static int ProcessCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
-    static const char *const kMessage =
-            "wrong # coordinates: expected 0 or 4";
-    if (objc == 0) {
+    if (objc == 0 && canvas != nullptr) {
         Tcl_Obj *v[4];
         for (int i = 0; i < 4; i++) {
             v[i] = Tcl_NewDoubleObj(plinePtr->points[i]);
@@ -314,41 +370,34 @@ static int ProcessCoords(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_SetObjResult(interp, Tcl_NewListObj(4, v));
         return TCL_OK;
     }
-    if (objc == 1) {
-        if (Tcl_ListObjGetElements(interp, objv[0], &objc,
-                (Tcl_Obj ***) &objv) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        if (objc != 4) {
-            Tcl_SetObjResult(interp, Tcl_NewStringObj(kMessage, -1));
-            return TCL_ERROR;
-        }
-    } else if (objc != 4) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj(kMessage, -1));
-        return TCL_ERROR;
-    }
-    double values[4];
-    for (int i = 0; i < 4; i++) {
-        if (Vexa_CanvasGetCoordFromObj(interp, canvas, objv[i], &values[i])
-                != TCL_OK) {
-            return TCL_ERROR;
-        }
-    }
-    for (int i = 0; i < 4; i++) {
-        plinePtr->points[i] = values[i];
-    }
-    return TCL_OK;
+    return VexaShapeReadNumbers(interp, canvas, 4, plinePtr->points, objc,
+            objv);
 }
 
-// Reads the two end points (four arguments or one list) and the options.
-static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+// A segment from the origin to the origin.
+static void InitPline(PathItem *itemPtr)
 {
     PlineItem *plinePtr = (PlineItem *) itemPtr;
     for (double &p : plinePtr->points) {
         p = 0.0;
     }
     plinePtr->totalBbox = NewEmptyPathRect();
+}
+
+// The segment, made for this use.
+static void PlineOutline(PathItem *itemPtr, const TMatrix *,
+        VexaShapeOutline *outPtr)
+{
+    PlineItem *plinePtr = (PlineItem *) itemPtr;
+    outPtr->Own(MakePathAtoms(plinePtr));
+    outPtr->bare = PlineBareBbox(plinePtr);
+}
+
+// Reads the two end points (four arguments or one list) and the options.
+static int CreatePline(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    InitPline(itemPtr);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, plineOptionSpecs),
             -1, ProcessCoords, ConfigurePline, DeletePline);
@@ -384,14 +433,10 @@ static void DeletePline(VexaCanvas canvas, PathItem *itemPtr, Display *)
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
-// Strokes the segment built for the occasion with the inherited style.
+// Strokes the segment with the inherited style.
 static void DrawPline(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
-    PlineItem *plinePtr = (PlineItem *) itemPtr;
-    PathAtom *atomPtr = MakePathAtoms(plinePtr);
-    PathRect bare = PlineBareBbox(plinePtr);
-    VexaPathItemPaint(&plinePtr->headerEx, ctx, atomPtr, &bare, nullptr);
-    VexaFreeAtoms(atomPtr);
+    VexaShapeDrawItem(&vexaPlineShape, itemPtr, ctx);
 }
 
 // Recomputes the box whatever changed.
@@ -478,17 +523,22 @@ static void RecomputePpoly(PathItem *itemPtr)
     ComputePpolyBbox((PpolyItem *) itemPtr);
 }
 
+// The chain of points; its bare box follows.
 static int PpolyCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
-    return CoordsForPolygonline(interp, canvas, ppolyPtr->kind, objc, objv,
-            &ppolyPtr->atomPtr, &ppolyPtr->maxNumSegments);
+    if (CoordsForPolygonline(interp, canvas, ppolyPtr->kind, objc, objv,
+            &ppolyPtr->atomPtr, &ppolyPtr->maxNumSegments) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (objc > 0) {
+        ppolyPtr->bareBbox = GetGenericBarePathBbox(ppolyPtr->atomPtr);
+    }
+    return TCL_OK;
 }
 
-// Both kinds: the chain (at least two points) and the options.
-static int CreatePpoly(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], char kind)
+static void InitPpoly(PathItem *itemPtr, char kind)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     ppolyPtr->kind = kind;
@@ -496,6 +546,33 @@ static int CreatePpoly(Tcl_Interp *interp, VexaCanvas canvas,
     ppolyPtr->bareBbox = NewEmptyPathRect();
     ppolyPtr->totalBbox = NewEmptyPathRect();
     ppolyPtr->maxNumSegments = 0;
+}
+
+// An empty chain, open or closed.
+static void InitPolyline(PathItem *itemPtr)
+{
+    InitPpoly(itemPtr, PPOLY_KIND_POLYLINE);
+}
+
+static void InitPpolygon(PathItem *itemPtr)
+{
+    InitPpoly(itemPtr, PPOLY_KIND_POLYGON);
+}
+
+// The kept chain.
+static void PpolyOutline(PathItem *itemPtr, const TMatrix *,
+        VexaShapeOutline *outPtr)
+{
+    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    outPtr->atoms = ppolyPtr->atomPtr;
+    outPtr->bare = ppolyPtr->bareBbox;
+}
+
+// Both kinds: the chain (at least two points) and the options.
+static int CreatePpoly(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], char kind)
+{
+    InitPpoly(itemPtr, kind);
     Tk_OptionTable table = (kind == PPOLY_KIND_POLYGON)
             ? VexaOptionTable(interp, optionSpecsPpolygon)
             : VexaOptionTable(interp, optionSpecsPolyline);
@@ -544,24 +621,26 @@ static int PpolyCoords(Tcl_Interp *interp, VexaCanvas canvas,
     return code;
 }
 
-// Releases the atoms and the common resources.
-static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr, Display *)
+// Releases the atoms.
+static void FreePpoly(PathItem *itemPtr)
 {
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     VexaFreeAtoms(ppolyPtr->atomPtr);
     ppolyPtr->atomPtr = nullptr;
-    VexaPathItemExFree(canvas, &ppolyPtr->headerEx);
+}
+
+// Releases the atoms and the common resources.
+static void DeletePpoly(VexaCanvas canvas, PathItem *itemPtr, Display *)
+{
+    FreePpoly(itemPtr);
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
 // Fills (an open chain too) and strokes the chain with the inherited style.
 static void DrawPpoly(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
-    PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
-    if (ppolyPtr->atomPtr == nullptr) {
-        return;
-    }
-    VexaPathItemPaint(&ppolyPtr->headerEx, ctx, ppolyPtr->atomPtr,
-            &ppolyPtr->bareBbox, nullptr);
+    VexaShapeDrawItem(((PpolyItem *) itemPtr)->kind == PPOLY_KIND_POLYGON
+            ? &vexaPpolygonShape : &vexaPolylineShape, itemPtr, ctx);
 }
 
 // Recomputes the box whatever changed.

@@ -1,7 +1,7 @@
 // The prect item: an axis-aligned rectangle with optional rounded corners
 // (-rx, -ry), filled and stroked with the common path item options. Its
 // outline atoms are built on demand, here and for the surfaces.
-#include "vxPathItem.h"
+#include "vxShape.h"
 
 #include <cmath>
 
@@ -29,8 +29,8 @@ typedef struct PrectOutline {
 #define PRECT_OPTION_RX PATH_TYPE_OPTION_1
 #define PRECT_OPTION_RY PATH_TYPE_OPTION_2
 
-static const Tk_OptionSpec prectOptionSpecs[] = {
-    VX_PATH_ITEM_COMMON_OPTIONS,
+// The prect's own options, for its item and its surface command.
+static const Tk_OptionSpec prectOwnSpecs[] = {
     {TK_OPTION_DOUBLE, "-rx", nullptr, nullptr, "0.0", -1,
         (int) offsetof(PrectItem, rx), VX_INIT_HOLDS, nullptr,
         PRECT_OPTION_RX},
@@ -38,6 +38,16 @@ static const Tk_OptionSpec prectOptionSpecs[] = {
         (int) offsetof(PrectItem, ry), VX_INIT_HOLDS, nullptr,
         PRECT_OPTION_RY},
     VX_OPTION_END
+};
+
+static const Tk_OptionSpec prectOptionSpecs[] = {
+    VX_PATH_ITEM_COMMON_OPTIONS,
+    VX_OPTION_CHAIN(prectOwnSpecs)
+};
+
+static const Tk_OptionSpec prectSurfaceSpecs[] = {
+    VX_SURFACE_SHAPE_OPTIONS,
+    VX_OPTION_CHAIN(prectOwnSpecs)
 };
 
 
@@ -60,6 +70,16 @@ static void ScalePrect(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePrect(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
+
+static void InitPrect(PathItem *itemPtr);
+static int PrectCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int PreparePrect(Tcl_Interp *interp, Tk_Window tkwin,
+        PathItem *itemPtr);
+static void PrectShapeOutline(PathItem *itemPtr, const TMatrix *m,
+        VexaShapeOutline *outPtr);
+static void FreePrect(PathItem *itemPtr);
+static PrectOutline *NewPrectOutline(PrectItem *prectPtr);
 
 PathItemType tkPrectType = {
     "prect",                 // name
@@ -89,22 +109,36 @@ PathItemType tkPrectType = {
     VexaPathItemCompose,     // composeProc
 };
 
+const VexaShapeType vexaPrectShape = {
+    &tkPrectType,            // itemType
+    prectSurfaceSpecs,       // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPrect,               // initProc
+    PrectCoordsStep,         // coordsProc
+    PreparePrect,            // prepareProc
+    PrectShapeOutline,       // outlineProc
+    nullptr,                 // drawProc
+    FreePrect,               // freeProc
+};
+
 static void ComputePrectBbox(PrectItem *prectPtr)
 {
     VexaPathItemSetBbox(&prectPtr->headerEx, nullptr, &prectPtr->rect,
             &prectPtr->totalBbox);
 }
 
+// The rectangle x1 y1 x2 y2, with ordered corners.
 static int PrectCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
-    return CoordsForRectangularItems(interp, canvas,
-            &((PrectItem *) itemPtr)->rect, objc, objv);
+    return VexaShapeReadRect(interp, canvas, &((PrectItem *) itemPtr)->rect,
+            objc, objv);
 }
 
-// Reads x1 y1 x2 y2 (four arguments or one list) and the options.
-static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+// No corners, no rectangle, nothing kept.
+static void InitPrect(PathItem *itemPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     prectPtr->rx = prectPtr->ry = 0.0;
@@ -112,6 +146,26 @@ static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
     prectPtr->rect = NewEmptyPathRect();
     prectPtr->totalBbox = NewEmptyPathRect();
     prectPtr->maxNumSegments = 100;
+}
+
+// Negative radii are raised to 0.
+static int PreparePrect(Tcl_Interp *, Tk_Window, PathItem *itemPtr)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    if (prectPtr->rx < 0.0) {
+        prectPtr->rx = 0.0;
+    }
+    if (prectPtr->ry < 0.0) {
+        prectPtr->ry = 0.0;
+    }
+    return TCL_OK;
+}
+
+// Reads x1 y1 x2 y2 (four arguments or one list) and the options.
+static int CreatePrect(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    InitPrect(itemPtr);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, prectOptionSpecs),
             -1, PrectCoordsStep, ConfigurePrect, DeletePrect);
@@ -129,12 +183,7 @@ static int ConfigurePrect(Tcl_Interp *interp, VexaCanvas canvas,
             objc, objv, 0, nullptr, nullptr, &mask);
     VexaPathItemClampOpacity(&prectPtr->headerEx,
             VX_CLAMP_FILL_OPACITY | VX_CLAMP_STROKE_OPACITY);
-    if (prectPtr->rx < 0.0) {
-        prectPtr->rx = 0.0;
-    }
-    if (prectPtr->ry < 0.0) {
-        prectPtr->ry = 0.0;
-    }
+    PreparePrect(interp, nullptr, itemPtr);
     if (code == TCL_OK && VexaPathItemBoxMayChange(&prectPtr->headerEx,
             &before, mask, PRECT_OPTION_RX | PRECT_OPTION_RY)) {
         ComputePrectBbox(prectPtr);
@@ -147,16 +196,15 @@ static int PrectCoords(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
-    int code = CoordsForRectangularItems(interp, canvas, &prectPtr->rect,
-            objc, objv);
+    int code = PrectCoordsStep(interp, canvas, itemPtr, objc, objv);
     if (code == TCL_OK && (objc == 1 || objc == 4)) {
         ComputePrectBbox(prectPtr);
     }
     return code;
 }
 
-// Releases the common resources and the kept outline.
-static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
+// Releases the kept outline.
+static void FreePrect(PathItem *itemPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     if (prectPtr->outlinePtr != nullptr) {
@@ -166,26 +214,45 @@ static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
         vxFree(prectPtr->outlinePtr);
         prectPtr->outlinePtr = nullptr;
     }
+}
+
+// Releases the common resources and the kept outline.
+static void DeletePrect(VexaCanvas canvas, PathItem *itemPtr, Display *)
+{
+    FreePrect(itemPtr);
     VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
 }
 
-// The outline atoms for the present rectangle and radii. Plain outlines
-// are made for the caller, who frees them (*ownedPtr set); rounded ones
-// are kept by the item until the rectangle or a radius changes.
-static PathAtom *PrectOutlineAtoms(PrectItem *prectPtr, bool *ownedPtr)
+// The outline for the present rectangle and radii. Plain outlines are
+// made for this use; rounded ones are kept by the item (with their
+// flattening and arcs) until the rectangle or a radius changes.
+static void PrectShapeOutline(PathItem *itemPtr, const TMatrix *,
+        VexaShapeOutline *outPtr)
+{
+    PrectItem *prectPtr = (PrectItem *) itemPtr;
+    const PathRect &r = prectPtr->rect;
+    outPtr->bare = r;
+    if (prectPtr->rx <= 0.0 && prectPtr->ry <= 0.0) {
+        outPtr->Own(VexaPrectAtoms(&prectPtr->rect, prectPtr->rx,
+                prectPtr->ry));
+        return;
+    }
+    PrectOutline *o = prectPtr->outlinePtr;
+    if (o == nullptr || o->rect.x1 != r.x1 || o->rect.y1 != r.y1
+            || o->rect.x2 != r.x2 || o->rect.y2 != r.y2
+            || o->rx != prectPtr->rx || o->ry != prectPtr->ry) {
+        o = NewPrectOutline(prectPtr);
+    }
+    outPtr->atoms = o->atoms;
+    outPtr->arcs = &o->arcs;
+    outPtr->flat = &o->flat;
+}
+
+// Makes the kept outline for the present rectangle and radii.
+static PrectOutline *NewPrectOutline(PrectItem *prectPtr)
 {
     const PathRect &r = prectPtr->rect;
-    if (prectPtr->rx <= 0.0 && prectPtr->ry <= 0.0) {
-        *ownedPtr = true;
-        return VexaPrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry);
-    }
-    *ownedPtr = false;
     PrectOutline *o = prectPtr->outlinePtr;
-    if (o != nullptr && o->rect.x1 == r.x1 && o->rect.y1 == r.y1
-            && o->rect.x2 == r.x2 && o->rect.y2 == r.y2
-            && o->rx == prectPtr->rx && o->ry == prectPtr->ry) {
-        return o->atoms;
-    }
     if (o == nullptr) {
         o = (PrectOutline *) vxAlloc(sizeof(PrectOutline));
         o->flat = nullptr;
@@ -200,32 +267,19 @@ static PathAtom *PrectOutlineAtoms(PrectItem *prectPtr, bool *ownedPtr)
     o->rx = prectPtr->rx;
     o->ry = prectPtr->ry;
     o->atoms = VexaPrectAtoms(&prectPtr->rect, prectPtr->rx, prectPtr->ry);
-    return o->atoms;
+    return o;
 }
 
-// Draws the outline built for the occasion with the inherited style.
+// Draws the outline with the inherited style.
 static void DrawPrect(VexaCanvas, PathItem *itemPtr, PathContext ctx)
 {
-    PrectItem *prectPtr = (PrectItem *) itemPtr;
-    bool owned;
-    PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
-    VexaPathItemPaint(&prectPtr->headerEx, ctx, atomPtr, &prectPtr->rect,
-            owned ? nullptr : &prectPtr->outlinePtr->arcs);
-    if (owned) {
-        VexaFreeAtoms(atomPtr);
-    }
+    VexaShapeDrawItem(&vexaPrectShape, itemPtr, ctx);
 }
 
 // Recomputes the box whatever changed.
 static void PrectBbox(VexaCanvas, PathItem *itemPtr, int)
 {
     ComputePrectBbox((PrectItem *) itemPtr);
-}
-
-// Where a kept outline keeps its flattening; none for one made for a call.
-static VexaFlatPath **KeptFlattening(PrectItem *prectPtr, bool owned)
-{
-    return owned ? nullptr : &prectPtr->outlinePtr->flat;
 }
 
 // Small corners under no rotation test as a plain rectangle: true, with the
@@ -266,14 +320,10 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         d = PathRectToPoint(&r, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), pointPtr);
     } else {
-        bool owned;
-        PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
-        d = GenericPathToPoint(canvas, itemPtr, &style, atomPtr,
-                prectPtr->maxNumSegments, KeptFlattening(prectPtr, owned),
-                pointPtr);
-        if (owned) {
-            VexaFreeAtoms(atomPtr);
-        }
+        VexaShapeOutline outline;
+        PrectShapeOutline(itemPtr, style.matrix, &outline);
+        d = GenericPathToPoint(canvas, itemPtr, &style, outline.atoms,
+                prectPtr->maxNumSegments, outline.flat, pointPtr);
     }
     VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipPoint(itemPtr, d, pointPtr);
@@ -290,14 +340,10 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         r = PathRectToArea(&rect, VexaStyleHitWidth(&style),
                 VexaStyleIsFilled(&style), areaPtr);
     } else {
-        bool owned;
-        PathAtom *atomPtr = PrectOutlineAtoms(prectPtr, &owned);
-        r = GenericPathToArea(canvas, itemPtr, &style, atomPtr,
-                prectPtr->maxNumSegments, KeptFlattening(prectPtr, owned),
-                areaPtr);
-        if (owned) {
-            VexaFreeAtoms(atomPtr);
-        }
+        VexaShapeOutline outline;
+        PrectShapeOutline(itemPtr, style.matrix, &outline);
+        r = GenericPathToArea(canvas, itemPtr, &style, outline.atoms,
+                prectPtr->maxNumSegments, outline.flat, areaPtr);
     }
     VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipArea(itemPtr, r, areaPtr);

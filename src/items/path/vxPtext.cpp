@@ -3,7 +3,7 @@
 // optionally stroked, and transformed by inherited matrices. Shaping and
 // measuring belong to the drawing context; the item keeps the prepared
 // layout and derives its box from the measured ink.
-#include "vxPathItem.h"
+#include "vxShape.h"
 #include "vxPostscript.h"
 
 typedef struct PtextItem {
@@ -20,11 +20,8 @@ typedef struct PtextItem {
 #define PTEXT_OPTION_FONTSIZE   PATH_TYPE_OPTION_2
 #define PTEXT_OPTION_TEXT       PATH_TYPE_OPTION_3
 
-static const Tk_OptionSpec ptextOptionSpecs[] = {
-    VX_PATH_CORE_OPTIONS,
-    VX_PATH_FILL_OPTIONS("black"),
-    VX_PATH_MATRIX_OPTION,
-    VX_PATH_STROKE_OPTIONS(""),
+// The text's own options, for its item and its surface command.
+static const Tk_OptionSpec ptextOwnSpecs[] = {
     // The desktop's default sans face, as Tk's own default font on X11.
     {TK_OPTION_STRING, "-fontfamily", nullptr, nullptr, "sans-serif", -1,
         (int) offsetof(PtextItem, textStyle.fontFamily), 0, nullptr,
@@ -44,6 +41,19 @@ static const Tk_OptionSpec ptextOptionSpecs[] = {
         (int) offsetof(PtextItem, textStyle.fontSlant), 0, vexaFontSlantST,
         0},
     VX_OPTION_END
+};
+
+static const Tk_OptionSpec ptextOptionSpecs[] = {
+    VX_PATH_CORE_OPTIONS,
+    VX_PATH_FILL_OPTIONS("black"),
+    VX_PATH_MATRIX_OPTION,
+    VX_PATH_STROKE_OPTIONS(""),
+    VX_OPTION_CHAIN(ptextOwnSpecs)
+};
+
+static const Tk_OptionSpec ptextSurfaceSpecs[] = {
+    VX_SURFACE_TEXT_OPTIONS,
+    VX_OPTION_CHAIN(ptextOwnSpecs)
 };
 
 
@@ -68,6 +78,15 @@ static void ScalePtext(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY);
 static void TranslatePtext(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY);
+
+static void InitPtext(PathItem *itemPtr);
+static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[]);
+static int LayOutPtext(Tcl_Interp *interp, Tk_Window tkwin,
+        PathItem *itemPtr);
+static void DrawPtextShape(PathItem *itemPtr, PathContext ctx,
+        PathStyle *stylePtr);
+static void FreePtext(PathItem *itemPtr);
 
 PathItemType tkPtextType = {
     "ptext",                 // name
@@ -95,6 +114,20 @@ PathItemType tkPtextType = {
     DrawPtext,               // drawProc
     0,                       // containerStateOffset
     VexaPathItemCompose,     // composeProc
+};
+
+const VexaShapeType vexaPtextShape = {
+    &tkPtextType,            // itemType
+    ptextSurfaceSpecs,       // surfaceSpecs
+    VX_SHAPE_STYLED,         // flags
+    -1,                      // numCoordWords
+    VX_SHAPE_STYLED_OFFSETS, // styleObjOffset, matrixOffset
+    InitPtext,               // initProc
+    PtextCoordsStep,         // coordsProc
+    LayOutPtext,             // prepareProc
+    nullptr,                 // outlineProc
+    DrawPtextShape,          // drawProc
+    FreePtext,               // freeProc
 };
 
 static int HasText(PtextItem *ptextPtr)
@@ -178,7 +211,7 @@ static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     double point[2] = {ptextPtr->x, ptextPtr->y};
-    if (CoordsForPointItems(interp, canvas, point, objc, objv) != TCL_OK) {
+    if (VexaShapeReadPoint(interp, canvas, point, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
     ptextPtr->x = point[0];
@@ -186,9 +219,8 @@ static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
     return TCL_OK;
 }
 
-// Reads the anchor point (two arguments or one list) and the options.
-static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
-        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+// No text at the origin.
+static void InitPtext(PathItem *itemPtr)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     ptextPtr->textStyle.fontFamily = nullptr;
@@ -200,6 +232,13 @@ static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
     ptextPtr->totalBbox = NewEmptyPathRect();
     ptextPtr->textObj = nullptr;
     ptextPtr->layout = nullptr;
+}
+
+// Reads the anchor point (two arguments or one list) and the options.
+static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
+{
+    InitPtext(itemPtr);
     return VexaPathItemCreate(interp, canvas, itemPtr, objc, objv,
             VexaOptionTable(interp, ptextOptionSpecs),
             -1, PtextCoordsStep, ConfigurePtext, DeletePtext);
@@ -213,12 +252,18 @@ static int CreatePtext(Tcl_Interp *interp, VexaCanvas canvas,
 static int PtextPostStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItemEx *itemExPtr, int mask)
 {
-    PtextItem *ptextPtr = (PtextItem *) itemExPtr;
     if (!(mask & PATH_STYLE_OPTION_FILL)
             && VexaCanvasItemExConfigure(interp, canvas, &itemExPtr->header,
                 PATH_STYLE_OPTION_FILL) != TCL_OK) {
         return TCL_ERROR;
     }
+    return LayOutPtext(interp, nullptr, &itemExPtr->header);
+}
+
+// Lays the text out again from the current font; no text, no layout.
+static int LayOutPtext(Tcl_Interp *interp, Tk_Window, PathItem *itemPtr)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
     if (ptextPtr->textObj == nullptr) {
         if (ptextPtr->layout != nullptr) {
             VexaTextFree(&ptextPtr->textStyle, ptextPtr->layout);
@@ -256,15 +301,42 @@ static int PtextCoords(Tcl_Interp *interp, VexaCanvas canvas,
     return code;
 }
 
-// Releases the layout and the common resources.
-static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
+// Releases the layout.
+static void FreePtext(PathItem *itemPtr)
 {
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
     if (ptextPtr->layout != nullptr) {
         VexaTextFree(&ptextPtr->textStyle, ptextPtr->layout);
         ptextPtr->layout = nullptr;
     }
-    VexaPathItemExFree(canvas, &ptextPtr->headerEx);
+}
+
+// Releases the layout and the common resources.
+static void DeletePtext(VexaCanvas canvas, PathItem *itemPtr, Display *)
+{
+    FreePtext(itemPtr);
+    VexaPathItemExFree(canvas, (PathItemEx *) itemPtr);
+}
+
+// Draws the text with a resolved style. The ink is placed where the box
+// says it is: its left edge at the anchored start, whatever the first
+// glyph's side bearing.
+static void DrawPtextShape(PathItem *itemPtr, PathContext ctx,
+        PathStyle *stylePtr)
+{
+    PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    if (!HasText(ptextPtr)) {
+        return;
+    }
+    PathRect ink;
+    double start = AnchoredStart(ptextPtr, &ink);
+    if (stylePtr->matrix != nullptr) {
+        VexaPushTMatrix(ctx, stylePtr->matrix);
+    }
+    VexaBeginPath(ctx, stylePtr);
+    VexaTextDraw(ctx, stylePtr, &ptextPtr->textStyle, start - ink.x1,
+            ptextPtr->y, Tcl_GetString(ptextPtr->textObj), ptextPtr->layout);
+    VexaEndPath(ctx);
 }
 
 // Draws the text with the inherited style and the item's own defaults.
@@ -276,17 +348,7 @@ static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     }
     PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
     ApplyOwnDefaults(ptextPtr, &style);
-    // The ink is placed where the box says it is: its left edge at the
-    // anchored start, whatever the first glyph's side bearing.
-    PathRect ink;
-    double start = AnchoredStart(ptextPtr, &ink);
-    if (style.matrix != nullptr) {
-        VexaPushTMatrix(ctx, style.matrix);
-    }
-    VexaBeginPath(ctx, &style);
-    VexaTextDraw(ctx, &style, &ptextPtr->textStyle, start - ink.x1,
-            ptextPtr->y, Tcl_GetString(ptextPtr->textObj), ptextPtr->layout);
-    VexaEndPath(ctx);
+    DrawPtextShape(itemPtr, ctx, &style);
     VexaCanvasFreeInheritedStyle(&style);
 }
 
