@@ -289,6 +289,13 @@ int PathCopyBitsPremultipliedAlphaARGB(unsigned char *from, unsigned char *to,
                                        int width, int height, int bytesPerRow);
 int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
                                        int width, int height, int bytesPerRow);
+// The one conversion of a backend's pixels for Tk's photos: rows of
+// native-endian 32-bit ARGB words (as Cairo keeps them) into straight-alpha
+// RGBA, un-premultiplied (truncating, as the copies above) when asked.
+// Surface copies and exports into photos both go through it, so the same
+// translucent colour gives the same photo pixel. May convert in place.
+int VexaPixelsToPhotoRGBA(unsigned char *from, unsigned char *to, int width,
+                          int height, int bytesPerRow, int premultiplied);
 
 // Test and benchmark access to an offscreen context's pixels: the memory,
 // its row pitch and size. Pixels are 32-bit native-endian premultiplied

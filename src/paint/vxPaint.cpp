@@ -1,6 +1,7 @@
 // Generic painting on top of the drawing context: a path built and painted
 // with its style's fill (colour or gradient) and stroke, and the
 // conversions of offscreen pixels into photo layout.
+#include <cstdint>
 #include <cstring>
 
 #include "vxDraw.h"
@@ -143,6 +144,22 @@ int PathCopyBitsPremultipliedAlphaBGRA(unsigned char *from, unsigned char *to,
                                        int width, int height, int bytesPerRow)
 {
     return CopyPixels<2, 1, 0, 3, true>(from, to, width, height, bytesPerRow);
+}
+
+int VexaPixelsToPhotoRGBA(unsigned char *from, unsigned char *to, int width,
+                          int height, int bytesPerRow, int premultiplied)
+{
+    // A native ARGB word is B, G, R, A in memory on a little-endian host.
+    static const uint32_t probe = 1;
+    bool littleEndian = *(const unsigned char *) &probe == 1;
+    if (littleEndian) {
+        return premultiplied
+                ? CopyPixels<2, 1, 0, 3, true>(from, to, width, height, bytesPerRow)
+                : CopyPixels<2, 1, 0, 3, false>(from, to, width, height, bytesPerRow);
+    }
+    return premultiplied
+            ? CopyPixels<1, 2, 3, 0, true>(from, to, width, height, bytesPerRow)
+            : CopyPixels<1, 2, 3, 0, false>(from, to, width, height, bytesPerRow);
 }
 
 } // extern "C"

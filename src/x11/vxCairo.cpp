@@ -984,23 +984,8 @@ int VexaCairoContext::ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo)
         Tcl_SetObjResult(interp, Tcl_NewStringObj("not enough memory", -1));
         return TCL_ERROR;
     }
-    // Cairo keeps native-endian 32-bit ARGB words.
-    static const uint32_t probe = 1;
-    bool littleEndian = *(const unsigned char *) &probe == 1;
-    if (gSurfaceCopyPremultiplyAlpha) {
-        if (littleEndian) {
-            PathCopyBitsPremultipliedAlphaBGRA(c->pixels, buf, c->width, c->height,
-                                               c->bytesPerRow);
-        } else {
-            PathCopyBitsPremultipliedAlphaARGB(c->pixels, buf, c->width, c->height,
-                                               c->bytesPerRow);
-        }
-    } else if (littleEndian) {
-        PathCopyBitsBGRA(c->pixels, buf, c->width, c->height, c->bytesPerRow);
-    } else {
-        std::memcpy(buf, c->pixels, size);
-        PathCopyBitsARGB(buf, buf, c->width, c->height, c->bytesPerRow);
-    }
+    VexaPixelsToPhotoRGBA(c->pixels, buf, c->width, c->height, c->bytesPerRow,
+                          gSurfaceCopyPremultiplyAlpha);
     Tk_PhotoImageBlock block;
     block.pixelPtr = buf;
     block.width = c->width;

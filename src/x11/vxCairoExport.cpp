@@ -143,22 +143,7 @@ int ImageToPhoto(Tcl_Interp *interp, cairo_surface_t *surface,
     block.offset[3] = 3;
     int result = TCL_OK;
     for (int y = 0; y < height && result == TCL_OK; y++) {
-        const uint32_t *src = (const uint32_t *) (data + (size_t) y * stride);
-        for (int x = 0; x < width; x++) {
-            uint32_t p = src[x];
-            unsigned a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff,
-                     b = p & 0xff;
-            if (a != 0 && a != 255) {
-                r = (r * 255 + a / 2) / a;
-                g = (g * 255 + a / 2) / a;
-                b = (b * 255 + a / 2) / a;
-            }
-            unsigned char *d = row + 4 * x;
-            d[0] = (unsigned char) (r > 255 ? 255 : r);
-            d[1] = (unsigned char) (g > 255 ? 255 : g);
-            d[2] = (unsigned char) (b > 255 ? 255 : b);
-            d[3] = (unsigned char) a;
-        }
+        VexaPixelsToPhotoRGBA(data + (size_t) y * stride, row, width, 1, 0, 1);
         result = Tk_PhotoPutBlock(interp, photo, &block, 0, y, width, 1,
                                   TK_PHOTO_COMPOSITE_SET);
     }
