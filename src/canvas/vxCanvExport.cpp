@@ -273,6 +273,10 @@ void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
     layers.CloseAll();
 }
 
+// The longest side of a vector page, in its own units (points, or SVG
+// pixels).
+const int kVectorMaxSide = 1 << 22;
+
 // Tiles of a repainted export: small enough for an X server's memory,
 // large enough that most exports take one.
 const int kTileSide = 2048;
@@ -525,6 +529,7 @@ Tcl_Channel OpenTemporary(Tcl_Interp *interp, Tcl_Obj *target,
                 (unsigned long) Tcl_GetCurrentThread() & 0xffffff, ++counter);
         Tcl_IncrRefCount(temp);
         Tcl_ResetResult(interp);
+        Tcl_SetErrno(0);
         Tcl_Channel chan = Tcl_FSOpenFileChannel(interp, temp,
                 "WRONLY CREAT EXCL", 0666);
         if (chan != nullptr) {
@@ -532,6 +537,17 @@ Tcl_Channel OpenTemporary(Tcl_Interp *interp, Tcl_Obj *target,
             return chan;
         }
         Tcl_DecrRefCount(temp);
+        if (Tcl_GetErrno() == 0) {
+            // Failed before the system was asked (a ~user that does not
+            // exist): Tcl's message says why.
+            Tcl_Obj *why = Tcl_GetObjResult(interp);
+            Tcl_IncrRefCount(why);
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't open \"%s\": %s",
+                    Tcl_GetString(target), Tcl_GetCharLength(why) > 0
+                    ? Tcl_GetString(why) : "the path cannot be opened"));
+            Tcl_DecrRefCount(why);
+            return nullptr;
+        }
         if (Tcl_GetErrno() != EEXIST) {
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "couldn't open \"%s\": %s", Tcl_GetString(target),
@@ -600,6 +616,21 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
                 "an image of %.0f x %.0f pixels is too large to export: at most"
                 " %d pixels a side", pw, ph, VEXA_SURFACE_MAX_SIDE));
         return TCL_ERROR;
+    }
+    // Cairo keeps device coordinates in 24.8 fixed point: a page side past
+    // a few million units overflows it, and with a gradient aborts inside
+    // Cairo. Well below that, every format and paint is safe.
+    if (req.format != VEXA_EXPORT_PNG && req.format != VEXA_EXPORT_PHOTO) {
+        double pageW = std::ceil(region[2] * unit - 1e-6);
+        double pageH = std::ceil(region[3] * unit - 1e-6);
+        if (!(pageW <= kVectorMaxSide) || !(pageH <= kVectorMaxSide)) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                    "a page of %.15g x %.15g %s is too large to export: at most"
+                    " %d a side", pageW, pageH,
+                    req.format == VEXA_EXPORT_SVG ? "pixels" : "points",
+                    kVectorMaxSide));
+            return TCL_ERROR;
+        }
     }
     target.pixelWidth = pw < 1.0 ? 1 : pw > 1e9 ? 1000000000 : (int) pw;
     target.pixelHeight = ph < 1.0 ? 1 : ph > 1e9 ? 1000000000 : (int) ph;

@@ -5,6 +5,7 @@
 // page distances, and the writer of pixel images read back from a window.
 #include "vexaInt.h"
 #include "vxPostscript.h"
+#include "vxSat.h"
 #include "tkInt.h"
 #include "tkFont.h"
 
@@ -558,16 +559,16 @@ static int AppendHeader(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     double s = psPtr->scale;
     if (!psPtr->rotate) {
         VexaPsPrintf(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                (int) (psPtr->pageX + s * deltaX),
-                (int) (psPtr->pageY + s * deltaY),
-                (int) (psPtr->pageX + s * (deltaX + psPtr->width) + 1.0),
-                (int) (psPtr->pageY + s * (deltaY + psPtr->height) + 1.0));
+                VexaSatInt(psPtr->pageX + s * deltaX),
+                VexaSatInt(psPtr->pageY + s * deltaY),
+                VexaSatInt(psPtr->pageX + s * (deltaX + psPtr->width) + 1.0),
+                VexaSatInt(psPtr->pageY + s * (deltaY + psPtr->height) + 1.0));
     } else {
         VexaPsPrintf(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                (int) (psPtr->pageX - s * (deltaY + psPtr->height)),
-                (int) (psPtr->pageY + s * deltaX),
-                (int) (psPtr->pageX - s * deltaY + 1.0),
-                (int) (psPtr->pageY + s * (deltaX + psPtr->width) + 1.0));
+                VexaSatInt(psPtr->pageX - s * (deltaY + psPtr->height)),
+                VexaSatInt(psPtr->pageY + s * deltaX),
+                VexaSatInt(psPtr->pageX - s * deltaY + 1.0),
+                VexaSatInt(psPtr->pageY + s * (deltaX + psPtr->width) + 1.0));
     }
     VexaPsPrintf(interp, "%%%%Pages: 1\n%%%%DocumentData: Clean7Bit\n"
             "%%%%Orientation: %s\n",
@@ -696,8 +697,18 @@ static int Generate(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
                 psPtr->height));
         return TCL_ERROR;
     }
-    psPtr->x2 = psPtr->x + psPtr->width;
-    psPtr->y2 = psPtr->y + psPtr->height;
+    // The far sides are ints that the page set-up adds to and subtracts.
+    long long x2 = (long long) psPtr->x + psPtr->width;
+    long long y2 = (long long) psPtr->y + psPtr->height;
+    if (x2 > INT_MAX / 2 || y2 > INT_MAX / 2 || psPtr->x < INT_MIN / 2
+            || psPtr->y < INT_MIN / 2) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad region: %d %d %d %d "
+                "reaches beyond the canvas's coordinates", psPtr->x,
+                psPtr->y, psPtr->width, psPtr->height));
+        return TCL_ERROR;
+    }
+    psPtr->x2 = (int) x2;
+    psPtr->y2 = (int) y2;
 
     if (psPtr->pageXText != nullptr && GetPostscriptPoints(interp,
             psPtr->pageXText, &psPtr->pageX) != TCL_OK) {

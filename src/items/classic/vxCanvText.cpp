@@ -485,12 +485,19 @@ static void DisplayCanvText(VexaCanvas canvas, PathItem *itemPtr,
 }
 
 // A canvas point in the coordinates of the unrotated layout.
+static double RoundHalfAway(double d)
+{
+    return d > 0.0 ? std::floor(d + 0.5) : std::ceil(d - 0.5);
+}
+
 static void LayoutPoint(TextItem *textPtr, double px, double py, int *lxPtr,
         int *lyPtr)
 {
+    // Clamped well inside the int range: Tk's layout routines take
+    // differences of these with the chunks' positions.
     double c = textPtr->cosine, s = textPtr->sine;
-    *lxPtr = VexaSatInt(px * c - py * s);
-    *lyPtr = VexaSatInt(py * c + px * s);
+    *lxPtr = VexaBoxTrunc(px * c - py * s);
+    *lyPtr = VexaBoxTrunc(py * c + px * s);
 }
 
 // Distance to the nearest character; a hidden, colourless or empty text is
@@ -639,8 +646,12 @@ static int GetTextIndex(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr,
             p = end + 1;
             double dy = strtod(p, &end);
             if (end != p && *end == '\0' && std::isfinite(dy)) {
-                int x = VexaSatRound(dx) - VexaSatInt(textPtr->drawOrigin[0]);
-                int y = VexaSatRound(dy) - VexaSatInt(textPtr->drawOrigin[1]);
+                // In doubles: a point far outside the int range is as far
+                // as any far point, first character or end.
+                double x = RoundHalfAway(dx)
+                        - (double) VexaSatInt(textPtr->drawOrigin[0]);
+                double y = RoundHalfAway(dy)
+                        - (double) VexaSatInt(textPtr->drawOrigin[1]);
                 int lx, ly;
                 LayoutPoint(textPtr, x, y, &lx, &ly);
                 *indexPtr = textPtr->layout != nullptr

@@ -102,7 +102,7 @@ static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
     return TCL_OK;
 }
 
-// The root keeps its place and its tag "root".
+// The root keeps its place, its tag "root" and no state of its own.
 static int CheckRootGroup(Tcl_Interp *interp, VexaCanvas,
         PathItemEx *itemExPtr, int mask)
 {
@@ -131,6 +131,14 @@ static int CheckRootGroup(Tcl_Interp *interp, VexaCanvas,
                     "root items %s is not configurable", c.name));
             return TCL_ERROR;
         }
+    }
+    // The canvas's -state stands for the root's: a state of its own would
+    // be taken and then ignored.
+    if ((mask & PATH_CORE_OPTION_STATE)
+            && itemExPtr->header.state != TK_STATE_NULL) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "root items -state is not configurable", -1));
+        return TCL_ERROR;
     }
     return TCL_OK;
 }
