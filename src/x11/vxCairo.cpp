@@ -243,6 +243,14 @@ void VexaCairoRecover(VexaCairoContext *c)
     if (cairo_status(c->cr) == CAIRO_STATUS_SUCCESS) {
         return;
     }
+    // The groups of open layers and clips went with the broken state.
+    for (cairo_path_t *path : c->clips) {
+        if (path != nullptr) {
+            cairo_path_destroy(path);
+        }
+    }
+    c->clips.clear();
+    c->layerDepth = 0;
     cairo_destroy(c->cr);
     c->cr = cairo_create(c->surface);
     c->saveDepth = 0;
@@ -263,6 +271,11 @@ VexaCairoContext::VexaCairoContext(cairo_surface_t *surface_, bool window_)
 // Flushing makes the drawing show on drawables and in files.
 VexaCairoContext::~VexaCairoContext()
 {
+    for (cairo_path_t *path : clips) {
+        if (path != nullptr) {
+            cairo_path_destroy(path);
+        }
+    }
     while (maskDepth > 0) {
         if (masks[--maskDepth] != nullptr) {
             cairo_pattern_destroy(masks[maskDepth]);
@@ -729,7 +742,11 @@ void VexaCairoContext::StrokeGradient(PathStyle *, PathRect *bbox,
 
 // The outline is built unstroked (nothing snaps it) under the matrix;
 // Cairo holds the path in device space, so the matrix can go before the
-// clip is taken.
+// clip is taken. On pixels, Cairo pays for a clip of any other shape than
+// a rectangle (of the atoms' own) on every painting under it: there the clip is taken by
+// drawing into a group (bounded by the outline's extent) that PopClip
+// paints through the outline once. Documents clip as they go, which they
+// keep as vectors.
 void VexaCairoContext::PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m)
 {
     VexaCairoRecover(this);
@@ -743,7 +760,56 @@ void VexaCairoContext::PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m)
     VexaMakePath(this, atomPtr, &style);
     cairo_set_matrix(cr, &saved);
     VexaCairoSetFillRule(cr, fillRule);
+    cairo_surface_type_t type = cairo_surface_get_type(surface);
+    bool rectangle = atomPtr != nullptr && atomPtr->type == PATH_ATOM_RECT
+            && atomPtr->nextPtr == nullptr && m == nullptr;
+    if (rectangle
+            || (type != CAIRO_SURFACE_TYPE_IMAGE
+                && type != CAIRO_SURFACE_TYPE_XLIB)) {
+        cairo_clip(cr);
+        clips.push_back(nullptr);
+        return;
+    }
+    cairo_path_t *path = cairo_copy_path(cr);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, std::floor(std::fmin(x1, x2)),
+                    std::floor(std::fmin(y1, y2)),
+                    std::ceil(std::fabs(x2 - x1)) + 1.0,
+                    std::ceil(std::fabs(y2 - y1)) + 1.0);
+    cairo_restore(cr);
     cairo_clip(cr);
+    clips.push_back(path);
+    cairo_push_group(cr);
+}
+
+void VexaCairoContext::PopClip()
+{
+    if (clips.empty()) {
+        RestoreState();
+        return;
+    }
+    cairo_path_t *path = clips.back();
+    clips.pop_back();
+    if (path != nullptr) {
+        cairo_pattern_t *group = cairo_pop_group(cr);
+        if (cairo_pattern_status(group) == CAIRO_STATUS_SUCCESS
+                && path->status == CAIRO_STATUS_SUCCESS) {
+            cairo_new_path(cr);
+            cairo_append_path(cr, path);
+            cairo_clip(cr);
+            cairo_set_source(cr, group);
+            cairo_paint(cr);
+        }
+        cairo_pattern_destroy(group);
+        cairo_path_destroy(path);
+    }
+    RestoreState();
 }
 
 // A layer is a cairo group: Cairo gives it the extents of the clip in

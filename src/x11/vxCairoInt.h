@@ -4,6 +4,7 @@
 #define VX_CAIRO_INT_H
 
 #include <cairo.h>
+#include <vector>
 #include "vxCairo.h"
 #include "vxContext.h"
 #include "vxStyle.h"
@@ -45,6 +46,7 @@ struct VexaCairoContext final : VexaContext {
     void TextDraw(PathStyle *style, VexaTextStyle *textStylePtr, double x,
                   double y, const char *utf8, void *custom) override;
     void PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m) override;
+    void PopClip() override;
     void PushLayer() override;
     void PopLayer(double opacity) override;
     void PushMask(const VexaMask *mask) override;
@@ -76,6 +78,9 @@ struct VexaCairoContext final : VexaContext {
     int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
     // Layers pushed and not yet popped (each a cairo group).
     int layerDepth = 0;
+    // Clips pushed and not yet popped, innermost last: the outline a group
+    // is painted through, or null for a clip taken at once.
+    std::vector<cairo_path_t *> clips;
     bool screenPixels = false;      // an image of the screen's pixels
     // The groups and masks painted, kept until the context goes: a document
     // surface refers to them until it is finished.
