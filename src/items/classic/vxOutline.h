@@ -117,6 +117,53 @@ void VexaPaintDot(PathContext ctx, const double *point, double width,
         (int) offsetof(PathItem, state), TK_OPTION_NULL_OK, \
         vexaClassicStateStrings, 0}
 
+// The options of an outline and a fill in their active and disabled
+// variants, -activedash through -disabledwidth in the order of Tk's tables,
+// for a record holding an ItemOutline at offset OUT and an ItemFill at FILL.
+#define VEXA_OUT_AT(OUT, field) ((int) ((OUT) + offsetof(ItemOutline, field)))
+#define VEXA_FILL_AT(FILL, field) ((int) ((FILL) + offsetof(ItemFill, field)))
+#define VEXA_VARIANT_OPTIONS(OUT, FILL) \
+    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
+    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1, \
+        VEXA_FILL_AT(FILL, activeColor), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, activeColor), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, \
+        -1, VEXA_OUT_AT(OUT, activeStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1, \
+        VEXA_FILL_AT(FILL, activeStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1, \
+        VEXA_OUT_AT(OUT, activeWidth), 0, &vexaPixelCO, 0}, \
+    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, dash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
+    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1, \
+        VEXA_OUT_AT(OUT, offset), 0, nullptr, 0}, \
+    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
+    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1, \
+        VEXA_FILL_AT(FILL, disabledColor), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, disabledColor), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, \
+        -1, VEXA_OUT_AT(OUT, disabledStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1, \
+        VEXA_FILL_AT(FILL, disabledStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1, \
+        VEXA_OUT_AT(OUT, disabledWidth), 0, &vexaPixelCO, 0}
+
+// -offset (the fill stipple's), -outline with its default, -outlineoffset
+// and -outlinestipple, which follow each other in those tables.
+#define VEXA_OFFSET_OUTLINE_OPTIONS(OUT, FILL, OUTLINE_DEFAULT) \
+    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1, \
+        VEXA_FILL_AT(FILL, tsoffset), 0, &vexaOffsetCO, 0}, \
+    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, OUTLINE_DEFAULT, -1, \
+        VEXA_OUT_AT(OUT, color), TK_OPTION_NULL_OK, nullptr, 0}, \
+    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1, \
+        VEXA_OUT_AT(OUT, tsoffset), 0, &vexaOffsetCO, 0}, \
+    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1, \
+        VEXA_OUT_AT(OUT, stipple), TK_OPTION_NULL_OK, nullptr, 0}
+
 // The values a GC of the classic items was made from. Configure keeps a GC
 // whose values did not change instead of trading it for an identical one:
 // Tk_GetGC and Tk_FreeGC hash all of XGCValues and dominated reconfiguring

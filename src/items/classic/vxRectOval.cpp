@@ -3,6 +3,7 @@
 // Xlib calls. Both types share the record, the options and the procedures;
 // the item's type picks the shape wherever the two differ.
 #include "vxOutline.h"
+#include "vxOvalBox.h"
 #include "vxPostscript.h"
 #include "tkInt.h"
 
@@ -18,69 +19,26 @@ typedef struct RectOvalItem {
     PathItem header;
     double bbox[4];                // x1, y1, x2, y2, ordered unless hidden
     ItemOutline outline;
-    Tk_TSOffset *fillTsOffset;     // -offset: origin of the fill stipple
-    XColor *fillColor;
-    XColor *activeFillColor;
-    XColor *disabledFillColor;
-    Pixmap fillStipple;
-    Pixmap activeFillStipple;
-    Pixmap disabledFillStipple;
-    GC fillGC;                     // None: nothing to fill
-    VexaGCKey outlineKey;              // values of outline.gc
-    VexaGCKey fillKey;                 // values of fillGC
+    ItemFill fill;
+    VexaGCKey outlineKey;          // values of outline.gc
 } RectOvalItem;
 
-
-#define RO_OFF(field) offsetof(RectOvalItem, field)
-#define RO_OUT(field) (offsetof(RectOvalItem, outline) + offsetof(ItemOutline, field))
+#define RO_OUTLINE offsetof(RectOvalItem, outline)
+#define RO_FILL offsetof(RectOvalItem, fill)
 
 static const Tk_OptionSpec optionSpecs[] = {
-    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
-        (int) RO_OFF(activeFillColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OFF(activeFillStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1,
-        (int) RO_OUT(activeWidth), 0, &vexaPixelCO, 0},
-    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
-        (int) RO_OUT(offset), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
-        (int) RO_OFF(disabledFillColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OFF(disabledFillStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
-        (int) RO_OUT(disabledWidth), 0, &vexaPixelCO, 0},
+    VEXA_VARIANT_OPTIONS(RO_OUTLINE, RO_FILL),
     {TK_OPTION_COLOR, "-fill", nullptr, nullptr, "", -1,
-        (int) RO_OFF(fillColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
-        (int) RO_OFF(fillTsOffset), 0, &vexaOffsetCO, 0},
-    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, "black", -1,
-        (int) RO_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1,
-        (int) RO_OUT(tsoffset), 0, &vexaOffsetCO, 0},
-    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+        VEXA_FILL_AT(RO_FILL, color), TK_OPTION_NULL_OK, nullptr, 0},
+    VEXA_OFFSET_OUTLINE_OPTIONS(RO_OUTLINE, RO_FILL, "black"),
     VEXA_CLASSIC_STATE_OPTION,
     {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
-        (int) RO_OFF(fillStipple), TK_OPTION_NULL_OK, nullptr, 0},
+        VEXA_FILL_AT(RO_FILL, stipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
         PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
-        (int) RO_OUT(width), 0, &vexaPixelCO, 0},
+        VEXA_OUT_AT(RO_OUTLINE, width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
@@ -171,39 +129,10 @@ PathItemType tkOvalType = {
     nullptr,                 // composeProc
 };
 
-static inline int EffectiveState(VexaCanvas canvas, PathItem *itemPtr)
-{
-    return VexaItemEffectiveState(canvas, itemPtr);
-}
-
 // Outline width of the current variant, as boxes and hit tests use it.
-static double OutlineWidth(VexaCanvas canvas, RectOvalItem *roPtr)
+static inline double OutlineWidth(VexaCanvas canvas, RectOvalItem *roPtr)
 {
-    double w = roPtr->outline.width;
-    if (VexaCanvasCurrentItem(canvas) == &roPtr->header) {
-        if (roPtr->outline.activeWidth > w) w = roPtr->outline.activeWidth;
-    } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED
-            && roPtr->outline.disabledWidth > 0.0) {
-        w = roPtr->outline.disabledWidth;
-    }
-    return w;
-}
-
-static void FillVariant(VexaCanvas canvas, RectOvalItem *roPtr,
-        XColor **colorPtr, Pixmap *stipplePtr)
-{
-    XColor *color = roPtr->fillColor;
-    Pixmap stipple = roPtr->fillStipple;
-    if (VexaCanvasCurrentItem(canvas) == &roPtr->header) {
-        if (roPtr->activeFillColor != nullptr) color = roPtr->activeFillColor;
-        if (roPtr->activeFillStipple != None) stipple = roPtr->activeFillStipple;
-    } else if (EffectiveState(canvas, &roPtr->header) == TK_STATE_DISABLED) {
-        if (roPtr->disabledFillColor != nullptr) color = roPtr->disabledFillColor;
-        if (roPtr->disabledFillStipple != None)
-            stipple = roPtr->disabledFillStipple;
-    }
-    *colorPtr = color;
-    *stipplePtr = stipple;
+    return VexaOutlineWidth(canvas, &roPtr->header, &roPtr->outline);
 }
 
 // Creates the item from coordinates and options; on failure nothing of it
@@ -217,13 +146,9 @@ static int CreateRectOval(Tcl_Interp *interp, VexaCanvas canvas,
     }
     Vexa_CreateOutline(&roPtr->outline);
     roPtr->bbox[0] = roPtr->bbox[1] = roPtr->bbox[2] = roPtr->bbox[3] = 0.0;
-    roPtr->fillTsOffset = nullptr;
-    roPtr->fillColor = roPtr->activeFillColor = roPtr->disabledFillColor = nullptr;
-    roPtr->fillStipple = roPtr->activeFillStipple = None;
-    roPtr->disabledFillStipple = None;
-    roPtr->fillGC = None;
+    memset(&roPtr->fill, 0, sizeof(ItemFill));
+    roPtr->fill.gc = None;
     memset(&roPtr->outlineKey, 0, sizeof(VexaGCKey));
-    memset(&roPtr->fillKey, 0, sizeof(VexaGCKey));
     // Every new item first takes the default outline colour and then,
     // usually, gives it up for the one its options name: the canvas window
     // keeps black so that Tk does not free and allocate it again per item.
@@ -264,8 +189,8 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     }
     if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
             || o->activeColor != nullptr || o->activeStipple != None
-            || roPtr->activeFillColor != nullptr
-            || roPtr->activeFillStipple != None) {
+            || roPtr->fill.activeColor != nullptr
+            || roPtr->fill.activeStipple != None) {
         itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
     } else {
         itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
@@ -283,23 +208,10 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     }
     int lineWidth = o->gc != None ? values.line_width : 0;
 
-    if (EffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
-        XColor *color;
-        Pixmap stipple;
-        FillVariant(canvas, roPtr, &color, &stipple);
-        gcMask = 0;
-        if (color != nullptr) {
-            values.foreground = color->pixel;
-            values.line_width = lineWidth;
-            gcMask = GCForeground | GCLineWidth;
-            if (stipple != None) {
-                values.stipple = stipple;
-                values.fill_style = FillStippled;
-                gcMask |= GCStipple | GCFillStyle;
-            }
-        }
-        VexaReplaceGC(tkwin, &roPtr->fillGC, &roPtr->fillKey, gcMask, &values);
-        VexaAnchorOffset(roPtr->fillTsOffset, roPtr->bbox);
+    if (VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
+        values.line_width = lineWidth;
+        VexaConfigFillGC(canvas, itemPtr, &roPtr->fill, GCLineWidth, &values);
+        VexaAnchorOffset(roPtr->fill.tsoffset, roPtr->bbox);
     }
     ComputeRectOvalBbox(canvas, roPtr);
     return TCL_OK;
@@ -350,7 +262,7 @@ static void DeleteRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
-    VexaReleaseGC(display, &roPtr->fillGC);
+    VexaReleaseGC(display, &roPtr->fill.gc);
     VexaReleaseGC(display, &roPtr->outline.gc);
     if (itemPtr->optionTable != nullptr) {
         static const VexaOptionSlots slots(optionSpecs);
@@ -376,14 +288,10 @@ static void DisplayRectOval(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int, int, int, int)
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
-    short x1, y1, x2, y2;
-    Vexa_CanvasDrawableCoords(canvas, roPtr->bbox[0], roPtr->bbox[1], &x1, &y1);
-    Vexa_CanvasDrawableCoords(canvas, roPtr->bbox[2], roPtr->bbox[3], &x2, &y2);
+    VexaPixelBox box = VexaDrawablePixelBox(canvas, roPtr->bbox);
     // Computed in int: a clamped 16-bit span can exceed 32767.
-    int X1 = x1, Y1 = y1, X2 = x2, Y2 = y2;
-    if (X2 <= X1) X2 = X1 + 1;
-    if (Y2 <= Y1) Y2 = Y1 + 1;
-    unsigned int w = (unsigned) (X2 - X1), h = (unsigned) (Y2 - Y1);
+    int X1 = (int) box.x, Y1 = (int) box.y;
+    unsigned int w = (unsigned) box.w, h = (unsigned) box.h;
     int isRect = itemPtr->typePtr == &tkRectangleType;
 
     // A solid fill under a solid outline one pixel wide, the usual
@@ -392,33 +300,27 @@ static void DisplayRectOval(VexaCanvas canvas, PathItem *itemPtr,
     // then its inside in the fill colour paints the same pixels. X servers
     // fill rectangles much faster than they draw wide lines (a width of 1
     // is a wide line), which made redrawing many rectangles server-bound.
-    if (isRect && roPtr->fillGC != None && roPtr->outline.gc != None
-            && IsSolidFill(roPtr->fillKey)
+    if (isRect && roPtr->fill.gc != None && roPtr->outline.gc != None
+            && IsSolidFill(roPtr->fill.key)
             && IsSolidHairline(roPtr->outlineKey) && w < 32767 && h < 32767) {
         XFillRectangle(display, drawable, roPtr->outline.gc, X1, Y1, w + 1,
                 h + 1);
         if (w > 1 && h > 1) {
-            XFillRectangle(display, drawable, roPtr->fillGC, X1 + 1, Y1 + 1,
+            XFillRectangle(display, drawable, roPtr->fill.gc, X1 + 1, Y1 + 1,
                     w - 1, h - 1);
         }
         return;
     }
 
-    if (roPtr->fillGC != None) {
-        XColor *color;
-        Pixmap stipple;
-        FillVariant(canvas, roPtr, &color, &stipple);
-        if (stipple != None) {
-            VexaPlaceStipple(canvas, roPtr->fillGC, roPtr->fillTsOffset,
-                    stipple);
-        }
+    if (roPtr->fill.gc != None) {
+        int stippled = VexaChangeFillGC(canvas, itemPtr, &roPtr->fill);
         if (isRect) {
-            XFillRectangle(display, drawable, roPtr->fillGC, X1, Y1, w, h);
+            XFillRectangle(display, drawable, roPtr->fill.gc, X1, Y1, w, h);
         } else {
-            XFillArc(display, drawable, roPtr->fillGC, X1, Y1, w, h, 0, 23040);
+            XFillArc(display, drawable, roPtr->fill.gc, X1, Y1, w, h, 0, 23040);
         }
-        if (stipple != None) {
-            XSetTSOrigin(display, roPtr->fillGC, 0, 0);
+        if (stippled) {
+            VexaResetFillGC(canvas, &roPtr->fill);
         }
     }
     if (roPtr->outline.gc != None) {
@@ -449,7 +351,7 @@ static double RectToPoint(VexaCanvas canvas, PathItem *itemPtr,
     }
     double px = pointPtr[0], py = pointPtr[1];
     if (px >= x1 && px < x2 && py >= y1 && py < y2) {
-        if (roPtr->fillGC != None || roPtr->outline.gc == None) {
+        if (roPtr->fill.gc != None || roPtr->outline.gc == None) {
             return 0.0;
         }
         double d = px - x1;
@@ -470,7 +372,7 @@ static double OvalToPoint(VexaCanvas canvas, PathItem *itemPtr,
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     double width = roPtr->outline.gc != None ? OutlineWidth(canvas, roPtr) : 0.0;
-    int filled = roPtr->fillGC != None || roPtr->outline.gc == None;
+    int filled = roPtr->fill.gc != None || roPtr->outline.gc == None;
     return TkOvalToPoint(roPtr->bbox, width, filled, pointPtr);
 }
 
@@ -486,7 +388,7 @@ static int RectToArea(VexaCanvas canvas, PathItem *itemPtr,
             || areaPtr[3] <= b[1] - h || areaPtr[1] >= b[3] + h) {
         return -1;
     }
-    if (roPtr->fillGC == None && roPtr->outline.gc != None
+    if (roPtr->fill.gc == None && roPtr->outline.gc != None
             && areaPtr[0] >= b[0] + h && areaPtr[1] >= b[1] + h
             && areaPtr[2] <= b[2] - h && areaPtr[3] <= b[3] - h) {
         return -1;
@@ -507,7 +409,7 @@ static int OvalToArea(VexaCanvas canvas, PathItem *itemPtr,
     const double *b = roPtr->bbox;
     double oval[4] = {b[0] - h, b[1] - h, b[2] + h, b[3] + h};
     int result = TkOvalToArea(oval, areaPtr);
-    if (result != 0 || roPtr->outline.gc == None || roPtr->fillGC != None) {
+    if (result != 0 || roPtr->outline.gc == None || roPtr->fill.gc != None) {
         return result;
     }
     double cx = (b[0] + b[2]) * 0.5, cy = (b[1] + b[3]) * 0.5;
@@ -535,23 +437,23 @@ static int RectOvalToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
 {
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     const double *b = roPtr->bbox;
-    double y1 = Vexa_CanvasPsY(canvas, b[1]);
-    double y2 = Vexa_CanvasPsY(canvas, b[3]);
     char path[400];
     if (itemPtr->typePtr == &tkRectangleType) {
+        double y1 = Vexa_CanvasPsY(canvas, b[1]);
+        double y2 = Vexa_CanvasPsY(canvas, b[3]);
         snprintf(path, sizeof(path), "%.15g %.15g moveto %.15g 0 rlineto "
                 "0 %.15g rlineto %.15g 0 rlineto closepath\n",
                 b[0], y1, b[2] - b[0], y2 - y1, b[0] - b[2]);
     } else {
-        snprintf(path, sizeof(path), "matrix currentmatrix\n%.15g %.15g "
-                "translate %.15g %.15g scale 1 0 moveto 0 0 1 0 360 arc\n"
-                "setmatrix\n", (b[0] + b[2]) / 2, (y1 + y2) / 2,
-                (b[2] - b[0]) / 2, (y1 - y2) / 2);
+        char frame[300];
+        VexaPsOvalFrame(canvas, b, frame, sizeof(frame));
+        snprintf(path, sizeof(path), "%s 1 0 moveto 0 0 1 0 360 arc\n"
+                "setmatrix\n", frame);
     }
     XColor *outlineColor = VexaOutlineColor(canvas, itemPtr, &roPtr->outline);
     XColor *fillColor;
     Pixmap fillStipple;
-    FillVariant(canvas, roPtr, &fillColor, &fillStipple);
+    VexaChooseFill(canvas, itemPtr, &roPtr->fill, &fillColor, &fillStipple);
 
     if (fillColor != nullptr) {
         VexaPsAppend(interp, path, -1);
@@ -609,25 +511,22 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
 {
     VexaPixelExact(ctx);
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
-    double X1 = std::round(roPtr->bbox[0]), Y1 = std::round(roPtr->bbox[1]);
-    double X2 = std::round(roPtr->bbox[2]), Y2 = std::round(roPtr->bbox[3]);
-    if (X2 <= X1) X2 = X1 + 1;
-    if (Y2 <= Y1) Y2 = Y1 + 1;
-    double w = X2 - X1, h = Y2 - Y1;
+    VexaPixelBox box = VexaCanvasPixelBox(roPtr->bbox);
+    double X1 = box.x, Y1 = box.y, w = box.w, h = box.h;
     bool isRect = itemPtr->typePtr == &tkRectangleType;
     PathStyle style;
     VexaInitStyle(&style);
     XColor *color = nullptr;
     Pixmap stipple = None;
-    if (roPtr->fillGC != None) {
-        FillVariant(canvas, roPtr, &color, &stipple);
+    if (roPtr->fill.gc != None) {
+        VexaChooseFill(canvas, itemPtr, &roPtr->fill, &color, &stipple);
     }
     Display *display = Vexa_CanvasDisplay(canvas);
     PathColor fill = {color, nullptr};
     if (color != nullptr) {
         int masked = stipple != None
                 && VexaPushStippleMask(ctx, display, stipple,
-                        roPtr->fillTsOffset);
+                        roPtr->fill.tsoffset);
         style.fill = &fill;
         VexaBeginPath(ctx, &style);
         if (isRect) {
@@ -670,7 +569,7 @@ static void RectOvalDraw(VexaCanvas canvas, PathItem *itemPtr,
 static void ComputeRectOvalBbox(VexaCanvas canvas, RectOvalItem *roPtr)
 {
     PathItem *h = &roPtr->header;
-    if (EffectiveState(canvas, h) == TK_STATE_HIDDEN) {
+    if (VexaItemEffectiveState(canvas, h) == TK_STATE_HIDDEN) {
         h->x1 = h->y1 = h->x2 = h->y2 = -1;
         return;
     }
