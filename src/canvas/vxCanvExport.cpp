@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,30 +42,175 @@ struct ExportRequest {
     bool given[4] = {false, false, false, false};
 };
 
-// Where the encoded bytes go: a channel, or the result object.
-struct Sink {
-    Tcl_Interp *interp;
-    Tcl_Channel channel;
-    Tcl_Obj *bytes;
-    const char *name;
+// A colour of Tk's colour service, held for the length of one export.
+struct ColorHold {
+    XColor *color = nullptr;
+    ColorHold() = default;
+    ColorHold(const ColorHold &) = delete;
+    ColorHold &operator=(const ColorHold &) = delete;
+    ~ColorHold()
+    {
+        if (color != nullptr) {
+            Tk_FreeColor(color);
+        }
+    }
+};
+
+Tcl_Channel OpenTemporary(Tcl_Interp *interp, Tcl_Obj *target,
+        Tcl_Obj **tempPtr);
+
+// Where the encoded bytes go (a channel, a file written under a temporary
+// name and renamed once complete, or the result object), and what must be
+// put back or completed when the export is over, whichever way it ends:
+// the channel's translation, the temporary file renamed over the target
+// or deleted.
+class Sink {
+public:
+    explicit Sink(Tcl_Interp *interp) : interp_(interp) {}
+    Sink(const Sink &) = delete;
+    Sink &operator=(const Sink &) = delete;
+    ~Sink()
+    {
+        Close(TCL_ERROR);
+        if (bytes_ != nullptr) {
+            Tcl_DecrRefCount(bytes_);
+        }
+    }
+
+    // A writable channel, its translation set aside for the bytes.
+    int OpenChannel(Tcl_Obj *nameObj)
+    {
+        int mode;
+        name_ = Tcl_GetString(nameObj);
+        channel_ = Tcl_GetChannel(interp_, name_, &mode);
+        if (channel_ == nullptr) {
+            return TCL_ERROR;
+        }
+        if (!(mode & TCL_WRITABLE)) {
+            Tcl_SetObjResult(interp_, Tcl_ObjPrintf(
+                    "channel \"%s\" wasn't opened for writing", name_));
+            channel_ = nullptr;
+            return TCL_ERROR;
+        }
+        Tcl_DString ds;
+        Tcl_DStringInit(&ds);
+        if (Tcl_GetChannelOption(interp_, channel_, "-translation", &ds)
+                != TCL_OK) {
+            Tcl_DStringFree(&ds);
+            return TCL_ERROR;
+        }
+        savedTranslation_ = Tcl_NewStringObj(Tcl_DStringValue(&ds), -1);
+        Tcl_IncrRefCount(savedTranslation_);
+        Tcl_DStringFree(&ds);
+        // Both directions are named for a read-write channel.
+        return Tcl_SetChannelOption(interp_, channel_, "-translation",
+                "binary");
+    }
+
+    int OpenFile(Tcl_Obj *fileName)
+    {
+        name_ = Tcl_GetString(fileName);
+        target_ = fileName;
+        channel_ = OpenTemporary(interp_, fileName, &tempName_);
+        if (channel_ == nullptr) {
+            return TCL_ERROR;
+        }
+        Tcl_SetChannelOption(nullptr, channel_, "-translation", "binary");
+        return TCL_OK;
+    }
+
+    void OpenBytes()
+    {
+        bytes_ = Tcl_NewByteArrayObj(nullptr, 0);
+        Tcl_IncrRefCount(bytes_);
+    }
+
+    int Write(const unsigned char *data, int length)
+    {
+        if (channel_ == nullptr) {
+            int have;
+            Tcl_GetByteArrayFromObj(bytes_, &have);
+            unsigned char *p = Tcl_SetByteArrayLength(bytes_, have + length);
+            std::memcpy(p + have, data, (size_t) length);
+            return 1;
+        }
+        if (Tcl_Write(channel_, (const char *) data, length) < 0) {
+            Tcl_SetObjResult(interp_, Tcl_ObjPrintf("error writing \"%s\": %s",
+                    name_, Tcl_PosixError(interp_)));
+            return 0;
+        }
+        return 1;
+    }
+
+    // Completes an export that ended with result: the channel flushed, the
+    // file in place, the bytes as the result (an empty one for the others).
+    int Finish(int result)
+    {
+        if (result == TCL_OK && channel_ != nullptr
+                && Tcl_Flush(channel_) != TCL_OK) {
+            Tcl_SetObjResult(interp_, Tcl_ObjPrintf("error writing \"%s\": %s",
+                    name_, Tcl_PosixError(interp_)));
+            result = TCL_ERROR;
+        }
+        result = Close(result);
+        if (bytes_ != nullptr) {
+            if (result == TCL_OK) {
+                Tcl_SetObjResult(interp_, bytes_);
+            }
+            Tcl_DecrRefCount(bytes_);
+            bytes_ = nullptr;
+        } else if (result == TCL_OK) {
+            Tcl_ResetResult(interp_);
+        }
+        return result;
+    }
+
+private:
+    // Puts the channel's translation back; closes the temporary file and
+    // renames it over the target, or deletes it when anything failed.
+    int Close(int result)
+    {
+        if (savedTranslation_ != nullptr) {
+            // Tcl reports "lf crlf" for a read-write channel: a list of two.
+            Tcl_SetChannelOption(nullptr, channel_, "-translation",
+                    Tcl_GetString(savedTranslation_));
+            Tcl_DecrRefCount(savedTranslation_);
+            savedTranslation_ = nullptr;
+        }
+        if (tempName_ != nullptr) {
+            if (Tcl_Close(result == TCL_OK ? interp_ : nullptr, channel_)
+                    != TCL_OK) {
+                result = TCL_ERROR;
+            }
+            channel_ = nullptr;
+            if (result == TCL_OK && Tcl_FSRenameFile(tempName_, target_) != 0) {
+                Tcl_SetObjResult(interp_, Tcl_ObjPrintf(
+                        "couldn't rename \"%s\" to \"%s\": %s",
+                        Tcl_GetString(tempName_), name_,
+                        Tcl_PosixError(interp_)));
+                result = TCL_ERROR;
+            }
+            if (result != TCL_OK) {
+                Tcl_FSDeleteFile(tempName_);
+            }
+            Tcl_DecrRefCount(tempName_);
+            tempName_ = nullptr;
+        }
+        return result;
+    }
+
+    Tcl_Interp *interp_;
+    Tcl_Channel channel_ = nullptr;
+    Tcl_Obj *bytes_ = nullptr;
+    const char *name_ = nullptr;
+    Tcl_Obj *target_ = nullptr;
+    Tcl_Obj *savedTranslation_ = nullptr;
+    Tcl_Obj *tempName_ = nullptr;
 };
 
 int WriteToSink(ClientData clientData, const unsigned char *data, int length)
 {
-    Sink *sink = (Sink *) clientData;
-    if (sink->channel == nullptr) {
-        int have;
-        Tcl_GetByteArrayFromObj(sink->bytes, &have);
-        unsigned char *p = Tcl_SetByteArrayLength(sink->bytes, have + length);
-        std::memcpy(p + have, data, (size_t) length);
-        return 1;
-    }
-    if (Tcl_Write(sink->channel, (const char *) data, length) < 0) {
-        Tcl_SetObjResult(sink->interp, Tcl_ObjPrintf("error writing \"%s\": %s",
-                sink->name, Tcl_PosixError(sink->interp)));
-        return 0;
-    }
-    return 1;
+    return ((Sink *) clientData)->Write(data, length);
 }
 
 int PositiveNumber(Tcl_Interp *interp, Tcl_Obj *obj, const char *what,
@@ -190,9 +336,39 @@ int ParseRequest(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
     return TCL_OK;
 }
 
+// Whether an export draws the item at all: shown, of a type drawn in
+// exports. Groups draw nothing themselves (their children follow in tree
+// order).
+bool ExportDraws(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    PathItemType *typePtr = itemPtr->typePtr;
+    return !(typePtr->typeFlags & VX_TYPE_CONTAINER)
+            && typePtr->drawProc != nullptr
+            && VexaItemEffectiveState(canvasPtr, itemPtr) != TK_STATE_HIDDEN;
+}
+
+// Whether the item's box meets the closed box x1 .. x2, y1 .. y2.
+inline bool BoxMeets(const PathItem *itemPtr, int x1, int y1, int x2, int y2)
+{
+    return !(itemPtr->x1 > x2 || itemPtr->y1 > y2 || itemPtr->x2 < x1
+            || itemPtr->y2 < y1);
+}
+
+// The closed box of canvas pixels a region reaches.
+void RegionBox(const double region[4], int box[4])
+{
+    box[0] = VexaBoxTrunc(std::floor(region[0]));
+    box[1] = VexaBoxTrunc(std::floor(region[1]));
+    box[2] = VexaBoxTrunc(std::ceil(region[0] + region[2]));
+    box[3] = VexaBoxTrunc(std::ceil(region[1] + region[3]));
+}
+
 // The scroll region when one is set, else the box of every shown item,
-// else what the window shows.
-void DefaultRegion(PathCanvasRecord *canvasPtr, double region[4])
+// else what the window shows. When it looks at the items, every one an
+// export draws goes into *shownPtr (in tree order) and the answer is 1:
+// that pass is then the export's only one.
+int DefaultRegion(PathCanvasRecord *canvasPtr, double region[4],
+        std::vector<PathItem *> *shownPtr)
 {
     if (canvasPtr->scrollRegion != nullptr
             && canvasPtr->regionX1 < canvasPtr->regionX2
@@ -201,17 +377,22 @@ void DefaultRegion(PathCanvasRecord *canvasPtr, double region[4])
         region[1] = canvasPtr->regionY1;
         region[2] = canvasPtr->regionX2 - canvasPtr->regionX1;
         region[3] = canvasPtr->regionY2 - canvasPtr->regionY1;
-        return;
+        return 0;
     }
     bool any = false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    PathItem *rootPtr = canvasPtr->rootItem;
-    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
-            : nullptr; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-        if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
-                || VexaItemEffectiveState(canvasPtr, itemPtr)
-                        == TK_STATE_HIDDEN) {
+    // The header and the box; the pass starts at the root itself.
+    ItemPass pass(canvasPtr, 2);
+    for (pass.Advance(); pass.Item() != nullptr; pass.Advance()) {
+        PathItem *itemPtr = pass.Item();
+        if (VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN) {
+            continue;
+        }
+        if (!(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)
+                && itemPtr->typePtr->drawProc != nullptr) {
+            shownPtr->push_back(itemPtr);
+        }
+        if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
             continue;
         }
         if (!any) {
@@ -241,32 +422,57 @@ void DefaultRegion(PathCanvasRecord *canvasPtr, double region[4])
     region[1] = y1;
     region[2] = x2 - x1;
     region[3] = y2 - y1;
+    return 1;
 }
 
-// Draws every shown item in tree order through its type's draw procedure
-// (types without one are left out); canvas coordinates are the context's
-// user space.
-void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
-        const double region[4])
+// The items an export of the region draws, in tree order: from the items
+// the region's own pass found (walked), else from the spatial index, or,
+// for a region over much of the canvas, from one pass over every item
+// (which costs less than sorting the index's answer).
+void ExportItems(PathCanvasRecord *canvasPtr, const double region[4],
+        bool walked, std::vector<PathItem *> &items)
 {
-    int rx1 = VexaBoxTrunc(std::floor(region[0]));
-    int ry1 = VexaBoxTrunc(std::floor(region[1]));
-    int rx2 = VexaBoxTrunc(std::ceil(region[0] + region[2]));
-    int ry2 = VexaBoxTrunc(std::ceil(region[1] + region[3]));
-    PathItem *rootPtr = canvasPtr->rootItem;
+    int box[4];
+    RegionBox(region, box);
+    if (walked) {
+        size_t kept = 0;
+        for (PathItem *itemPtr : items) {
+            if (BoxMeets(itemPtr, box[0], box[1], box[2], box[3])) {
+                items[kept++] = itemPtr;
+            }
+        }
+        items.resize(kept);
+        return;
+    }
+    items.clear();
+    auto take = [&](PathItem *itemPtr) {
+        if (BoxMeets(itemPtr, box[0], box[1], box[2], box[3])
+                && ExportDraws(canvasPtr, itemPtr)) {
+            items.push_back(itemPtr);
+        }
+    };
+    VexaItemList hits = {nullptr, 0, 0};
+    if (VexaIndexSearch(canvasPtr, box[0], box[1], box[2], box[3], 1,
+            VexaIndexScanThreshold(canvasPtr), &hits)) {
+        for (int i = 0; i < hits.count; i++) {
+            take(hits.items[i]);
+        }
+    } else {
+        for (ItemPass pass(canvasPtr, 4); pass.Item() != nullptr;
+                pass.Advance()) {
+            take(pass.Item());
+        }
+    }
+    VexaItemListFree(&hits);
+}
+
+// Draws the items through their types' draw procedures; canvas
+// coordinates are the context's user space.
+void DrawItems(PathCanvasRecord *canvasPtr, PathContext ctx,
+        const std::vector<PathItem *> &items)
+{
     VexaLayerStack layers(canvasPtr, ctx);
-    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
-            : nullptr; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-        if (itemPtr->x1 > rx2 || itemPtr->y1 > ry2 || itemPtr->x2 < rx1
-                || itemPtr->y2 < ry1) {
-            continue;
-        }
-        if (itemPtr->typePtr->drawProc == nullptr
-                || VexaItemEffectiveState(canvasPtr, itemPtr)
-                    == TK_STATE_HIDDEN) {
-            continue;
-        }
+    for (PathItem *itemPtr : items) {
         layers.Enter(itemPtr);
         VexaDrawItemIn(canvasPtr, itemPtr, ctx);
     }
@@ -307,16 +513,12 @@ Pixmap NewTilePixmap(Tk_Window tkwin, int width, int height)
     return pixmap;
 }
 
-// Whether the repaint would draw the item in the area x1 .. x2, y1 .. y2:
-// shown, meeting it, and of a type that is drawn in exports.
-bool RepaintDraws(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int x1,
-        int y1, int x2, int y2)
+// Whether the repaint would draw an item the export draws in the area
+// x1 .. x2, y1 .. y2, as it meets the area.
+inline bool RepaintDraws(PathItem *itemPtr, int x1, int y1, int x2, int y2)
 {
-    PathItemType *typePtr = itemPtr->typePtr;
     return !(itemPtr->x1 >= x2 || itemPtr->y1 >= y2 || itemPtr->x2 < x1
-            || itemPtr->y2 < y1 || (typePtr->typeFlags & VX_TYPE_CONTAINER)
-            || typePtr->drawProc == nullptr
-            || VexaItemEffectiveState(canvasPtr, itemPtr) == TK_STATE_HIDDEN);
+            || itemPtr->y2 < y1);
 }
 
 // Whether an item the repaint draws in the area paints with X as the
@@ -324,16 +526,14 @@ bool RepaintDraws(PathCanvasRecord *canvasPtr, PathItem *itemPtr, int x1,
 // draws through the drawing context: in memory it comes out within
 // anti-aliasing of the screen, and sooner. Window items are painted from
 // the window's pixels either way.
-bool AreaHasXItems(PathCanvasRecord *canvasPtr, int x1, int y1, int x2, int y2)
+bool AreaHasXItems(const std::vector<PathItem *> &items, int x1, int y1,
+        int x2, int y2)
 {
-    PathItem *rootPtr = canvasPtr->rootItem;
-    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
-            : nullptr; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+    for (PathItem *itemPtr : items) {
         PathItemType *typePtr = itemPtr->typePtr;
         if (!(typePtr->typeFlags & VX_TYPE_PATH)
                 && !(typePtr->alwaysRedraw & 1)
-                && RepaintDraws(canvasPtr, itemPtr, x1, y1, x2, y2)) {
+                && RepaintDraws(itemPtr, x1, y1, x2, y2)) {
             return true;
         }
     }
@@ -347,7 +547,8 @@ bool AreaHasXItems(PathCanvasRecord *canvasPtr, int x1, int y1, int x2, int y2)
 // type whose display procedure runs even off the damage places a window
 // rather than painting: its draw procedure paints the window's pixels.
 // Types without a draw procedure are left out, as from every export.
-void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
+void RepaintTile(PathCanvasRecord *canvasPtr,
+        const std::vector<PathItem *> &items, Pixmap pixmap, GC backgroundGC,
         int x1, int y1, int width, int height)
 {
     Tk_Window tkwin = canvasPtr->window;
@@ -362,12 +563,9 @@ void RepaintTile(PathCanvasRecord *canvasPtr, Pixmap pixmap, GC backgroundGC,
     XFillRectangle(display, pixmap, backgroundGC, 0, 0,
             (unsigned) pixmapWidth, (unsigned) pixmapHeight);
     int x2 = x1 + width, y2 = y1 + height;
-    PathItem *rootPtr = canvasPtr->rootItem;
     VexaLayerStack layers(canvasPtr, tkwin, pixmap);
-    for (PathItem *itemPtr = rootPtr ? VexaCanvasItemIteratorNext(rootPtr)
-            : nullptr; itemPtr != nullptr;
-            itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
-        if (!RepaintDraws(canvasPtr, itemPtr, x1, y1, x2, y2)) {
+    for (PathItem *itemPtr : items) {
+        if (!RepaintDraws(itemPtr, x1, y1, x2, y2)) {
             continue;
         }
         PathItemType *typePtr = itemPtr->typePtr;
@@ -399,7 +597,8 @@ enum RepaintOutcome { REPAINT_DONE, REPAINT_FAILED, REPAINT_NO_PIXMAP };
 // tile and copied into the export target. The selection and the insertion
 // cursor belong to the window and stay out, as from every export.
 RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
-        PathContext ctx, XColor *background, int x, int y, int pw, int ph)
+        const std::vector<PathItem *> &items, PathContext ctx,
+        XColor *background, int x, int y, int pw, int ph)
 {
     Tk_Window tkwin = canvasPtr->window;
     // A canvas that was never mapped has no window yet to find its screen by.
@@ -422,7 +621,8 @@ RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
                 outcome = REPAINT_NO_PIXMAP;
                 break;
             }
-            RepaintTile(canvasPtr, pixmap, backgroundGC, x + tx, y + ty, w, h);
+            RepaintTile(canvasPtr, items, pixmap, backgroundGC, x + tx, y + ty,
+                    w, h);
             if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, m, m, w, h,
                     tx, ty)) {
                 outcome = REPAINT_FAILED;
@@ -441,7 +641,8 @@ RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
 // on an opaque background, the region starting at a whole pixel where item
 // boxes reach, with items in it that X paints, on a true-colour visual
 // (whose pixels read back without the colour map).
-bool RepaintsAsScreen(PathCanvasRecord *canvasPtr, const ExportRequest &req,
+bool RepaintsAsScreen(PathCanvasRecord *canvasPtr,
+        const std::vector<PathItem *> &items, const ExportRequest &req,
         XColor *background, const double region[4], int pw, int ph)
 {
     const double limit = VEXA_COORD_LIMIT / 2;
@@ -455,7 +656,7 @@ bool RepaintsAsScreen(PathCanvasRecord *canvasPtr, const ExportRequest &req,
         return false;
     }
     int x = (int) region[0], y = (int) region[1];
-    return AreaHasXItems(canvasPtr, x, y, x + pw, y + ph);
+    return AreaHasXItems(items, x, y, x + pw, y + ph);
 }
 
 void PaintBackground(PathContext ctx, XColor *color, const double region[4])
@@ -570,7 +771,12 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
         return TCL_ERROR;
     }
     double region[4];
-    DefaultRegion(canvasPtr, region);
+    std::vector<PathItem *> items;
+    bool walked = false;
+    unsigned long epoch = VexaTreeEpoch(canvasPtr);
+    if (!(req.given[0] && req.given[1] && req.given[2] && req.given[3])) {
+        walked = DefaultRegion(canvasPtr, region, &items);
+    }
     for (int k = 0; k < 4; k++) {
         if (req.given[k]) {
             region[k] = req.region[k];
@@ -583,19 +789,19 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
         return TCL_ERROR;
     }
 
-    XColor *background = nullptr;
     Tk_Window tkwin = canvasPtr->window;
+    ColorHold background;
     if (req.background == nullptr) {
         if (canvasPtr->background != nullptr) {
-            background = Tk_GetColorByValue(tkwin,
+            background.color = Tk_GetColorByValue(tkwin,
                     Tk_3DBorderColor(canvasPtr->background));
         }
     } else if (Tcl_GetString(req.background)[0] != '\0') {
-        background = Tk_AllocColorFromObj(interp, tkwin, req.background);
-        if (background == nullptr) {
+        XColor *named = Tk_AllocColorFromObj(interp, tkwin, req.background);
+        if (named == nullptr) {
             return TCL_ERROR;
         }
-        background = Tk_GetColorByValue(tkwin, background);
+        background.color = Tk_GetColorByValue(tkwin, named);
         Tk_FreeColorFromObj(tkwin, req.background);
     }
 
@@ -641,121 +847,50 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
     TMatrix base = {unit, 0.0, 0.0, unit, -region[0] * unit, -region[1] * unit};
 
     Tk_PhotoHandle photo = nullptr;
-    Sink sink = {interp, nullptr, nullptr, nullptr};
-    Tcl_Obj *tempName = nullptr;
-    Tcl_Obj *savedTranslation = nullptr;
-    int result = TCL_ERROR;
-    PathContext ctx = nullptr;
-
+    Sink sink(interp);
     if (req.format == VEXA_EXPORT_PHOTO) {
         if (FindOrCreatePhoto(interp, req.photoName, &photo) != TCL_OK) {
-            goto done;
+            return TCL_ERROR;
         }
     } else if (req.channelName != nullptr) {
-        int mode;
-        sink.name = Tcl_GetString(req.channelName);
-        sink.channel = Tcl_GetChannel(interp, sink.name, &mode);
-        if (sink.channel == nullptr) {
-            goto done;
-        }
-        if (!(mode & TCL_WRITABLE)) {
-            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                    "channel \"%s\" wasn't opened for writing", sink.name));
-            goto done;
-        }
-        // The document is bytes: the channel's translation is set aside
-        // for the write and put back after.
-        Tcl_DString ds;
-        Tcl_DStringInit(&ds);
-        if (Tcl_GetChannelOption(interp, sink.channel, "-translation", &ds)
-                != TCL_OK) {
-            Tcl_DStringFree(&ds);
-            goto done;
-        }
-        savedTranslation = Tcl_NewStringObj(Tcl_DStringValue(&ds), -1);
-        Tcl_IncrRefCount(savedTranslation);
-        Tcl_DStringFree(&ds);
-        // Both directions are named for a read-write channel.
-        if (Tcl_SetChannelOption(interp, sink.channel, "-translation",
-                "binary") != TCL_OK) {
-            goto done;
+        if (sink.OpenChannel(req.channelName) != TCL_OK) {
+            return TCL_ERROR;
         }
     } else if (req.fileName != nullptr) {
-        sink.name = Tcl_GetString(req.fileName);
-        sink.channel = OpenTemporary(interp, req.fileName, &tempName);
-        if (sink.channel == nullptr) {
-            goto done;
+        if (sink.OpenFile(req.fileName) != TCL_OK) {
+            return TCL_ERROR;
         }
-        Tcl_SetChannelOption(nullptr, sink.channel, "-translation", "binary");
     } else {
-        sink.bytes = Tcl_NewByteArrayObj(nullptr, 0);
-        Tcl_IncrRefCount(sink.bytes);
+        sink.OpenBytes();
     }
     target.clientData = &sink;
 
-    ctx = VexaExportBegin(interp, &target, &base);
-    if (ctx == nullptr) {
-        goto done;
+    // Scripts (an ::image wrapper, a channel's handlers) may have changed
+    // the tree since the region's pass: then the items are found anew.
+    if (VexaTreeEpoch(canvasPtr) != epoch) {
+        walked = false;
     }
-    {
-        RepaintOutcome outcome = REPAINT_NO_PIXMAP;
-        if (RepaintsAsScreen(canvasPtr, req, background, region,
-                target.pixelWidth, target.pixelHeight)) {
-            outcome = RepaintRegion(canvasPtr, interp, ctx, background,
-                    (int) region[0], (int) region[1], target.pixelWidth,
-                    target.pixelHeight);
-        }
-        if (outcome == REPAINT_NO_PIXMAP) {
-            // Drawn in memory: within a pixel of the screen on curved rims.
-            if (background != nullptr) {
-                PaintBackground(ctx, background, region);
-            }
-            DrawItems(canvasPtr, ctx, region);
-        }
-        int ended = VexaExportEnd(interp, ctx, outcome != REPAINT_FAILED,
-                photo);
-        result = outcome == REPAINT_FAILED ? TCL_ERROR : ended;
-    }
-    if (result == TCL_OK && sink.channel != nullptr
-            && Tcl_Flush(sink.channel) != TCL_OK) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("error writing \"%s\": %s",
-                sink.name, Tcl_PosixError(interp)));
-        result = TCL_ERROR;
-    }
+    ExportItems(canvasPtr, region, walked, items);
 
-done:
-    if (savedTranslation != nullptr) {
-        // Tcl reports "lf crlf" for a read-write channel: a list of two.
-        Tcl_SetChannelOption(nullptr, sink.channel, "-translation",
-                Tcl_GetString(savedTranslation));
-        Tcl_DecrRefCount(savedTranslation);
+    PathContext ctx = VexaExportBegin(interp, &target, &base);
+    if (ctx == nullptr) {
+        return TCL_ERROR;
     }
-    if (tempName != nullptr) {
-        if (Tcl_Close(result == TCL_OK ? interp : nullptr, sink.channel)
-                != TCL_OK) {
-            result = TCL_ERROR;
-        }
-        if (result == TCL_OK && Tcl_FSRenameFile(tempName, req.fileName) != 0) {
-            Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                    "couldn't rename \"%s\" to \"%s\": %s",
-                    Tcl_GetString(tempName), sink.name, Tcl_PosixError(interp)));
-            result = TCL_ERROR;
-        }
-        if (result != TCL_OK) {
-            Tcl_FSDeleteFile(tempName);
-        }
-        Tcl_DecrRefCount(tempName);
+    RepaintOutcome outcome = REPAINT_NO_PIXMAP;
+    if (RepaintsAsScreen(canvasPtr, items, req, background.color, region,
+            target.pixelWidth, target.pixelHeight)) {
+        outcome = RepaintRegion(canvasPtr, interp, items, ctx,
+                background.color, (int) region[0], (int) region[1],
+                target.pixelWidth, target.pixelHeight);
     }
-    if (background != nullptr) {
-        Tk_FreeColor(background);
-    }
-    if (sink.bytes != nullptr) {
-        if (result == TCL_OK) {
-            Tcl_SetObjResult(interp, sink.bytes);
+    if (outcome == REPAINT_NO_PIXMAP) {
+        // Drawn in memory: within a pixel of the screen on curved rims.
+        if (background.color != nullptr) {
+            PaintBackground(ctx, background.color, region);
         }
-        Tcl_DecrRefCount(sink.bytes);
-    } else if (result == TCL_OK) {
-        Tcl_ResetResult(interp);
+        DrawItems(canvasPtr, ctx, items);
     }
-    return result;
+    int ended = VexaExportEnd(interp, ctx, outcome != REPAINT_FAILED, photo);
+    int result = (outcome == REPAINT_FAILED) ? TCL_ERROR : ended;
+    return sink.Finish(result);
 }
