@@ -9,6 +9,7 @@
 #error "vexaInt.h is the canvas core's own; item types include vxItem.h"
 #endif
 
+#include "vxDraw.h"
 #include "vxItem.h"
 #include "vxWordMap.h"
 
@@ -129,6 +130,10 @@ typedef struct PathCanvasRecord {
     PathItem *crossedGroup;
     // The inheritance stamp of this canvas's group caches (vxItem.h).
     uint64_t inheritStamp;
+    // The drawing surface of the pixmap a repaint (or an export's tile) is
+    // painting, which the items' contexts share; null between repaints.
+    struct VexaDrawableSurface *repaintSurface;
+    Drawable repaintDrawable;
 } PathCanvasRecord;
 
 // Interned search words, once per thread.
@@ -336,6 +341,37 @@ int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
 #ifdef __cplusplus
 }
 #endif
+
+// The drawing surface of a pixmap that a repaint paints, made the canvas's
+// repaint surface for the length of a scope (the items' contexts share
+// it) and freed at its end, before the pixmap.
+class RepaintSurface {
+public:
+    RepaintSurface(PathCanvasRecord *canvasPtr, Drawable pixmap, int width,
+            int height)
+        : canvasPtr_(canvasPtr), oldSurface_(canvasPtr->repaintSurface),
+          oldDrawable_(canvasPtr->repaintDrawable)
+    {
+        surface_ = VexaDrawableSurfaceNew(canvasPtr->window, pixmap, width,
+                height);
+        canvasPtr->repaintSurface = surface_;
+        canvasPtr->repaintDrawable = pixmap;
+    }
+    RepaintSurface(const RepaintSurface &) = delete;
+    RepaintSurface &operator=(const RepaintSurface &) = delete;
+    ~RepaintSurface()
+    {
+        canvasPtr_->repaintSurface = oldSurface_;
+        canvasPtr_->repaintDrawable = oldDrawable_;
+        VexaDrawableSurfaceFree(surface_);
+    }
+    VexaDrawableSurface *Get() const { return surface_; }
+private:
+    PathCanvasRecord *canvasPtr_;
+    VexaDrawableSurface *surface_;
+    VexaDrawableSurface *oldSurface_;
+    Drawable oldDrawable_;
+};
 
 // Visits every item in tree order: from the tree-order array while the tree
 // stays as it was, by the links otherwise. Items lie scattered over the

@@ -557,9 +557,8 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
     int pixmapWidth = width + 2 * m, pixmapHeight = height + 2 * m;
     canvasPtr->drawableOriginX = x1 - m;
     canvasPtr->drawableOriginY = y1 - m;
-    VexaDrawableSurface *surfacePtr = VexaDrawableSurfaceNew(tkwin, pixmap,
-            pixmapWidth, pixmapHeight);
-    VexaDrawableSurfaceSmooth(surfacePtr);
+    RepaintSurface surface(canvasPtr, pixmap, pixmapWidth, pixmapHeight);
+    VexaDrawableSurfaceSmooth(surface.Get());
     XFillRectangle(display, pixmap, backgroundGC, 0, 0,
             (unsigned) pixmapWidth, (unsigned) pixmapHeight);
     int x2 = x1 + width, y2 = y1 + height;
@@ -573,7 +572,7 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
         if (layerCtx != nullptr) {
             VexaDrawItemIn(canvasPtr, itemPtr, layerCtx);
         } else if (typePtr->alwaysRedraw & 1) {
-            PathContext ctx = VexaInit(tkwin, pixmap);
+            PathContext ctx = VexaCanvasDrawableContext(canvasPtr, pixmap);
             if (ctx != nullptr) {
                 TMatrix toPixmap = {1.0, 0.0, 0.0, 1.0,
                     (double) -canvasPtr->drawableOriginX,
@@ -588,7 +587,6 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
         }
     }
     layers.CloseAll();
-    VexaDrawableSurfaceFree(surfacePtr);
 }
 
 enum RepaintOutcome { REPAINT_DONE, REPAINT_FAILED, REPAINT_NO_PIXMAP };

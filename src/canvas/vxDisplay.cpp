@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 
@@ -140,6 +141,15 @@ static void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     ScheduleDisplay(canvasPtr);
 }
 
+PathContext VexaCanvasDrawableContext(VexaCanvas canvas, Drawable drawable)
+{
+    if (canvas->repaintSurface != nullptr
+            && canvas->repaintDrawable == drawable) {
+        return VexaDrawableSurfaceContext(canvas->repaintSurface);
+    }
+    return VexaInit(canvas->window, drawable);
+}
+
 void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     DamageItem(canvasPtr, itemPtr, true);
@@ -218,9 +228,9 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     canvasPtr->drawableOriginX = x1 - kPixmapMargin;
     canvasPtr->drawableOriginY = y1 - kPixmapMargin;
     // The repaint owns its pixmap's drawing surface: every item of the pass
-    // draws through it, and it goes before the pixmap does.
-    VexaDrawableSurface *surfacePtr = VexaDrawableSurfaceNew(tkwin, pixmap,
-            pixmapWidth, pixmapHeight);
+    // draws through it, and it goes before the pixmap is copied.
+    std::optional<RepaintSurface> surface;
+    surface.emplace(canvasPtr, pixmap, pixmapWidth, pixmapHeight);
 
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) pixmapWidth,
@@ -275,7 +285,7 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     VexaItemListFree(&hits);
     layers.CloseAll();
 
-    VexaDrawableSurfaceFree(surfacePtr);
+    surface.reset();
 
     // graphics_exposures off: the copy must not queue a NoExpose per repaint.
     XGCValues values;

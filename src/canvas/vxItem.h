@@ -340,6 +340,11 @@ int VexaCanvTranslatePath(VexaCanvas canvas, int numVertex,
 // The translation from canvas to drawable coordinates: where the canvas
 // point (0, 0) lands in the drawable being redrawn.
 TMatrix GetCanvasTMatrix(VexaCanvas canvas);
+// A drawing context on the drawable a display procedure was given (drawn
+// in drawable coordinates; released with VexaFree): through the surface of
+// the canvas's repaint when it is that one's pixmap, else of its own.
+struct VexaContext *VexaCanvasDrawableContext(VexaCanvas canvas,
+        Drawable drawable);
 
 // Tree services for items that place themselves (-parent) and for groups.
 void VexaCanvasItemDetach(PathItem *itemPtr);

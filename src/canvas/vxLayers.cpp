@@ -56,7 +56,7 @@ PathContext VexaLayerStack::Enter(PathItem *itemPtr)
         return nullptr;
     }
     if (ctx_ == nullptr) {
-        ctx_ = VexaInit(tkwin_, drawable_);
+        ctx_ = VexaCanvasDrawableContext(canvas_, drawable_);
         if (ctx_ == nullptr) {
             return nullptr;
         }

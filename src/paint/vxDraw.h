@@ -38,10 +38,8 @@ enum { VX_FONT_SLANT_NORMAL, VX_FONT_SLANT_ITALIC, VX_FONT_SLANT_OBLIQUE };
 
 // Contexts. Each is released with VexaFree, whatever made it.
 //
-// On a Tk drawable (a window or a pixmap); the context follows
-// ::vx::antialias (unless the drawable's surface smooths always). It draws
-// through the drawable's surface (below) while one lives, else through a
-// surface of its own.
+// On a Tk drawable (a window or a pixmap), through a surface of its own;
+// the context follows ::vx::antialias.
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable);
 // The package's own contexts (surfaces, PostScript, drawable surfaces) are
 // not part of what item types are built on.
@@ -81,13 +79,16 @@ void VexaFree(PathContext ctx);
 VEXA_EXPORT_END
 
 // The backend surface of a drawable, owned by the code that made the
-// drawable (the canvas repaint owns the one of its pixmap): every context
-// that VexaInit makes on that drawable while it lives draws through it, so
-// the items of one repaint share it. Free it before the drawable.
+// drawable (the canvas repaint owns the one of its pixmap), which hands
+// out contexts on it (VexaDrawableSurfaceContext), so that the items of
+// one repaint share it. Free it before the drawable, after its contexts.
 typedef struct VexaDrawableSurface VexaDrawableSurface;
 VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin,
         Drawable drawable, int width, int height);
 void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr);
+// A new context drawing through the surface (released with VexaFree); it
+// follows ::vx::antialias unless the surface smooths always.
+PathContext VexaDrawableSurfaceContext(VexaDrawableSurface *surfacePtr);
 // Contexts on the surface smooth whatever ::vx::antialias says, as every
 // export does.
 void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr);

@@ -53,24 +53,13 @@ struct VexaDrawableSurface {
     Drawable drawable;
     cairo_surface_t *surface;
     bool smooth;                // its contexts ignore ::vx::antialias
-    VexaDrawableSurface *nextPtr;
 };
 
 namespace {
 
-// Each thread repaints and exports on its own display connection: the
-// list is the thread's, so that threads drawing at once never meet in it.
-thread_local VexaDrawableSurface *gDrawableSurfaces = nullptr;
-
-VexaDrawableSurface *LiveSurface(Display *display, Drawable drawable)
-{
-    for (VexaDrawableSurface *d = gDrawableSurfaces; d != nullptr; d = d->nextPtr) {
-        if (d->display == display && d->drawable == drawable) {
-            return d;
-        }
-    }
-    return nullptr;
-}
+// How many drawable surfaces of this thread live (for leak tests): each
+// thread repaints on its own display connection.
+thread_local int liveDrawableSurfaces = 0;
 
 inline double Snap(VexaCairoContext *c, double v)
 {
@@ -313,8 +302,7 @@ VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
     d->drawable = drawable;
     d->surface = surface;
     d->smooth = false;
-    d->nextPtr = gDrawableSurfaces;
-    gDrawableSurfaces = d;
+    liveDrawableSurfaces++;
     return d;
 }
 
@@ -323,13 +311,7 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
     if (surfacePtr == nullptr) {
         return;
     }
-    for (VexaDrawableSurface **pp = &gDrawableSurfaces; *pp != nullptr;
-            pp = &(*pp)->nextPtr) {
-        if (*pp == surfacePtr) {
-            *pp = surfacePtr->nextPtr;
-            break;
-        }
-    }
+    liveDrawableSurfaces--;
     cairo_surface_finish(surfacePtr->surface);
     cairo_surface_destroy(surfacePtr->surface);
     vxFree(surfacePtr);
@@ -344,19 +326,16 @@ void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr)
 
 int VexaDrawableSurfaceCount(void)
 {
-    int count = 0;
-    for (VexaDrawableSurface *d = gDrawableSurfaces; d != nullptr; d = d->nextPtr) {
-        count++;
-    }
-    return count;
+    return liveDrawableSurfaces;
+}
+
+PathContext VexaDrawableSurfaceContext(VexaDrawableSurface *surfacePtr)
+{
+    return new VexaCairoContext(surfacePtr->surface, !surfacePtr->smooth);
 }
 
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
 {
-    VexaDrawableSurface *live = LiveSurface(Tk_Display(tkwin), drawable);
-    if (live != nullptr) {
-        return new VexaCairoContext(live->surface, !live->smooth);
-    }
     int width, height;
     if (drawable == Tk_WindowId(tkwin)) {
         width = Tk_Width(tkwin);

@@ -18,25 +18,24 @@ namespace {
 // Cairo's image surfaces end at 32767 pixels a side.
 const int kMaxImageSide = VEXA_SURFACE_MAX_SIDE;
 
+} // namespace
+
+// An open export: it owns the context handed to the caller, which points
+// back at it.
 struct ExportTarget {
-    PathContext ctx;            // the context handed to the caller
+    PathContext ctx;
     cairo_surface_t *surface;
     VexaExportTarget spec;
     bool writeFailed;
-    ExportTarget *next;
 };
 
-// The open targets of this thread (Tk runs an interpreter per thread).
-thread_local ExportTarget *gTargets = nullptr;
+namespace {
 
+// The target that owns the context; null for any other context.
 ExportTarget *TargetOf(PathContext ctx)
 {
-    for (ExportTarget *t = gTargets; t != nullptr; t = t->next) {
-        if (t->ctx == ctx) {
-            return t;
-        }
-    }
-    return nullptr;
+    VexaCairoContext *c = dynamic_cast<VexaCairoContext *>(ctx);
+    return (c != nullptr) ? c->exportTarget : nullptr;
 }
 
 cairo_status_t WriteThrough(void *closure, const unsigned char *data,
@@ -227,16 +226,6 @@ int NativeByteOrder()
     return *(const unsigned char *) &one == 1 ? LSBFirst : MSBFirst;
 }
 
-void Unlink(ExportTarget *t)
-{
-    for (ExportTarget **pp = &gTargets; *pp != nullptr; pp = &(*pp)->next) {
-        if (*pp == t) {
-            *pp = t->next;
-            return;
-        }
-    }
-}
-
 } // namespace
 
 extern "C" {
@@ -271,8 +260,7 @@ PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *spec,
         (spec->format == VEXA_EXPORT_PNG || spec->format == VEXA_EXPORT_PHOTO)
         && base->a == 1.0 && base->d == 1.0 && base->b == 0.0 && base->c == 0.0
         && base->tx == std::floor(base->tx) && base->ty == std::floor(base->ty);
-    t->next = gTargets;
-    gTargets = t;
+    ((VexaCairoContext *) t->ctx)->exportTarget = t;
     return t->ctx;
 }
 
@@ -283,7 +271,7 @@ int VexaExportEnd(Tcl_Interp *interp, PathContext ctx, int commit,
     if (t == nullptr) {
         return TCL_ERROR;
     }
-    Unlink(t);
+    ((VexaCairoContext *) t->ctx)->exportTarget = nullptr;
     cairo_status_t drawStatus = cairo_status(((VexaCairoContext *) t->ctx)->cr);
     if (!commit || drawStatus != CAIRO_STATUS_SUCCESS) {
         // Nothing more may reach the caller's channel.

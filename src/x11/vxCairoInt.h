@@ -82,6 +82,8 @@ struct VexaCairoContext final : VexaContext {
     // is painted through, or null for a clip taken at once.
     std::vector<cairo_path_t *> clips;
     bool screenPixels = false;      // an image of the screen's pixels
+    // The export target that owns the context (vxCairoExport.cpp), or null.
+    struct ExportTarget *exportTarget = nullptr;
     // The groups and masks painted, kept until the context goes: a document
     // surface refers to them until it is finished.
     cairo_pattern_t **kept = nullptr;

@@ -457,7 +457,7 @@ void VexaPathItemSetBbox(PathItemEx *itemExPtr, PathAtom *atomPtr,
 void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
         Drawable drawable, int, int, int, int)
 {
-    PathContext ctx = VexaInit(Vexa_CanvasTkwin(canvas), drawable);
+    PathContext ctx = VexaCanvasDrawableContext(canvas, drawable);
     if (ctx == nullptr) {
         return;
     }
