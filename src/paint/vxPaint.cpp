@@ -36,9 +36,10 @@ void VexaPaintPath(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
     VexaPaintPathKept(ctx, atomPtr, stylePtr, bboxPtr, nullptr);
 }
 
-// A gradient fill shows only inside the path; the stroke goes on top.
-void VexaPaintPathKept(PathContext ctx, PathAtom *atomPtr, PathStyle *stylePtr,
-                       PathRect *bboxPtr, VexaKeptArcs **keptPtr)
+// Paints the path the context holds (made from the atoms), which painting
+// keeps: a gradient fill shows only inside it; the stroke goes on top.
+void VexaPaintPathKept(PathContext ctx, PathAtom *, PathStyle *stylePtr,
+                       PathRect *bboxPtr, VexaKeptArcs **)
 {
     PathColor *fill = stylePtr->fill;
     if (fill != nullptr && fill->gradient != nullptr
