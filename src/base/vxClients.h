@@ -5,6 +5,7 @@
 #define VX_CLIENTS_H
 
 #include "vxAlloc.h"
+#include "vxRegistry.h"
 
 // Registers a user; the newest user is told first. The kind of procedure
 // and its data are the client record's own (a layer above defines them).
@@ -77,12 +78,13 @@ void VexaClientsOrphan(Master *master)
 // The global objects of a thread (gradients, styles) are shared by its
 // interpreters. When one interpreter's command goes, the objects it made
 // go, their users told with deletedFlag; with the thread's last such
-// interpreter, the table goes too.
+// interpreter, every object and the table go too.
 template <class Master, class FreeProc>
-void VexaReleaseOwned(Tcl_HashTable *&table, int &interps, Tcl_Interp *owner,
+void VexaReleaseOwned(VexaRegistry &registry, Tcl_Interp *owner,
                       int deletedFlag, FreeProc freeMaster)
 {
-    bool last = --interps == 0;
+    bool last = VexaRegistryDetach(registry);
+    Tcl_HashTable *table = registry.table;
     if (table == nullptr) {
         return;
     }
@@ -98,9 +100,7 @@ void VexaReleaseOwned(Tcl_HashTable *&table, int &interps, Tcl_Interp *owner,
         }
     }
     if (last) {
-        Tcl_DeleteHashTable(table);
-        vxFree(table);
-        table = nullptr;
+        VexaRegistryDropTable(registry);
     }
 }
 

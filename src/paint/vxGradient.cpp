@@ -10,14 +10,12 @@
 #include "vxOption.h"
 #include "vxClients.h"
 #include "vxDraw.h"
+#include "vxNamed.h"
 
 extern "C" {
-thread_local Tcl_HashTable *gGradientHashPtr = nullptr;
+thread_local VexaRegistry gGradientRegistry;
 }
 
-static thread_local int gGradientNameUid = 0;
-// The interpreters of this thread that have the ::vx::gradient command.
-static thread_local int gGradientInterps = 0;
 static const char kGradientNameBase[] = "vx::gradient";
 
 
@@ -279,22 +277,9 @@ static int PathGradientConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     if (FindGradientMaster(interp, objv[0], table, &master) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (objc <= 2) {
-        if (VexaOptionInfoResult(interp, (char *) master, master->optionTable,
-            (objc == 2) ? objv[1] : nullptr, tkwin) != TCL_OK) {
-            return TCL_ERROR;
-        }
-    } else {
-        Tk_SavedOptions saved;
-        int mask = 0;
-        if (Tk_SetOptions(interp, (char *) master, master->optionTable, objc - 1,
-                          objv + 1, tkwin, &saved, &mask) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        Tk_FreeSavedOptions(&saved);
-    }
-    VexaClientsNotify(master, NOTICE_CONFIGURED);
-    return TCL_OK;
+    // A gradient's options name nothing further.
+    return VexaNamedConfigure(interp, tkwin, master, objc, objv,
+                              [](int) { return TCL_OK; });
 }
 
 static int PathGradientCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
@@ -377,14 +362,9 @@ extern "C" {
 int FindGradientMaster(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
                        PathGradientMaster **masterPtr)
 {
-    const char *name = Tcl_GetString(nameObj);
-    Tcl_HashEntry *hPtr = table ? Tcl_FindHashEntry(table, name) : nullptr;
-    if (hPtr == nullptr) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("gradient \"%s\" doesn't exist", name));
-        return TCL_ERROR;
-    }
-    *masterPtr = (PathGradientMaster *) Tcl_GetHashValue(hPtr);
-    return TCL_OK;
+    *masterPtr = (PathGradientMaster *) VexaNamedFind(
+            interp, table, Tcl_GetString(nameObj), "gradient");
+    return *masterPtr != nullptr ? TCL_OK : TCL_ERROR;
 }
 
 // Registrations still present (users without a change procedure) are
@@ -405,18 +385,13 @@ void PathGradientMasterFree(PathGradientMaster *master)
 // thread's table with the last such interpreter.
 static void GradientCmdDeleted(ClientData clientData)
 {
-    VexaReleaseOwned<PathGradientMaster>(gGradientHashPtr, gGradientInterps,
-                                         (Tcl_Interp *) clientData, NOTICE_DELETED,
-                                         PathGradientMasterFree);
+    VexaReleaseOwned<PathGradientMaster>(gGradientRegistry, (Tcl_Interp *) clientData,
+                                         NOTICE_DELETED, PathGradientMasterFree);
 }
 
 int PathGradientInit(Tcl_Interp *interp)
 {
-    if (gGradientHashPtr == nullptr) {
-        gGradientHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
-        Tcl_InitHashTable(gGradientHashPtr, TCL_STRING_KEYS);
-    }
-    gGradientInterps++;
+    VexaRegistryAttach(gGradientRegistry);
     Tcl_CreateObjCommand(interp, "::vx::gradient", GradientObjCmd,
                          (ClientData) interp, GradientCmdDeleted);
     return TCL_OK;
@@ -425,7 +400,7 @@ int PathGradientInit(Tcl_Interp *interp)
 int GradientObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     return VexaGradientCommand(interp, Tk_MainWindow(interp), 1, objc, objv,
-                               kGradientNameBase, &gGradientNameUid,
+                               kGradientNameBase, &gGradientRegistry.counter,
                                gGradientHashPtr);
 }
 
@@ -464,8 +439,7 @@ int VexaGradientCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int obj
             return TCL_ERROR;
         }
         char name[64];
-        std::snprintf(name, sizeof(name), "%s%d", baseName, *counter);
-        (*counter)++;
+        VexaNextName(baseName, counter, name, sizeof(name));
         return PathGradientCreate(interp, tkwin, n, args, table, name);
     }
     case GRAD_DELETE:
@@ -491,14 +465,7 @@ int VexaGradientCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int obj
             Tcl_WrongNumArgs(interp, nwords + 1, objv, nullptr);
             return TCL_ERROR;
         }
-        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
-        Tcl_HashSearch search;
-        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
-             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
-            Tcl_ListObjAppendElement(
-                interp, listObj, Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
-        }
-        Tcl_SetObjResult(interp, listObj);
+        VexaNamesResult(interp, table);
         return TCL_OK;
     }
     case GRAD_TYPE: {

@@ -8,6 +8,7 @@
 #include "vxPath.h"
 #include "vxStyle.h"
 #include "vxDraw.h"
+#include "vxRegistry.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -76,8 +77,10 @@ struct PathGradientMaster {
 };
 
 // The global gradients of this thread: each thread has its own, since they
-// hold Tk colours of the thread that made them.
-extern thread_local Tcl_HashTable *gGradientHashPtr;
+// hold Tk colours of the thread that made them. gGradientHashPtr is their
+// table (null while no interpreter of the thread has ::vx::gradient).
+extern thread_local VexaRegistry gGradientRegistry;
+#define gGradientHashPtr (gGradientRegistry.table)
 
 int PathGradientInit(Tcl_Interp *interp);
 int GradientObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,

@@ -9,14 +9,12 @@
 #include "vxOption.h"
 #include "vxGradient.h"
 #include "vxClients.h"
+#include "vxNamed.h"
 
 extern "C" {
-thread_local Tcl_HashTable *gStyleHashPtr = nullptr;
+thread_local VexaRegistry gStyleRegistry;
 }
 
-static thread_local int gStyleNameUid = 0;
-// The interpreters of this thread that have the vx::style command.
-static thread_local int gStyleInterps = 0;
 static const char kStyleNameBase[] = "vx::style";
 
 // A named style's options: its record is the PathStyle itself.
@@ -73,7 +71,7 @@ static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
                        Tcl_Obj *const objv[])
 {
     return VexaStyleCommand(interp, Tk_MainWindow(interp), 1, objc, objv,
-                            kStyleNameBase, &gStyleNameUid, gStyleHashPtr,
+                            kStyleNameBase, &gStyleRegistry.counter, gStyleHashPtr,
                             gGradientHashPtr);
 }
 
@@ -89,8 +87,8 @@ Tk_OptionTable VexaStyleOptionTable(Tcl_Interp *interp)
 // table with the last such interpreter.
 static void StyleCmdDeleted(ClientData clientData)
 {
-    VexaReleaseOwned<PathStyle>(gStyleHashPtr, gStyleInterps,
-                                (Tcl_Interp *) clientData, NOTICE_DELETED,
+    VexaReleaseOwned<PathStyle>(gStyleRegistry, (Tcl_Interp *) clientData,
+                                NOTICE_DELETED,
                                 [](PathStyle *style) { PathStyleFree(style, nullptr); });
 }
 
@@ -98,11 +96,7 @@ int PathStyleInit(Tcl_Interp *interp)
 {
     // One table per thread, shared by its interpreters: a style made in one
     // is seen by the others until its own interpreter goes.
-    if (gStyleHashPtr == nullptr) {
-        gStyleHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
-        Tcl_InitHashTable(gStyleHashPtr, TCL_STRING_KEYS);
-    }
-    gStyleInterps++;
+    VexaRegistryAttach(gStyleRegistry);
     Tcl_CreateObjCommand(interp, "vx::style", StyleObjCmd, (ClientData) interp,
                          StyleCmdDeleted);
     return TCL_OK;
@@ -139,8 +133,7 @@ int VexaStyleCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int objc,
         return PathStyleConfigure(interp, tkwin, n, args, styleTable, gradientTable);
     case STYLE_CREATE: {
         char name[64];
-        std::snprintf(name, sizeof(name), "%s%d", baseName, *counter);
-        (*counter)++;
+        VexaNextName(baseName, counter, name, sizeof(name));
         return PathStyleCreate(interp, tkwin, n, args, styleTable, gradientTable,
                                name);
     }
@@ -170,14 +163,9 @@ int VexaStyleCommand(Tcl_Interp *interp, Tk_Window tkwin, int nwords, int objc,
 static int FindPathStyle(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table,
                          PathStyle **stylePtr)
 {
-    const char *name = Tcl_GetString(nameObj);
-    Tcl_HashEntry *hPtr = Tcl_FindHashEntry(table, name);
-    if (hPtr == nullptr) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("style \"%s\" doesn't exist", name));
-        return TCL_ERROR;
-    }
-    *stylePtr = (PathStyle *) Tcl_GetHashValue(hPtr);
-    return TCL_OK;
+    *stylePtr = (PathStyle *) VexaNamedFind(interp, table, Tcl_GetString(nameObj),
+                                            "style");
+    return *stylePtr != nullptr ? TCL_OK : TCL_ERROR;
 }
 
 int PathStyleCget(Tcl_Interp *interp, Tk_Window tkwin, int, Tcl_Obj *const objv[],
@@ -201,24 +189,13 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     if (FindPathStyle(interp, objv[0], styleTable, &style) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (objc <= 2) {
-        if (VexaOptionInfoResult(interp, (char *) style, style->optionTable,
-            (objc == 2) ? objv[1] : nullptr, tkwin) != TCL_OK) {
-            return TCL_ERROR;
-        }
-    } else {
-        Tk_SavedOptions saved;
-        int mask = 0;
-        if (Tk_SetOptions(interp, (char *) style, style->optionTable, objc - 1,
-                          objv + 1, tkwin, &saved, &mask) != TCL_OK) {
-            return TCL_ERROR;
-        }
+    // -fill and -stroke are resolved before anything of the style changes.
+    return VexaNamedConfigure(interp, tkwin, style, objc, objv, [&](int mask) {
         PathColor *fill = nullptr;
         if (style->fillObj != nullptr) {
             fill = VexaGetPathColor(interp, tkwin, style->fillObj, gradientTable,
                                     StyleGradientProc, (ClientData) style);
             if (fill == nullptr) {
-                Tk_RestoreSavedOptions(&saved);
                 return TCL_ERROR;
             }
         }
@@ -229,10 +206,8 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
                                   StyleStrokeGradientProc, (ClientData) style,
                                   &strokeColor, &strokeGradient) != TCL_OK) {
             VexaFreePathColor(fill);
-            Tk_RestoreSavedOptions(&saved);
             return TCL_ERROR;
         }
-        Tk_FreeSavedOptions(&saved);
         VexaFreePathColor(style->fill);
         style->fill = fill;
         if (mask & PATH_STYLE_OPTION_STROKE) {
@@ -240,9 +215,8 @@ int PathStyleConfigure(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         }
         style->mask |= mask;
         Tcl_ResetResult(interp);
-    }
-    VexaClientsNotify(style, NOTICE_CONFIGURED);
-    return TCL_OK;
+        return TCL_OK;
+    });
 }
 
 int PathStyleCreate(Tcl_Interp *interp, Tk_Window tkwin, int objc,
@@ -318,14 +292,7 @@ int PathStyleInUse(Tcl_Interp *interp, Tcl_Obj *nameObj, Tcl_HashTable *table)
 
 void PathStyleNames(Tcl_Interp *interp, Tcl_HashTable *table)
 {
-    Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
-    Tcl_HashSearch search;
-    for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search); hPtr != nullptr;
-         hPtr = Tcl_NextHashEntry(&search)) {
-        Tcl_ListObjAppendElement(interp, listObj,
-                                 Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
-    }
-    Tcl_SetObjResult(interp, listObj);
+    VexaNamesResult(interp, table);
 }
 
 void PathStyleFree(PathStyle *style, Tk_Window tkwin)
@@ -391,16 +358,11 @@ static char *FindGenericRecord(Tcl_Interp *interp, Tcl_Obj *nameObj,
                                Tcl_HashTable *table, Tcl_HashEntry **hPtrPtr)
 {
     const char *name = Tcl_GetString(nameObj);
-    Tcl_HashEntry *hPtr = Tcl_FindHashEntry(table, name);
-    if (hPtr == nullptr) {
-        Tcl_AppendResult(interp, "object \"", name, "\" doesn't exist",
-                         (char *) nullptr);
-        return nullptr;
+    char *recordPtr = (char *) VexaNamedFind(interp, table, name, "object");
+    if (recordPtr != nullptr && hPtrPtr != nullptr) {
+        *hPtrPtr = Tcl_FindHashEntry(table, name);
     }
-    if (hPtrPtr != nullptr) {
-        *hPtrPtr = hPtr;
-    }
-    return (char *) Tcl_GetHashValue(hPtr);
+    return recordPtr;
 }
 
 int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
@@ -458,8 +420,7 @@ int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
     }
     case GEN_CREATE: {
         char name[256];
-        std::snprintf(name, sizeof(name), "%s%d", baseName, *counter);
-        (*counter)++;
+        VexaNextName(baseName, counter, name, sizeof(name));
         char *recordPtr = createProc(interp, name, objc - 2, objv + 2);
         if (recordPtr == nullptr) {
             return TCL_ERROR;
@@ -496,17 +457,9 @@ int VexaGenericCmdDispatcher(Tcl_Interp *interp, Tk_Window tkwin, int objc,
         freeProc(interp, recordPtr);
         return TCL_OK;
     }
-    case GEN_NAMES: {
-        Tcl_Obj *listObj = Tcl_NewListObj(0, nullptr);
-        Tcl_HashSearch search;
-        for (Tcl_HashEntry *hPtr = Tcl_FirstHashEntry(table, &search);
-             hPtr != nullptr; hPtr = Tcl_NextHashEntry(&search)) {
-            Tcl_ListObjAppendElement(
-                interp, listObj, Tcl_NewStringObj((const char *) Tcl_GetHashKey(table, hPtr), -1));
-        }
-        Tcl_SetObjResult(interp, listObj);
+    case GEN_NAMES:
+        VexaNamesResult(interp, table);
         return TCL_OK;
-    }
     }
     return TCL_OK;
 }

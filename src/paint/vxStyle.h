@@ -9,6 +9,7 @@
 #include <tcl.h>
 #include <tk.h>
 #include "vxOption.h"
+#include "vxRegistry.h"
 #include "vxPath.h"
 
 #ifdef __cplusplus
@@ -160,8 +161,10 @@ void PathColorRestoreOption(ClientData clientData, Tk_Window tkwin,
 void PathColorFreeOption(ClientData clientData, Tk_Window tkwin, char *internalPtr);
 
 // Named styles (process-wide and per canvas).
-// The global styles of this thread (each thread has its own).
-extern thread_local Tcl_HashTable *gStyleHashPtr;
+// The global styles of this thread (each thread has its own), and their
+// table (null while no interpreter of the thread has vx::style).
+extern thread_local VexaRegistry gStyleRegistry;
+#define gStyleHashPtr (gStyleRegistry.table)
 // The option table of named styles in an interpreter.
 Tk_OptionTable VexaStyleOptionTable(Tcl_Interp *interp);
 

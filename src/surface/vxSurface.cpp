@@ -15,6 +15,7 @@
 #include "vxDraw.h"
 #include "vxGradient.h"
 #include "vxPath.h"
+#include "vxRegistry.h"
 #include "vxShape.h"
 #include "vxStyle.h"
 
@@ -34,25 +35,12 @@ struct PathSurface {
 
 const char kSurfaceNameBase[] = "vx::surface";
 
-// One table per thread, shared by the thread's interpreters (each surface
-// still goes with the interpreter that has its command): surfaces hold Tk
-// colours and drawing state of the thread that made them.
-thread_local Tcl_HashTable *surfaceHashPtr = nullptr;
-thread_local int uid = 0;
-// The interpreters of this thread that have the ::vx::surface command.
-thread_local int surfaceInterps = 0;
-
-// The table goes once no interpreter has the command and no surface is
-// left (an interpreter's commands go in no fixed order).
-void MaybeFreeSurfaceTable()
-{
-    if (surfaceInterps == 0 && surfaceHashPtr != nullptr
-        && surfaceHashPtr->numEntries == 0) {
-        Tcl_DeleteHashTable(surfaceHashPtr);
-        vxFree(surfaceHashPtr);
-        surfaceHashPtr = nullptr;
-    }
-}
+// One registry per thread, shared by the thread's interpreters (each
+// surface still goes with the interpreter that has its command): surfaces
+// hold Tk colours and drawing state of the thread that made them. Its table
+// goes once no interpreter has the command and no surface is left (an
+// interpreter's commands go in no fixed order).
+thread_local VexaRegistry surfaces;
 
 const char *staticSurfaceCmds[] = {"names", "new", nullptr};
 enum { STATIC_SURFACE_NAMES, STATIC_SURFACE_NEW };
@@ -316,13 +304,13 @@ void SurfaceDeletedProc(ClientData clientData)
     VexaFree(surface->ctx);
     vxFree(surface->name);
     vxFree(surface);
-    MaybeFreeSurfaceTable();
+    VexaRegistryDropIfUnused(surfaces);
 }
 
 void StaticSurfaceCmdDeleted(ClientData)
 {
-    surfaceInterps--;
-    MaybeFreeSurfaceTable();
+    VexaRegistryDetach(surfaces);
+    VexaRegistryDropIfUnused(surfaces);
 }
 
 // "::vx::surface": names, new.
@@ -343,14 +331,7 @@ int StaticSurfaceObjCmd(ClientData, Tcl_Interp *interp, int objc,
             Tcl_WrongNumArgs(interp, 2, objv, nullptr);
             return TCL_ERROR;
         }
-        Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-        Tcl_HashSearch search;
-        for (Tcl_HashEntry *e = Tcl_FirstHashEntry(surfaceHashPtr, &search);
-             e != nullptr; e = Tcl_NextHashEntry(&search)) {
-            Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(
-                    (const char *) Tcl_GetHashKey(surfaceHashPtr, e), -1));
-        }
-        Tcl_SetObjResult(interp, list);
+        VexaNamesResult(interp, surfaces.table);
         return TCL_OK;
     }
     if (objc != 4) {
@@ -378,8 +359,7 @@ int StaticSurfaceObjCmd(ClientData, Tcl_Interp *interp, int objc,
         return TCL_ERROR;
     }
     char name[sizeof(kSurfaceNameBase) + 24];
-    snprintf(name, sizeof(name), "%s%d", kSurfaceNameBase, uid);
-    uid++;
+    VexaNextName(kSurfaceNameBase, &surfaces.counter, name, sizeof(name));
     PathSurface *surface = (PathSurface *) vxAlloc(sizeof(PathSurface));
     surface->ctx = ctx;
     surface->name = (char *) vxAlloc(strlen(name) + 1);
@@ -390,7 +370,7 @@ int StaticSurfaceObjCmd(ClientData, Tcl_Interp *interp, int objc,
     surface->token = Tcl_CreateObjCommand(interp, name, SurfaceObjCmd,
                                           (ClientData) surface, SurfaceDeletedProc);
     int isNew;
-    Tcl_HashEntry *e = Tcl_CreateHashEntry(surfaceHashPtr, name, &isNew);
+    Tcl_HashEntry *e = Tcl_CreateHashEntry(surfaces.table, name, &isNew);
     Tcl_SetHashValue(e, surface);
     surface->entry = e;
     Tcl_SetObjResult(interp, Tcl_NewStringObj(name, -1));
@@ -403,11 +383,7 @@ extern "C" {
 
 int SurfaceInit(Tcl_Interp *interp)
 {
-    if (surfaceHashPtr == nullptr) {
-        surfaceHashPtr = (Tcl_HashTable *) vxAlloc(sizeof(Tcl_HashTable));
-        Tcl_InitHashTable(surfaceHashPtr, TCL_STRING_KEYS);
-    }
-    surfaceInterps++;
+    VexaRegistryAttach(surfaces);
     Tcl_CreateObjCommand(interp, "::vx::surface", StaticSurfaceObjCmd, nullptr,
                          StaticSurfaceCmdDeleted);
     return TCL_OK;
