@@ -395,7 +395,7 @@ static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     double d;
     if (Rotates(style.matrix)) {
         EllipseAtom atom = EllipseAtomOf(ellPtr);
@@ -417,7 +417,6 @@ static double EllipseToPoint(VexaCanvas canvas, PathItem *itemPtr,
             }
         }
     }
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
@@ -427,13 +426,12 @@ static int EllipseAreaOf(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     int result;
     if (Rotates(style.matrix)) {
         EllipseAtom atom = EllipseAtomOf(ellPtr);
         result = GenericPathToArea(canvas, itemPtr, &style, &atom.atom,
                 ELLIPSE_SEGMENTS, nullptr, areaPtr);
-        VexaCanvasFreeInheritedStyle(&style);
         return result;
     }
     double h = VexaStyleHitWidth(&style) / 2.0;
@@ -465,7 +463,6 @@ static int EllipseAreaOf(VexaCanvas canvas, PathItem *itemPtr,
             }
         }
     }
-    VexaCanvasFreeInheritedStyle(&style);
     return result;
 }
 

@@ -109,9 +109,11 @@ const VexaGroupStyle *GroupStyle(PathItem *groupPtr)
 
 } // namespace
 
-extern "C" {
+namespace {
 
-PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
+// The merge of the chain into *stylePtr, its matrix (null) aside; the
+// product of the matrices in *mPtr. True when a level gave a matrix.
+bool InheritStyle(PathItem *itemPtr, int flags, PathStyle *stylePtr, TMatrix *mPtr)
 {
     PathItemEx *itemExPtr = (PathItemEx *) itemPtr;
     TMatrix m = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
@@ -140,7 +142,29 @@ PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
         TakeMatrix(&style, &m, &haveMatrix);
     }
     style.matrix = nullptr;
-    if (haveMatrix) {
+    *stylePtr = style;
+    *mPtr = m;
+    return haveMatrix != 0;
+}
+
+} // namespace
+
+VexaInheritedStyle::VexaInheritedStyle(PathItem *itemPtr, int flags)
+{
+    if (InheritStyle(itemPtr, flags, this, &product_)) {
+        matrix = &product_;
+    }
+}
+
+extern "C" {
+
+// The same for callers in C: the matrix on the heap, released by
+// VexaCanvasFreeInheritedStyle.
+PathStyle VexaCanvasInheritStyle(PathItem *itemPtr, int flags)
+{
+    PathStyle style;
+    TMatrix m;
+    if (InheritStyle(itemPtr, flags, &style, &m)) {
         style.matrix = (TMatrix *) vxAlloc(sizeof(TMatrix));
         *style.matrix = m;
     }

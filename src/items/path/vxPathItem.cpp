@@ -474,9 +474,8 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
 void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
         PathAtom *atomPtr, PathRect *barePtr, VexaKeptArcs **arcsPtr)
 {
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    VexaInheritedStyle style(&itemExPtr->header, 0);
     VexaDrawPathKept(ctx, atomPtr, &style, nullptr, barePtr, arcsPtr);
-    VexaCanvasFreeInheritedStyle(&style);
 }
 
 int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
@@ -512,10 +511,9 @@ double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
         int maxNumSegments, VexaFlatPath **flatPtr, double *pointPtr,
         int styleFlags)
 {
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
+    VexaInheritedStyle style(&itemExPtr->header, styleFlags);
     double d = GenericPathToPoint(itemExPtr->canvas, &itemExPtr->header,
             &style, atomPtr, maxNumSegments, flatPtr, pointPtr);
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipPoint(&itemExPtr->header, d, pointPtr);
 }
 
@@ -523,10 +521,9 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
         int maxNumSegments, VexaFlatPath **flatPtr, double *areaPtr,
         int styleFlags)
 {
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, styleFlags);
+    VexaInheritedStyle style(&itemExPtr->header, styleFlags);
     int r = GenericPathToArea(itemExPtr->canvas, &itemExPtr->header, &style,
             atomPtr, maxNumSegments, flatPtr, areaPtr);
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipArea(&itemExPtr->header, r, areaPtr);
 }
 

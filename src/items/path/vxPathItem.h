@@ -345,6 +345,19 @@ VEXA_EXPORT_END
 
 #ifdef __cplusplus
 }
+
+// An item's style as its chain gives it (VexaCanvasInheritStyle's merge),
+// holding the product of the inherited matrices itself: matrix points into
+// the object, or is null. It borrows everything else from the chain, so it
+// lives no longer than the call that made it, and is never copied (the
+// copy's matrix would point into the original).
+struct VexaInheritedStyle : PathStyle {
+    VexaInheritedStyle(PathItem *itemPtr, int flags);
+    VexaInheritedStyle(const VexaInheritedStyle &) = delete;
+    VexaInheritedStyle &operator=(const VexaInheritedStyle &) = delete;
+private:
+    TMatrix product_;
+};
 #endif
 
 #endif

@@ -313,7 +313,7 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         double *pointPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     double d;
     PathRect r;
     if (PlainRect(prectPtr, style.matrix, &r)) {
@@ -325,7 +325,6 @@ static double PrectToPoint(VexaCanvas canvas, PathItem *itemPtr,
         d = GenericPathToPoint(canvas, itemPtr, &style, outline.atoms,
                 prectPtr->maxNumSegments, outline.flat, pointPtr);
     }
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
@@ -333,7 +332,7 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         double *areaPtr)
 {
     PrectItem *prectPtr = (PrectItem *) itemPtr;
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     int r;
     PathRect rect;
     if (PlainRect(prectPtr, style.matrix, &rect)) {
@@ -345,7 +344,6 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
         r = GenericPathToArea(canvas, itemPtr, &style, outline.atoms,
                 prectPtr->maxNumSegments, outline.flat, areaPtr);
     }
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipArea(itemPtr, r, areaPtr);
 }
 

@@ -166,7 +166,7 @@ static void ComputePtextBbox(PtextItem *ptextPtr)
         VexaPathItemEmptyBbox(itemExPtr);
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    VexaInheritedStyle style(&itemExPtr->header, 0);
     ApplyOwnDefaults(ptextPtr, &style);
     PathRect ink;
     double start = AnchoredStart(ptextPtr, &ink);
@@ -185,7 +185,6 @@ static void ComputePtextBbox(PtextItem *ptextPtr)
     }
     ptextPtr->totalBbox = r;
     SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix, &r);
-    VexaCanvasFreeInheritedStyle(&style);
     VexaCompositeClipBox(&itemExPtr->header);
 }
 
@@ -199,10 +198,9 @@ static void FollowTotalBbox(PtextItem *ptextPtr)
         VexaPathItemEmptyBbox(itemExPtr);
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(&itemExPtr->header, 0);
+    VexaInheritedStyle style(&itemExPtr->header, 0);
     SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix,
             &ptextPtr->totalBbox);
-    VexaCanvasFreeInheritedStyle(&style);
     VexaCompositeClipBox(&itemExPtr->header);
 }
 
@@ -346,10 +344,9 @@ static void DrawPtext(VexaCanvas, PathItem *itemPtr, PathContext ctx)
     if (!HasText(ptextPtr)) {
         return;
     }
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     ApplyOwnDefaults(ptextPtr, &style);
     DrawPtextShape(itemPtr, ctx, &style);
-    VexaCanvasFreeInheritedStyle(&style);
 }
 
 // Recomputes the box whatever changed.
@@ -366,11 +363,10 @@ static double PtextToPoint(VexaCanvas, PathItem *itemPtr,
     if (!HasText(ptextPtr)) {
         return 1.0e36;
     }
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, STYLE_MERGE_NO_STROKE);
+    VexaInheritedStyle style(itemPtr, STYLE_MERGE_NO_STROKE);
     PathRect *r = &ptextPtr->totalBbox;
     double d = PathRectToPointWithMatrix(r->x1, r->y1, r->x2, r->y2,
             style.matrix, pointPtr);
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipPoint(itemPtr, d, pointPtr);
 }
 
@@ -381,11 +377,10 @@ static int PtextToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     if (!HasText(ptextPtr)) {
         return -1;
     }
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, STYLE_MERGE_NO_STROKE);
+    VexaInheritedStyle style(itemPtr, STYLE_MERGE_NO_STROKE);
     PathRect *r = &ptextPtr->totalBbox;
     int result = PathRectToAreaWithMatrix(r->x1, r->y1, r->x2, r->y2,
             style.matrix, areaPtr);
-    VexaCanvasFreeInheritedStyle(&style);
     return VexaCompositeClipArea(itemPtr, result, areaPtr);
 }
 

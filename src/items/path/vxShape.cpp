@@ -116,9 +116,8 @@ void VexaShapeDraw(const VexaShapeType *shapePtr, PathItem *recordPtr,
 void VexaShapeDrawItem(const VexaShapeType *shapePtr, PathItem *itemPtr,
         PathContext ctx)
 {
-    PathStyle style = VexaCanvasInheritStyle(itemPtr, 0);
+    VexaInheritedStyle style(itemPtr, 0);
     VexaShapeDraw(shapePtr, itemPtr, ctx, &style);
-    VexaCanvasFreeInheritedStyle(&style);
 }
 
 } // extern "C"
