@@ -471,13 +471,6 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr, Display *,
     VexaFree(ctx);
 }
 
-void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
-        PathAtom *atomPtr, PathRect *barePtr, VexaKeptArcs **arcsPtr)
-{
-    VexaInheritedStyle style(&itemExPtr->header, 0);
-    VexaDrawPathKept(ctx, atomPtr, &style, nullptr, barePtr, arcsPtr);
-}
-
 int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int prepass)
 {

@@ -264,12 +264,6 @@ void VexaPathItemDisplay(VexaCanvas canvas, PathItem *itemPtr,
         Display *display, Drawable drawable, int x, int y, int width,
         int height);
 
-// The usual drawing: inherited style and matrix, the path built and painted
-// with the bare rectangle as the gradients' reference box; the arcs'
-// segments kept in *arcsPtr when it is given (VexaMakePathKept).
-void VexaPathItemPaint(PathItemEx *itemExPtr, PathContext ctx,
-        PathAtom *atomPtr, PathRect *barePtr, VexaKeptArcs **arcsPtr);
-
 // PostScript slot of the path item types: nothing in the prepass,
 // otherwise the type's draw procedure through the PostScript text context.
 int VexaPathItemPostscript(Tcl_Interp *interp, VexaCanvas canvas,
