@@ -2,6 +2,7 @@
 // a pie slice, a chord or an open arc, with an optional fill and an
 // outline, drawn with Xlib calls.
 #include "vxOutline.h"
+#include "vxOvalBox.h"
 #include "vxSmooth.h"
 #include "vxPostscript.h"
 
@@ -28,6 +29,7 @@ typedef struct ArcItem {
     int style;
     double center1[2];       // the oval's points at start and start + extent
     double center2[2];
+    double vertex[2];        // the oval's centre, a pie slice's corner
     VexaGCKey outlineKey;    // values of outline.gc
 } ArcItem;
 
@@ -76,63 +78,29 @@ static const Tk_ObjCustomOption styleCO = {
 };
 
 #define ARC_OFF(field) offsetof(ArcItem, field)
-#define ARC_OUT(field) (offsetof(ArcItem, outline) + offsetof(ItemOutline, field))
-#define ARC_FILL(field) (offsetof(ArcItem, fill) + offsetof(ItemFill, field))
+#define ARC_OUTLINE offsetof(ArcItem, outline)
+#define ARC_FILL offsetof(ArcItem, fill)
 
 static const Tk_OptionSpec optionSpecs[] = {
-    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(activeColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(activeStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1,
-        (int) ARC_OUT(activeWidth), 0, &vexaPixelCO, 0},
-    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(dash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1,
-        (int) ARC_OUT(offset), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0},
-    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(disabledColor), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(disabledStipple), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1,
-        (int) ARC_OUT(disabledWidth), 0, &vexaPixelCO, 0},
+    VEXA_VARIANT_OPTIONS(ARC_OUTLINE, ARC_FILL),
     {TK_OPTION_DOUBLE, "-extent", nullptr, nullptr, "90", -1,
         (int) ARC_OFF(extent), TK_OPTION_NULL_OK, nullptr, 0},
     // No fill by default, as in Tk: a ported arc is an outline.
     {TK_OPTION_COLOR, "-fill", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(color), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1,
-        (int) ARC_FILL(tsoffset), 0, &vexaOffsetCO, 0},
-    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, "black", -1,
-        (int) ARC_OUT(color), TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1,
-        (int) ARC_OUT(tsoffset), 0, &vexaOffsetCO, 0},
-    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_OUT(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+        VEXA_FILL_AT(ARC_FILL, color), TK_OPTION_NULL_OK, nullptr, 0},
+    VEXA_OFFSET_OUTLINE_OPTIONS(ARC_OUTLINE, ARC_FILL, "black"),
     {TK_OPTION_DOUBLE, "-start", nullptr, nullptr, "0", -1,
         (int) ARC_OFF(start), TK_OPTION_NULL_OK, nullptr, 0},
     VEXA_CLASSIC_STATE_OPTION,
     {TK_OPTION_BITMAP, "-stipple", nullptr, nullptr, nullptr, -1,
-        (int) ARC_FILL(stipple), TK_OPTION_NULL_OK, nullptr, 0},
+        VEXA_FILL_AT(ARC_FILL, stipple), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CUSTOM, "-style", nullptr, nullptr, "", -1,
         (int) ARC_OFF(style), 0, &styleCO, 0},
     {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, nullptr, -1,
         (int) offsetof(PathItem, pathTagsPtr), TK_OPTION_NULL_OK, &vexaTagsCO,
         PATH_CORE_OPTION_TAGS},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
-        (int) ARC_OUT(width), 0, &vexaPixelCO, 0},
+        VEXA_OUT_AT(ARC_OUTLINE, width), 0, &vexaPixelCO, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, 0, -1, 0, nullptr, 0}
 };
 
@@ -208,6 +176,7 @@ static int CreateArc(Tcl_Interp *interp, VexaCanvas canvas,
     arcPtr->style = PIESLICE_STYLE;
     arcPtr->center1[0] = arcPtr->center1[1] = 0.0;
     arcPtr->center2[0] = arcPtr->center2[1] = 0.0;
+    arcPtr->vertex[0] = arcPtr->vertex[1] = 0.0;
     memset(&arcPtr->outlineKey, 0, sizeof(VexaGCKey));
 
     return VexaCreateClassicItem(interp, canvas, itemPtr,
@@ -380,7 +349,9 @@ static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr)
     double sin1 = sin(angle), cos1 = cos(angle);
     angle -= arcPtr->extent * M_PI / 180.0;
     double sin2 = sin(angle), cos2 = cos(angle);
-    double vertex[2] = {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0};
+    double *vertex = arcPtr->vertex;
+    vertex[0] = (b[0] + b[2]) / 2.0;
+    vertex[1] = (b[1] + b[3]) / 2.0;
     arcPtr->center1[0] = vertex[0] + cos1 * boxWidth / 2.0;
     arcPtr->center1[1] = vertex[1] + sin1 * boxHeight / 2.0;
     arcPtr->center2[0] = vertex[0] + cos2 * boxWidth / 2.0;
@@ -457,14 +428,7 @@ static void ComputeArcBbox(VexaCanvas canvas, ArcItem *arcPtr)
     }
     int m = 1;
     if (arcPtr->outline.gc != None) {
-        const ItemOutline *o = &arcPtr->outline;
-        double lw = o->width < 1.0 ? 1.0 : o->width;
-        if (VexaCanvasCurrentItem(canvas) == h) {
-            if (o->activeWidth > lw) lw = o->activeWidth;
-        } else if (VexaItemEffectiveState(canvas, h) == TK_STATE_DISABLED
-                && o->disabledWidth > 0.0) {
-            lw = o->disabledWidth;
-        }
+        double lw = VexaOutlineGCWidth(canvas, h, &arcPtr->outline);
         m = VexaBoxTrunc(1 + (lw + 1.0) / 2.0);
     }
     h->x1 -= m;
@@ -480,32 +444,11 @@ static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr, Display *display,
 {
     ArcItem *arcPtr = (ArcItem *) itemPtr;
     const ItemOutline *o = &arcPtr->outline;
-    double lineWidth = o->width < 1.0 ? 1.0 : o->width;
-    const Tk_Dash *dash = o->dash;
-    if (VexaCanvasCurrentItem(canvas) == itemPtr) {
-        if (o->activeWidth > lineWidth) lineWidth = o->activeWidth;
-        if (o->activeDash != nullptr && o->activeDash->number != 0) {
-            dash = o->activeDash;
-        }
-    } else if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_DISABLED) {
-        if (o->disabledWidth > 0.0) lineWidth = o->disabledWidth;
-        if (o->disabledDash != nullptr && o->disabledDash->number != 0) {
-            dash = o->disabledDash;
-        }
-    }
-    int dashCount = dash != nullptr ? dash->number : 0;
-
-    short sx1, sy1, sx2, sy2;
-    Vexa_CanvasDrawableCoords(canvas, arcPtr->bbox[0], arcPtr->bbox[1], &sx1,
-            &sy1);
-    Vexa_CanvasDrawableCoords(canvas, arcPtr->bbox[2], arcPtr->bbox[3], &sx2,
-            &sy2);
-    int x1 = sx1, y1 = sy1, x2 = sx2, y2 = sy2;
-    if (x2 <= x1) x2 = x1 + 1;
-    if (y2 <= y1) y2 = y1 + 1;
+    VexaPixelBox box = VexaDrawablePixelBox(canvas, arcPtr->bbox);
+    int x1 = (int) box.x, y1 = (int) box.y;
+    unsigned w = (unsigned) box.w, hgt = (unsigned) box.h;
     int start = (int) ((64 * arcPtr->start) + 0.5);
     int extent = (int) ((64 * arcPtr->extent) + 0.5);
-    unsigned w = (unsigned) (x2 - x1), hgt = (unsigned) (y2 - y1);
 
     if (arcPtr->fill.gc != None && extent != 0) {
         int stippled = VexaChangeFillGC(canvas, itemPtr, &arcPtr->fill);
@@ -524,7 +467,8 @@ static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr, Display *display,
     }
     // Thin or dashed closing lines are drawn as lines: polygons of them
     // would show nothing, or no dashes.
-    if (lineWidth < 1.5 || dashCount != 0) {
+    if (VexaOutlineGCWidth(canvas, itemPtr, o) < 1.5
+            || VexaOutlineDashed(canvas, itemPtr, o)) {
         short ax, ay, bx, by;
         Vexa_CanvasDrawableCoords(canvas, arcPtr->center1[0],
                 arcPtr->center1[1], &ax, &ay);
@@ -534,9 +478,8 @@ static void DisplayArc(VexaCanvas canvas, PathItem *itemPtr, Display *display,
             XDrawLine(display, drawable, o->gc, ax, ay, bx, by);
         } else if (arcPtr->style == PIESLICE_STYLE) {
             short cx, cy;
-            Vexa_CanvasDrawableCoords(canvas,
-                    (arcPtr->bbox[0] + arcPtr->bbox[2]) / 2.0,
-                    (arcPtr->bbox[1] + arcPtr->bbox[3]) / 2.0, &cx, &cy);
+            Vexa_CanvasDrawableCoords(canvas, arcPtr->vertex[0],
+                    arcPtr->vertex[1], &cx, &cy);
             XDrawLine(display, drawable, o->gc, cx, cy, ax, ay);
             XDrawLine(display, drawable, o->gc, cx, cy, bx, by);
         }
@@ -559,7 +502,7 @@ static double ArcToPoint(VexaCanvas canvas, PathItem *itemPtr,
     ArcItem *arcPtr = (ArcItem *) itemPtr;
     double width = VexaOutlineWidth(canvas, itemPtr, &arcPtr->outline);
     const double *b = arcPtr->bbox;
-    double vertex[2] = {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0};
+    double *vertex = arcPtr->vertex;
     double t1 = b[3] - b[1];
     if (t1 != 0.0) t1 = (pointPtr[1] - vertex[1]) / t1;
     double t2 = b[2] - b[0];
@@ -789,8 +732,6 @@ static int ArcToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int)
 {
     ArcItem *arcPtr = (ArcItem *) itemPtr;
-    const double *b = arcPtr->bbox;
-    double y1 = Vexa_CanvasPsY(canvas, b[1]), y2 = Vexa_CanvasPsY(canvas, b[3]);
     double a1 = arcPtr->start, a2 = arcPtr->start + arcPtr->extent;
     if (a2 < a1) {
         a1 = a2;
@@ -805,13 +746,11 @@ static int ArcToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
     Pixmap fillStipple;
     VexaChooseFill(canvas, itemPtr, &arcPtr->fill, &fillColor, &fillStipple);
     char frame[300];
-    snprintf(frame, sizeof(frame), "matrix currentmatrix\n%.15g %.15g "
-            "translate %.15g %.15g scale\n", (b[0] + b[2]) / 2, (y1 + y2) / 2,
-            (b[2] - b[0]) / 2, (y1 - y2) / 2);
+    VexaPsOvalFrame(canvas, arcPtr->bbox, frame, sizeof(frame));
 
     if (arcPtr->fill.gc != None && fillColor != nullptr) {
         VexaPsAppend(interp, frame, -1);
-        VexaPsPrintf(interp, "%s0 0 1 %.15g %.15g arc closepath\nsetmatrix\n",
+        VexaPsPrintf(interp, "\n%s0 0 1 %.15g %.15g arc closepath\nsetmatrix\n",
                 arcPtr->style == CHORD_STYLE ? "" : "0 0 moveto ", a1, a2);
         if (Vexa_CanvasPsColor(interp, canvas, fillColor) != TCL_OK) {
             return TCL_ERROR;
@@ -832,7 +771,7 @@ static int ArcToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         return TCL_OK;
     }
     VexaPsAppend(interp, frame, -1);
-    VexaPsPrintf(interp, "0 0 1 %.15g %.15g arc\nsetmatrix\n0 setlinecap\n",
+    VexaPsPrintf(interp, "\n0 0 1 %.15g %.15g arc\nsetmatrix\n0 setlinecap\n",
             a1, a2);
     if (Vexa_CanvasPsOutline(canvas, itemPtr, &arcPtr->outline) != TCL_OK) {
         return TCL_ERROR;
@@ -912,11 +851,8 @@ static void DrawArc(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 {
     VexaPixelExact(ctx);
     ArcItem *arcPtr = (ArcItem *) itemPtr;
-    double x1 = std::round(arcPtr->bbox[0]), y1 = std::round(arcPtr->bbox[1]);
-    double x2 = std::round(arcPtr->bbox[2]), y2 = std::round(arcPtr->bbox[3]);
-    if (x2 <= x1) x2 = x1 + 1;
-    if (y2 <= y1) y2 = y1 + 1;
-    double rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    VexaPixelBox box = VexaCanvasPixelBox(arcPtr->bbox);
+    double x1 = box.x, y1 = box.y, rx = box.w / 2, ry = box.h / 2;
     double start = arcPtr->start, extent = arcPtr->extent;
     if (extent == 0.0) {
         return;

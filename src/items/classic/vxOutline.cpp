@@ -433,6 +433,18 @@ static double PsWidth(const ItemOutline *outline, Variant v)
     return width;
 }
 
+double VexaOutlineGCWidth(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline)
+{
+    return ConfigWidth(outline, ChooseVariant(canvas, item));
+}
+
+int VexaOutlineDashed(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline)
+{
+    return DashSet(ChooseValues(outline, ChooseVariant(canvas, item)).dash);
+}
+
 void VexaOutlinePsChoice(VexaCanvas canvas, PathItem *item,
         ItemOutline *outline, double *widthPtr, XColor **colorPtr,
         Pixmap *stipplePtr)
@@ -568,17 +580,11 @@ int DashConvert(char *lengths, const char *pattern, int n, double width)
 
 extern "C" {
 
+// Boxes and hit tests measure with PostScript's rule.
 double VexaOutlineWidth(VexaCanvas canvas, PathItem *item,
         const ItemOutline *outline)
 {
-    double w = outline->width;
-    if (VexaCanvasCurrentItem(canvas) == item) {
-        if (outline->activeWidth > w) w = outline->activeWidth;
-    } else if (VexaItemEffectiveState(canvas, item) == TK_STATE_DISABLED
-            && outline->disabledWidth > 0.0) {
-        w = outline->disabledWidth;
-    }
-    return w;
+    return PsWidth(outline, ChooseVariant(canvas, item));
 }
 
 void VexaChooseFill(VexaCanvas canvas, PathItem *item,

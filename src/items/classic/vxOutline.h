@@ -201,6 +201,14 @@ extern const Tk_ObjCustomOption vexaCapStyleCO;
 // width in the disabled state when set.
 double VexaOutlineWidth(VexaCanvas canvas, PathItem *item,
         const ItemOutline *outline);
+// The width the outline's GC draws with in the current variant: at least 1,
+// the active width on the current item when larger, the disabled width in
+// the disabled state when set.
+double VexaOutlineGCWidth(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline);
+// Whether the outline of the current variant is dashed.
+int VexaOutlineDashed(VexaCanvas canvas, PathItem *item,
+        const ItemOutline *outline);
 
 // The fill of the classic polygon and arc items, in its three variants,
 // with the GC made from the current one.
