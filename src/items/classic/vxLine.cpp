@@ -33,6 +33,11 @@ typedef struct LineItem {
     double *lastArrow;
     const Tk_SmoothMethod *smoothMethod;   // null: straight segments
     int splineSteps;
+    // The smoothed line that every renderer and hit test draws or measures,
+    // made (vxAlloc) on the first use after a change; null until then, and
+    // for a straight line, whose points serve.
+    double *curve;
+    int curveCount;
     VexaGCKey outlineKey;    // values of outline.gc
     VexaGCKey arrowKey;      // values of arrowGC
     double pointSpace[8];    // points holds up to 4 points here
@@ -173,6 +178,7 @@ static void LineInsert(VexaCanvas canvas, PathItem *itemPtr,
 static void LineDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputeLineBbox(VexaCanvas canvas, LineItem *linePtr);
+static void DropCurve(LineItem *linePtr);
 static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr);
 static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx);
 
@@ -305,6 +311,8 @@ static int CreateLine(Tcl_Interp *interp, VexaCanvas canvas,
     linePtr->firstArrow = linePtr->lastArrow = nullptr;
     linePtr->smoothMethod = nullptr;
     linePtr->splineSteps = 12;
+    linePtr->curve = nullptr;
+    linePtr->curveCount = 0;
     memset(&linePtr->outlineKey, 0, sizeof(VexaGCKey));
     memset(&linePtr->arrowKey, 0, sizeof(VexaGCKey));
 
@@ -441,6 +449,7 @@ static void DeleteLine(VexaCanvas canvas, PathItem *itemPtr,
     VexaReleaseGC(display, &linePtr->outline.gc);
     VexaReleaseGC(display, &linePtr->arrowGC);
     VexaFreePoints(&linePtr->points, linePtr->pointSpace);
+    DropCurve(linePtr);
     linePtr->firstArrow = linePtr->lastArrow = nullptr;
     if (itemPtr->optionTable != nullptr) {
         static const VexaOptionSlots slots(optionSpecs);
@@ -524,44 +533,67 @@ static void ConfigureArrows(VexaCanvas canvas, LineItem *linePtr)
     }
 }
 
-// The drawable points of the line: smoothed, or clipped to what X can
-// take. The buffer has room for 3 x count points; a heap buffer is the
+// The line as doubles: its smoothed curve (made once after each change),
+// else the points themselves; a curve too long to make leaves it straight.
+static const double *LinePoints(VexaCanvas canvas, LineItem *linePtr,
+        int *countPtr)
+{
+    int n = linePtr->pointCount;
+    const Tk_SmoothMethod *method = linePtr->smoothMethod;
+    *countPtr = n;
+    if (method == nullptr || n <= 2) {
+        return linePtr->points;
+    }
+    if (linePtr->curve == nullptr) {
+        size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
+                linePtr->splineSteps);
+        if (room == 0) {
+            return linePtr->points;
+        }
+        linePtr->curve = (double *) vxAlloc(2 * room * sizeof(double));
+        linePtr->curveCount = method->coordProc((Tk_Canvas) canvas,
+                linePtr->points, n, linePtr->splineSteps, nullptr,
+                linePtr->curve);
+    }
+    *countPtr = linePtr->curveCount;
+    return linePtr->curve;
+}
+
+// Forgets the smoothed curve: the points or the smoothing changed.
+static void DropCurve(LineItem *linePtr)
+{
+    vxFree(linePtr->curve);
+    linePtr->curve = nullptr;
+    linePtr->curveCount = 0;
+}
+
+// The drawable points of the line: the curve's rounded as X takes them, or
+// the segments clipped to what X can take (nothing for a curve too long to
+// make). The buffer has room for 3 x count points; a heap buffer is the
 // caller's to free.
 static XPoint *ScreenPoints(VexaCanvas canvas, LineItem *linePtr,
         XPoint *buffer, int bufferPoints, int *countPtr)
 {
-    int n = linePtr->pointCount;
-    const Tk_SmoothMethod *method = linePtr->smoothMethod;
-    bool smooth = method != nullptr && n > 2;
-    size_t room = smooth ? VexaSmoothedPointCount(nullptr, canvas, method, n,
-            linePtr->splineSteps) : 3 * (size_t) n;
-    if (room == 0) {
+    int n;
+    const double *points = LinePoints(canvas, linePtr, &n);
+    bool smooth = points != linePtr->points;
+    if (!smooth && linePtr->smoothMethod != nullptr && n > 2) {
         *countPtr = 0;
         return buffer;
     }
-    XPoint *points = room <= (size_t) bufferPoints ? buffer
+    size_t room = smooth ? (size_t) n : 3 * (size_t) n;
+    XPoint *out = room <= (size_t) bufferPoints ? buffer
             : (XPoint *) vxAlloc(room * sizeof(XPoint));
     if (smooth) {
-        *countPtr = method->coordProc((Tk_Canvas) canvas, linePtr->points, n,
-                linePtr->splineSteps, points, nullptr);
+        for (int i = 0; i < n; i++) {
+            Vexa_CanvasDrawableCoords(canvas, points[2 * i],
+                    points[2 * i + 1], &out[i].x, &out[i].y);
+        }
+        *countPtr = n;
     } else {
-        *countPtr = VexaCanvTranslatePath(canvas, n, linePtr->points, 0,
-                points);
+        *countPtr = VexaCanvTranslatePath(canvas, n, linePtr->points, 0, out);
     }
-    return points;
-}
-
-// The stipple of the current variant.
-static Pixmap LineStipple(VexaCanvas canvas, LineItem *linePtr)
-{
-    ItemOutline *o = &linePtr->outline;
-    PathItem *itemPtr = &linePtr->header;
-    if (VexaCanvasCurrentItem(canvas) == itemPtr) {
-        if (o->activeStipple != None) return o->activeStipple;
-    } else if (VexaItemEffectiveState(canvas, itemPtr) == TK_STATE_DISABLED) {
-        if (o->disabledStipple != None) return o->disabledStipple;
-    }
-    return o->stipple;
+    return out;
 }
 
 // Draws the line (or its dot) and its arrowheads into the drawable of the
@@ -579,7 +611,8 @@ static void DisplayLine(VexaCanvas canvas, PathItem *itemPtr,
     XPoint *points = ScreenPoints(canvas, linePtr, stackPoints, 3 * 200,
             &count);
     int stippled = Vexa_ChangeOutlineGC(canvas, itemPtr, &linePtr->outline);
-    Pixmap stipple = stippled ? LineStipple(canvas, linePtr) : None;
+    Pixmap stipple = stippled
+            ? VexaOutlineStipple(canvas, itemPtr, &linePtr->outline) : None;
     if (stippled && linePtr->arrowGC != None) {
         VexaPlaceStipple(canvas, linePtr->arrowGC, linePtr->outline.tsoffset,
                 stipple);
@@ -612,29 +645,6 @@ static void DisplayLine(VexaCanvas canvas, PathItem *itemPtr,
     }
 }
 
-// The line as doubles: smoothed into buffer (or the heap, which the caller
-// frees when it is not buffer or the points), else the points themselves.
-static double *GeometryPoints(VexaCanvas canvas, LineItem *linePtr,
-        double *buffer, int bufferPoints, int *countPtr)
-{
-    int n = linePtr->pointCount;
-    const Tk_SmoothMethod *method = linePtr->smoothMethod;
-    *countPtr = n;
-    if (method == nullptr || n <= 2) {
-        return linePtr->points;
-    }
-    size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
-            linePtr->splineSteps);
-    if (room == 0) {
-        return linePtr->points;
-    }
-    double *out = room <= (size_t) bufferPoints ? buffer
-            : (double *) vxAlloc(2 * room * sizeof(double));
-    *countPtr = method->coordProc((Tk_Canvas) canvas, linePtr->points, n,
-            linePtr->splineSteps, nullptr, out);
-    return out;
-}
-
 // Distance from a point to the line as drawn: its width, caps, joins and
 // arrowheads.
 static double LineToPoint(VexaCanvas canvas, PathItem *itemPtr,
@@ -654,21 +664,16 @@ static double LineToPoint(VexaCanvas canvas, PathItem *itemPtr,
                 linePtr->points[1] - pointPtr[1]) - width / 2.0;
         return d < 0.0 ? 0.0 : d;
     }
-    double stackPoints[2 * 200];
     int numPoints;
-    double *points = GeometryPoints(canvas, linePtr, stackPoints, 200,
-            &numPoints);
+    const double *points = LinePoints(canvas, linePtr, &numPoints);
     double best = PathThickPolygonToPoint(linePtr->joinStyle,
-            linePtr->capStyle, width, 0, points, numPoints, pointPtr);
+            linePtr->capStyle, width, 0, (double *) points, numPoints, pointPtr);
     double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
     for (double *arrow : arrows) {
         if (best > 0.0 && arrow != nullptr) {
             double d = TkPolygonToPoint(arrow, PTS_IN_ARROW, pointPtr);
             best = d < best ? (d > 0.0 ? d : 0.0) : best;
         }
-    }
-    if (points != linePtr->points && points != stackPoints) {
-        vxFree(points);
     }
     return best;
 }
@@ -688,16 +693,11 @@ static int LineToArea(VexaCanvas canvas, PathItem *itemPtr, double *rectPtr)
             linePtr->points[0] + r, linePtr->points[1] + r};
         return TkOvalToArea(oval, rectPtr);
     }
-    double stackPoints[2 * 200];
     int numPoints;
-    double *points = GeometryPoints(canvas, linePtr, stackPoints, 200,
-            &numPoints);
-    int result = TkThickPolyLineToArea(points, numPoints,
+    const double *points = LinePoints(canvas, linePtr, &numPoints);
+    int result = TkThickPolyLineToArea((double *) points, numPoints,
             width < 1.0 ? 1.0 : width, linePtr->capStyle, linePtr->joinStyle,
             rectPtr);
-    if (points != linePtr->points && points != stackPoints) {
-        vxFree(points);
-    }
     double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
     for (double *arrow : arrows) {
         if (result != 0 && arrow != nullptr
@@ -743,11 +743,9 @@ static int LineToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         method->postscriptProc(interp, (Tk_Canvas) canvas, linePtr->points,
                 linePtr->pointCount, linePtr->splineSteps);
     } else {
-        double buffer[2 * 200];
         int n;
-        double *points = GeometryPoints(canvas, linePtr, buffer, 200, &n);
-        Vexa_CanvasPsPath(interp, canvas, points, n);
-        if (points != buffer && points != linePtr->points) vxFree(points);
+        const double *points = LinePoints(canvas, linePtr, &n);
+        Vexa_CanvasPsPath(interp, canvas, (double *) points, n);
     }
     VexaPsAppend(interp, linePtr->capStyle == CapRound ? "1 setlinecap\n"
             : linePtr->capStyle == CapProjecting ? "2 setlinecap\n"
@@ -1081,17 +1079,13 @@ static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
     Pixmap stipple = VexaOutlineStipple(canvas, itemPtr, &linePtr->outline);
     int masked = stipple != None && VexaPushStippleMask(ctx,
             Vexa_CanvasDisplay(canvas), stipple, linePtr->outline.tsoffset);
-    double buffer[2 * 200];
     int count;
-    double *points = GeometryPoints(canvas, linePtr, buffer, 200, &count);
+    const double *points = LinePoints(canvas, linePtr, &count);
     if (count > 1) {
         VexaPaintPoints(ctx, points, count, 1, nullptr, &style);
     } else if (count == 1) {
         VexaPaintDot(ctx, points, LineWidth(canvas, linePtr),
                 style.strokeColor);
-    }
-    if (points != buffer && points != linePtr->points) {
-        vxFree(points);
     }
     if (linePtr->arrowGC != None) {
         double *arrows[2] = {linePtr->firstArrow, linePtr->lastArrow};
@@ -1112,6 +1106,7 @@ static void DrawLine(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
 // box (-1, -1, -1, -1).
 static void ComputeLineBbox(VexaCanvas canvas, LineItem *linePtr)
 {
+    DropCurve(linePtr);
     PathItem *h = &linePtr->header;
     if (linePtr->pointCount <= 0
             || VexaItemEffectiveState(canvas, h) == TK_STATE_HIDDEN) {
