@@ -4,6 +4,7 @@
 // evaluation of VexaShadeEvaluate.
 #include <cairo.h>
 #include <cairo-xlib.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -885,8 +886,73 @@ void VexaCairoContext::PushMask(const VexaMask *mask)
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, mask->repeat ? CAIRO_EXTEND_REPEAT
                                                    : CAIRO_EXTEND_NONE);
+    if (flatPageWidth > 0) {
+        // What the group can cover, in device space: the clip within the
+        // page, and within the mask unless it repeats.
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        if (!mask->repeat) {
+            x1 = std::max(x1, mask->x);
+            y1 = std::max(y1, mask->y);
+            x2 = std::min(x2, mask->x + mask->width);
+            y2 = std::min(y2, mask->y + mask->height);
+        }
+        double dx[4] = {x1, x2, x1, x2}, dy[4] = {y1, y1, y2, y2};
+        double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL;
+        for (int k = 0; k < 4; k++) {
+            cairo_user_to_device(cr, &dx[k], &dy[k]);
+            lox = std::min(lox, dx[k]);
+            loy = std::min(loy, dy[k]);
+            hix = std::max(hix, dx[k]);
+            hiy = std::max(hiy, dy[k]);
+        }
+        int *box = maskBoxes[maskDepth];
+        box[0] = (int) std::max(0.0, std::floor(lox));
+        box[1] = (int) std::max(0.0, std::floor(loy));
+        box[2] = (int) std::min((double) flatPageWidth, std::ceil(hix));
+        box[3] = (int) std::min((double) flatPageHeight, std::ceil(hiy));
+    }
     masks[maskDepth++] = pattern;
     cairo_push_group(cr);
+}
+
+// A masked group of an SVG document painted into an image of its device
+// box, at one pixel a device unit, or coarser where that would not fit in
+// memory; null only when Cairo cannot make the image.
+static cairo_pattern_t *FlattenGroup(cairo_t *cr, cairo_pattern_t *group,
+        const int box[4])
+{
+    const double kMaxPixels = 16.0 * 1024 * 1024;
+    double w = box[2] - box[0], h = box[3] - box[1];
+    if (w <= 0 || h <= 0) {
+        w = h = 1;   // nothing of it shows
+    }
+    double f = w * h > kMaxPixels ? std::sqrt(kMaxPixels / (w * h)) : 1.0;
+    int iw = std::max(1, (int) std::ceil(w * f));
+    int ih = std::max(1, (int) std::ceil(h * f));
+    cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return nullptr;
+    }
+    // User space to the image's pixels.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    m.x0 -= box[0];
+    m.y0 -= box[1];
+    cairo_matrix_t shrink;
+    cairo_matrix_init_scale(&shrink, f, f);
+    cairo_matrix_multiply(&m, &m, &shrink);
+    cairo_t *c2 = cairo_create(img);
+    cairo_set_matrix(c2, &m);
+    cairo_set_source(c2, group);
+    cairo_paint(c2);
+    cairo_destroy(c2);
+    cairo_pattern_t *pattern = cairo_pattern_create_for_surface(img);
+    cairo_surface_destroy(img);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    return pattern;
 }
 
 void VexaCairoContext::PixelExact()
@@ -911,6 +977,26 @@ void VexaCairoContext::PopMask()
     }
     masks[maskDepth] = nullptr;
     cairo_pattern_t *group = cairo_pop_group(cr);
+    if (flatPageWidth > 0) {
+        // Only what the group drew: its ink, in device space.
+        int *box = maskBoxes[maskDepth];
+        cairo_surface_t *rec = nullptr;
+        if (cairo_pattern_get_surface(group, &rec) == CAIRO_STATUS_SUCCESS
+                && cairo_surface_get_type(rec) == CAIRO_SURFACE_TYPE_RECORDING) {
+            double x, y, w, h, ox, oy;
+            cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+            cairo_surface_get_device_offset(rec, &ox, &oy);
+            box[0] = std::max(box[0], (int) std::max(-1e9, std::floor(x - ox)));
+            box[1] = std::max(box[1], (int) std::max(-1e9, std::floor(y - oy)));
+            box[2] = std::min(box[2], (int) std::min(1e9, std::ceil(x - ox + w)));
+            box[3] = std::min(box[3], (int) std::min(1e9, std::ceil(y - oy + h)));
+        }
+        cairo_pattern_t *flat = FlattenGroup(cr, group, box);
+        if (flat != nullptr) {
+            cairo_pattern_destroy(group);
+            group = flat;
+        }
+    }
     cairo_set_source(cr, group);
     cairo_mask(cr, pattern);
     if (keptCount + 2 > keptSpace) {

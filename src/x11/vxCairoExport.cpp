@@ -252,6 +252,13 @@ PathContext VexaExportBegin(Tcl_Interp *interp, const VexaExportTarget *spec,
         vxFree(t);
         return nullptr;
     }
+    if (spec->format == VEXA_EXPORT_SVG) {
+        VexaCairoContext *c = (VexaCairoContext *) t->ctx;
+        c->flatPageWidth = (int) std::min(std::ceil(spec->pageWidth), 1e9);
+        c->flatPageHeight = (int) std::min(std::ceil(spec->pageHeight), 1e9);
+        if (c->flatPageWidth < 1) c->flatPageWidth = 1;
+        if (c->flatPageHeight < 1) c->flatPageHeight = 1;
+    }
     TMatrix m = *base;
     VexaPushTMatrix(t->ctx, &m);
     // One canvas pixel to one image pixel: the classic items can be drawn

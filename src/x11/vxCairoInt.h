@@ -76,6 +76,11 @@ struct VexaCairoContext final : VexaContext {
     cairo_pattern_t *masks[kMaxMasks] = {};
     int maskDepth = 0;
     int maskOverflow = 0;           // pushes beyond kMaxMasks, unmasked
+    // An SVG document's page, in device units; 0 for other targets. Cairo
+    // 1.16's SVG surface loses every group it takes as a source past the
+    // eighth, so there a masked group reaches it as an image instead.
+    int flatPageWidth = 0, flatPageHeight = 0;
+    int maskBoxes[kMaxMasks][4] = {};   // device box of each masked group
     // Layers pushed and not yet popped (each a cairo group).
     int layerDepth = 0;
     // Clips pushed and not yet popped, innermost last: the outline a group
