@@ -7,6 +7,7 @@
 #
 #   TCLLIBPATH=build xvfb-run -a wish bench/composite.tcl ?items? ?rounds?
 package require vexa
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 set numItems [expr {[llength $argv] > 0 ? [lindex $argv 0] : 1000}]
 set rounds [expr {[llength $argv] > 1 ? [lindex $argv 1] : 15}]
@@ -20,15 +21,7 @@ foreach k $kinds {
     pack .$k -side left
 }
 
-expr {srand(11)}
-set rects {}
-for {set i 0} {$i < $numItems} {incr i} {
-    set x [expr {rand() * ($size - 40)}]
-    set y [expr {rand() * ($size - 40)}]
-    set w [expr {4 + rand() * 36}]
-    set h [expr {4 + rand() * 36}]
-    lappend rects [list $x $y [expr {$x + $w}] [expr {$y + $h}]]
-}
+set rects [scatteredRects $numItems $size 11]
 set r 60
 set e [expr {$size - $r}]
 set clip [list M $r 0 L $e 0 A $r $r 0 0 1 $size $r L $size $e \

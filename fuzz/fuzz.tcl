@@ -139,8 +139,11 @@ proc fz::commonOption {} {
 proc fz::pathOption {} {
     set o [pick {-fill -stroke -strokewidth -fillopacity -strokeopacity
         -matrix -strokedasharray -strokelinecap -strokelinejoin -fillrule
-        -strokemiterlimit}]
+        -strokemiterlimit -opacity -clippath -cliprule}]
     switch -- $o {
+        -opacity { return [list $o [pick {0 0.5 1 2 -1 nan}]] }
+        -clippath { return [list $o [pick [list {} [pathData] [pathData]]]] }
+        -cliprule { return [list $o [pick {evenodd nonzero bad}]] }
         -fill - -stroke { return [list $o [colour]] }
         -strokewidth - -strokemiterlimit { return [list $o [dist]] }
         -fillopacity - -strokeopacity { return [list $o [pick {0 0.5 1 2 -1 nan}]] }

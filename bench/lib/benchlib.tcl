@@ -46,3 +46,18 @@ proc timeit {script} {
     uplevel 1 $script
     expr {([clock microseconds] - $t0) / 1000.0}
 }
+
+# n rectangles of 4 to 40 pixels scattered over a size x size window, the
+# same for a seed: {x1 y1 x2 y2} each.
+proc scatteredRects {n size seed} {
+    expr {srand($seed)}
+    set rects {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {rand() * ($size - 40)}]
+        set y [expr {rand() * ($size - 40)}]
+        set w [expr {4 + rand() * 36}]
+        set h [expr {4 + rand() * 36}]
+        lappend rects [list $x $y [expr {$x + $w}] [expr {$y + $h}]]
+    }
+    return $rects
+}

@@ -16,25 +16,32 @@ bool Clipped(const VexaComposite *c)
     return c != nullptr && c->clipAtoms != nullptr;
 }
 
-// The item's own composite when it clips, then its groups' from the
-// nearest up: calls proc for each clip with its record and group.
+// Calls proc(record, matrix) for each clip that bounds what the item
+// shows, the matrix (null: none) mapping the clip's coordinates onto the
+// canvas: the item's own clip, then its groups' from the nearest up, until
+// proc answers false.
 template <typename Proc>
 void ForEachClip(PathItem *itemPtr, Proc proc)
 {
-    VexaCanvas canvas = itemPtr->canvas;
-    if (itemPtr->redraw_flags & ITEM_COMPOSITED) {
-        VexaComposite *c = VexaItemComposite(itemPtr);
-        if (Clipped(c) && !proc(itemPtr, c)) {
-            return;
+    auto visit = [&proc](PathItem *ownerPtr) {
+        VexaComposite *c = VexaItemComposite(ownerPtr);
+        if (!Clipped(c)) {
+            return true;
         }
+        TMatrix m;
+        int have = VexaItemSpaceMatrix(ownerPtr, &m);
+        return (bool) proc(c, have ? &m : (TMatrix *) nullptr);
+    };
+    if ((itemPtr->redraw_flags & ITEM_COMPOSITED) && !visit(itemPtr)) {
+        return;
     }
+    VexaCanvas canvas = itemPtr->canvas;
     if (canvas == nullptr) {
         return;
     }
     for (PathItem *g = VexaItemCompositedGroup(canvas, itemPtr); g != nullptr;
             g = VexaItemCompositedGroup(canvas, g)) {
-        VexaComposite *c = VexaItemComposite(g);
-        if (Clipped(c) && !proc(g, c)) {
+        if (!visit(g)) {
             return;
         }
     }
@@ -249,19 +256,18 @@ void VexaCompositeClipBox(PathItem *itemPtr)
     int x1 = itemPtr->x1, y1 = itemPtr->y1;
     int x2 = itemPtr->x2, y2 = itemPtr->y2;
     double margin = gAntiAlias ? 2.0 : 1.0;
-    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
+    ForEachClip(itemPtr, [&](VexaComposite *c, TMatrix *mPtr) {
         PathRect r = c->clipBare;
         if (IsPathRectEmpty(&r)) {
             x2 = x1 - 1;
             return false;
         }
-        TMatrix m;
-        if (VexaItemSpaceMatrix(ownerPtr, &m)) {
+        if (mPtr != nullptr) {
             double xs[4] = {r.x1, r.x2, r.x1, r.x2};
             double ys[4] = {r.y1, r.y1, r.y2, r.y2};
             r = NewEmptyPathRect();
             for (int i = 0; i < 4; i++) {
-                PathApplyTMatrix(&m, &xs[i], &ys[i]);
+                PathApplyTMatrix(mPtr, &xs[i], &ys[i]);
                 IncludePointInRect(&r, xs[i], ys[i]);
             }
         }
@@ -297,12 +303,9 @@ double VexaCompositeClipPoint(PathItem *itemPtr, double distance,
     if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
         return 1.0e36;
     }
-    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
-        TMatrix m;
-        int have = VexaItemSpaceMatrix(ownerPtr, &m);
-        double d = VexaCachedAtomsToPoint(&c->clipFlat, c->clipAtoms,
-                have ? &m : nullptr, FillKind(c), 0, 0.0, 0, 0,
-                c->clipBudget, pointPtr);
+    ForEachClip(itemPtr, [&](VexaComposite *c, TMatrix *mPtr) {
+        double d = VexaCachedAtomsToPoint(&c->clipFlat, c->clipAtoms, mPtr,
+                FillKind(c), 0, 0.0, 0, 0, c->clipBudget, pointPtr);
         if (d > distance) {
             distance = d;
         }
@@ -321,12 +324,9 @@ int VexaCompositeClipArea(PathItem *itemPtr, int result, double *areaPtr)
     if (itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2) {
         return -1;
     }
-    ForEachClip(itemPtr, [&](PathItem *ownerPtr, VexaComposite *c) {
-        TMatrix m;
-        int have = VexaItemSpaceMatrix(ownerPtr, &m);
-        int r = VexaCachedAtomsToArea(&c->clipFlat, c->clipAtoms,
-                have ? &m : nullptr, FillKind(c), 0, 0.0, 0, 0,
-                c->clipBudget, areaPtr);
+    ForEachClip(itemPtr, [&](VexaComposite *c, TMatrix *mPtr) {
+        int r = VexaCachedAtomsToArea(&c->clipFlat, c->clipAtoms, mPtr,
+                FillKind(c), 0, 0.0, 0, 0, c->clipBudget, areaPtr);
         if (r < 0) {
             result = -1;
             return false;
