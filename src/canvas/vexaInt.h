@@ -286,6 +286,10 @@ void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 // unless already listed, and it is listed neither for the repaint nor for
 // the spatial index, both of which it is leaving.
 void VexaItemDamageDeparting(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
+// EventuallyRedrawItem at the start of a change that runs no script: the
+// spatial index learns of the item at the change's end, when its box is
+// final, and no search can come in between.
+void VexaItemDamageBefore(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void DisplayCanvas(ClientData clientData);
 // A repaint's pixmap reaches this many pixels beyond the area it shows on
 // every side, as Tk's canvas draws: what items paint near the area's edge

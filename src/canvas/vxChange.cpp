@@ -27,9 +27,15 @@ void VexaChangeBegin(VexaCanvas canvas, PathItem *itemPtr, int flags,
     if ((flags & VEXA_CHANGE_OPTIONS) == VEXA_CHANGE_OPTIONS) {
         VexaTagSnapshotTake(itemPtr, &changePtr->tags);
     }
-    if (!(flags & VEXA_CHANGE_NARROW)) {
-        // Damaged while still where it was drawn.
+    if (flags & VEXA_CHANGE_NARROW) {
+        return;
+    }
+    if (flags & VEXA_CHANGE_SCRIPTS) {
+        // Damaged while still where it was drawn; a search that a script
+        // runs during the change looks at the item again.
         EventuallyRedrawItem(canvas, itemPtr);
+    } else {
+        VexaItemDamageBefore(canvas, itemPtr);
     }
 }
 

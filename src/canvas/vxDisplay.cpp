@@ -110,9 +110,10 @@ void VexaItemDamageRecorded(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 
 // Damages an item's present box once per repaint; the repaint adds the final
 // box of every flagged item, so old and new places are both repainted. An
-// item that is not staying has no final box and no index entry to update.
-static void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
-        bool staying)
+// item that is not staying has no final box and no index entry to update;
+// one whose change has yet to end tells the index at its end.
+static inline void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
+        bool staying, bool noteIndex = true)
 {
     // Ancestor boxes go stale whether or not the item is in view.
     if (itemPtr->parentPtr != nullptr) {
@@ -122,7 +123,7 @@ static void DamageItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (canvasPtr->flags & CANVAS_DESTROYED) {
         return;
     }
-    if (staying) {
+    if (staying && noteIndex) {
         VexaItemBoxChanged(itemPtr);
     }
     if ((itemPtr->x1 >= itemPtr->x2 || itemPtr->y1 >= itemPtr->y2
@@ -158,6 +159,11 @@ void EventuallyRedrawItem(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 void VexaItemDamageDeparting(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
 {
     DamageItem(canvasPtr, itemPtr, false);
+}
+
+void VexaItemDamageBefore(PathCanvasRecord *canvasPtr, PathItem *itemPtr)
+{
+    DamageItem(canvasPtr, itemPtr, true, false);
 }
 
 // Draws the 3-D border and the focus ring straight onto the window.
