@@ -434,4 +434,28 @@ private:
     PathItem *item_;
 };
 
+// Calls act on every item whose box may meet the closed box x1 .. x2,
+// y1 .. y2, in tree order: a small area asks the spatial index for the
+// items that meet it (groups and the root are not in it); an area over
+// much of the canvas visits every item (lines as for ItemPass), which
+// costs less than sorting the index's answer. act tests the box itself.
+template <typename Act>
+void VexaForItemsMeeting(PathCanvasRecord *canvasPtr, int x1, int y1, int x2,
+        int y2, int lines, Act act)
+{
+    VexaItemList hits = {nullptr, 0, 0};
+    if (VexaIndexSearch(canvasPtr, x1, y1, x2, y2, 1,
+            VexaIndexScanThreshold(canvasPtr), &hits)) {
+        for (int i = 0; i < hits.count; i++) {
+            act(hits.items[i]);
+        }
+    } else {
+        for (ItemPass pass(canvasPtr, lines); pass.Item() != nullptr;
+                pass.Advance()) {
+            act(pass.Item());
+        }
+    }
+    VexaItemListFree(&hits);
+}
+
 #endif

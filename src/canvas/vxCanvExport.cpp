@@ -426,9 +426,8 @@ int DefaultRegion(PathCanvasRecord *canvasPtr, double region[4],
 }
 
 // The items an export of the region draws, in tree order: from the items
-// the region's own pass found (walked), else from the spatial index, or,
-// for a region over much of the canvas, from one pass over every item
-// (which costs less than sorting the index's answer).
+// the region's own pass found (walked), else those the index or one pass
+// finds (VexaForItemsMeeting).
 void ExportItems(PathCanvasRecord *canvasPtr, const double region[4],
         bool walked, std::vector<PathItem *> &items)
 {
@@ -451,19 +450,7 @@ void ExportItems(PathCanvasRecord *canvasPtr, const double region[4],
             items.push_back(itemPtr);
         }
     };
-    VexaItemList hits = {nullptr, 0, 0};
-    if (VexaIndexSearch(canvasPtr, box[0], box[1], box[2], box[3], 1,
-            VexaIndexScanThreshold(canvasPtr), &hits)) {
-        for (int i = 0; i < hits.count; i++) {
-            take(hits.items[i]);
-        }
-    } else {
-        for (ItemPass pass(canvasPtr, 4); pass.Item() != nullptr;
-                pass.Advance()) {
-            take(pass.Item());
-        }
-    }
-    VexaItemListFree(&hits);
+    VexaForItemsMeeting(canvasPtr, box[0], box[1], box[2], box[3], 4, take);
 }
 
 // Draws the items through their types' draw procedures; canvas

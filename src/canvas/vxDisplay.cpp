@@ -271,24 +271,9 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
                     x1, y1, width, height);
         }
     };
-    // A small damage asks the index for the items that meet it (groups
-    // draw nothing and are not in it); a damage over much of the canvas
-    // visits every item, which costs less than sorting them.
-    VexaItemList hits = {nullptr, 0, 0};
-    if (VexaIndexSearch(canvasPtr, dx1, dy1, dx2, dy2, 1,
-            VexaIndexScanThreshold(canvasPtr), &hits)) {
-        for (int i = 0; i < hits.count; i++) {
-            draw(hits.items[i]);
-        }
-    } else {
-        // The header and what drawing usually reads next (box, outline,
-        // fill).
-        for (ItemPass pass(canvasPtr, 6); pass.Item() != nullptr;
-                pass.Advance()) {
-            draw(pass.Item());
-        }
-    }
-    VexaItemListFree(&hits);
+    // The items that meet the damage (groups draw nothing); a pass reads
+    // the header and what drawing usually reads next (box, outline, fill).
+    VexaForItemsMeeting(canvasPtr, dx1, dy1, dx2, dy2, 6, draw);
     layers.CloseAll();
 
     surface.reset();
