@@ -10,6 +10,7 @@
 #include "vxDraw.h"
 #include "vxLayers.h"
 #include "vxStyle.h"
+#include "vxSurfaceOutput.h"
 
 #include <cerrno>
 #include <cmath>
@@ -228,25 +229,6 @@ int PositiveNumber(Tcl_Interp *interp, Tcl_Obj *obj, const char *what,
     return TCL_OK;
 }
 
-// The format a file name's extension names, or -1.
-int FormatOfFileName(const char *name)
-{
-    const char *dot = std::strrchr(name, '.');
-    const char *slash = std::strrchr(name, '/');
-    if (dot == nullptr || (slash != nullptr && slash > dot)) {
-        return -1;
-    }
-    static const struct { const char *ext; int format; } exts[] = {
-        {".png", VEXA_EXPORT_PNG}, {".pdf", VEXA_EXPORT_PDF},
-        {".svg", VEXA_EXPORT_SVG}, {".ps", VEXA_EXPORT_PS},
-        {".eps", VEXA_EXPORT_PS}};
-    for (const auto &e : exts) {
-        if (strcasecmp(dot, e.ext) == 0) {
-            return e.format;
-        }
-    }
-    return -1;
-}
 
 int ParseRequest(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[], ExportRequest *req)
@@ -323,7 +305,7 @@ int ParseRequest(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
         }
         req->format = VEXA_EXPORT_PHOTO;
     } else if (req->format < 0 && req->fileName != nullptr) {
-        req->format = FormatOfFileName(Tcl_GetString(req->fileName));
+        req->format = VexaExportFormatOfFileName(Tcl_GetString(req->fileName));
         if (req->format < 0) {
             Tcl_SetObjResult(interp, Tcl_ObjPrintf(
                     "cannot tell the format of \"%s\" from its extension: "

@@ -6,6 +6,7 @@
 // display is still open.
 #include "vxStyle.h"
 #include "vxAlloc.h"
+#include "vxColor.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ extern "C" {
 
 void VexaPinColor(Tcl_Interp *interp, Tk_Window tkwin, XColor *color)
 {
+    // Without a window (no Tk) colours cost no round trip to keep.
+    if (tkwin == nullptr) {
+        return;
+    }
     ColorPins *pins = GetPins(interp, tkwin);
     if (color == nullptr) {
         return;
@@ -91,7 +96,7 @@ void VexaPinColor(Tcl_Interp *interp, Tk_Window tkwin, XColor *color)
             return;
         }
     }
-    XColor *ref = Tk_GetColor(interp, tkwin, Tk_NameOfColor(color));
+    XColor *ref = Tk_GetColor(interp, tkwin, VexaNameOfColor(color));
     if (ref == nullptr) {
         Tcl_ResetResult(interp);
         return;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "vxAlloc.h"
+#include "vxHeadless.h"
 #include "vxGradient.h"
+#include "vxColor.h"
 #include "vxOption.h"
 #include "vxClients.h"
 #include "vxDraw.h"
@@ -84,7 +86,7 @@ static void FreeStopArray(GradientStopArray *stops)
         GradientStop *stop = stops->stops[i];
         if (stop != nullptr) {
             if (stop->color != nullptr) {
-                Tk_FreeColor(stop->color);
+                VexaFreeColor(stop->color);
             }
             vxFree(stop);
         }
@@ -116,7 +118,7 @@ static int StopsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
         for (int i = 0; i < objc; i++) {
             newPtr->stops[i] = nullptr;
         }
-        Tk_Window mainWin = Tk_MainWindow(interp);
+        Tk_Window mainWin = VexaMainWindow(interp);
         double prev = 0.0;
         for (int i = 0; i < objc; i++) {
             int n;
@@ -143,14 +145,14 @@ static int StopsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **value,
                                  Tcl_NewStringObj("stop offsets must be ordered", -1));
                 goto error;
             }
-            XColor *color = Tk_AllocColorFromObj(interp, mainWin, elems[1]);
+            XColor *color = VexaAllocColorFromObj(interp, mainWin, elems[1]);
             if (color == nullptr) {
                 Tcl_SetObjResult(interp, Tcl_ObjPrintf("color \"%s\" doesn't exist",
                                                        Tcl_GetString(elems[1])));
                 goto error;
             }
             if (n == 3 && Tcl_GetDoubleFromObj(interp, elems[2], &opacity) != TCL_OK) {
-                Tk_FreeColor(color);
+                VexaFreeColor(color);
                 goto error;
             }
             GradientStop *stop = (GradientStop *) vxAlloc(sizeof(GradientStop));
@@ -399,7 +401,7 @@ int PathGradientInit(Tcl_Interp *interp)
 
 int GradientObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    return VexaGradientCommand(interp, Tk_MainWindow(interp), 1, objc, objv,
+    return VexaGradientCommand(interp, VexaMainWindow(interp), 1, objc, objv,
                                kGradientNameBase, &gGradientRegistry.counter,
                                gGradientHashPtr);
 }

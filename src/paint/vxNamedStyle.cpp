@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vxAlloc.h"
+#include "vxHeadless.h"
 #include "vxStyle.h"
 #include "vxOption.h"
 #include "vxGradient.h"
@@ -70,7 +71,7 @@ static void StyleStrokeGradientProc(ClientData clientData, int flags)
 static int StyleObjCmd(ClientData, Tcl_Interp *interp, int objc,
                        Tcl_Obj *const objv[])
 {
-    return VexaStyleCommand(interp, Tk_MainWindow(interp), 1, objc, objv,
+    return VexaStyleCommand(interp, VexaMainWindow(interp), 1, objc, objv,
                             kStyleNameBase, &gStyleRegistry.counter, gStyleHashPtr,
                             gGradientHashPtr);
 }

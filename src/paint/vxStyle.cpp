@@ -7,6 +7,8 @@
 #include <string>
 
 #include "vxAlloc.h"
+#include "vxHeadless.h"
+#include "vxColor.h"
 #include "vxStyle.h"
 #include "vxGradient.h"
 
@@ -111,7 +113,7 @@ int VexaStyleMergeStyleStatic(Tcl_Interp *interp, Tcl_Obj *styleName,
 int VexaConfigStyle(Tcl_Interp *interp, PathStyle *style, int objc,
                     Tcl_Obj *const objv[])
 {
-    Tk_Window tkwin = Tk_MainWindow(interp);
+    Tk_Window tkwin = VexaMainWindow(interp);
     style->optionTable = VexaStyleOptionTable(interp);
     if (Tk_InitOptions(interp, (char *) style, style->optionTable, tkwin) != TCL_OK) {
         return TCL_ERROR;
@@ -148,17 +150,17 @@ int VexaGetStrokePaint(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *strokeObj,
             || (gGradientHashPtr != nullptr
                 && Tcl_FindHashEntry(gGradientHashPtr, name) != nullptr));
     if (!isGradient) {
-        *colorPtr = Tk_AllocColorFromObj(interp, tkwin, strokeObj);
+        *colorPtr = VexaAllocColorFromObj(interp, tkwin, strokeObj);
         return (*colorPtr != nullptr) ? TCL_OK : TCL_ERROR;
     }
-    XColor *standIn = Tk_GetColor(interp, tkwin, "black");
+    XColor *standIn = VexaGetColor(interp, tkwin, "black");
     if (standIn == nullptr) {
         return TCL_ERROR;
     }
     *gradientPtr = VexaGetGradient(interp, name, gradientTable, changedProc,
                                    clientData);
     if (*gradientPtr == nullptr) {
-        Tk_FreeColor(standIn);
+        VexaFreeColor(standIn);
         return TCL_ERROR;
     }
     *colorPtr = standIn;
@@ -168,7 +170,7 @@ int VexaGetStrokePaint(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *strokeObj,
 void VexaSetStrokePaint(PathStyle *style, XColor *color, GradientClient *gradient)
 {
     if (style->strokeColor != nullptr) {
-        Tk_FreeColor(style->strokeColor);
+        VexaFreeColor(style->strokeColor);
     }
     if (style->strokeGradient != nullptr) {
         VexaFreeGradient(style->strokeGradient);
@@ -212,7 +214,7 @@ PathColor *VexaGetPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameOb
     }
     if (color->gradient == nullptr) {
         Tcl_ResetResult(interp);
-        color->color = Tk_AllocColorFromObj(interp, tkwin, nameObj);
+        color->color = VexaAllocColorFromObj(interp, tkwin, nameObj);
         if (color->color == nullptr) {
             vxFree(color);
             SetUnrecognizedFill(interp, name);
@@ -231,7 +233,7 @@ PathColor *VexaGetPathColorStatic(Tcl_Interp *interp, Tk_Window tkwin,
 
 PathColor *VexaNewPathColor(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *nameObj)
 {
-    XColor *xc = Tk_AllocColorFromObj(interp, tkwin, nameObj);
+    XColor *xc = VexaAllocColorFromObj(interp, tkwin, nameObj);
     if (xc == nullptr) {
         SetUnrecognizedFill(interp, Tcl_GetString(nameObj));
         return nullptr;
@@ -248,7 +250,7 @@ void VexaFreePathColor(PathColor *color)
         return;
     }
     if (color->color != nullptr) {
-        Tk_FreeColor(color->color);
+        VexaFreeColor(color->color);
     } else if (color->gradient != nullptr) {
         VexaFreeGradient(color->gradient);
     }
@@ -425,7 +427,7 @@ Tcl_Obj *PathColorGetOption(ClientData, Tk_Window, char *recordPtr,
         return nullptr;
     }
     if (color->color != nullptr) {
-        return Tcl_NewStringObj(Tk_NameOfColor(color->color), -1);
+        return Tcl_NewStringObj(VexaNameOfColor(color->color), -1);
     }
     if (color->gradient != nullptr && color->gradient->master != nullptr) {
         return Tcl_NewStringObj(color->gradient->master->name, -1);

@@ -14,10 +14,12 @@
 #include "vxAlloc.h"
 #include "vxDraw.h"
 #include "vxGradient.h"
+#include "vxHeadless.h"
 #include "vxPath.h"
 #include "vxRegistry.h"
 #include "vxShape.h"
 #include "vxStyle.h"
+#include "vxSurfaceWrite.h"
 
 namespace {
 
@@ -134,8 +136,9 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         return TCL_ERROR;
     }
     const VexaShapeType *shape = vexaShapeTypes[type];
-    Tk_Window tkwin = Tk_MainWindow(interp);
-    if (tkwin == nullptr) {
+    // Without Tk there is no window, and colours are parsed without one.
+    Tk_Window tkwin = VexaMainWindow(interp);
+    if (tkwin == nullptr && !VexaIsHeadless(interp)) {
         return TCL_ERROR;
     }
     // The defaults of -stroke and of the text's -fill stay allocated.
@@ -192,6 +195,10 @@ int SurfaceCopyCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         Tcl_WrongNumArgs(interp, 2, objv, "image");
         return TCL_ERROR;
     }
+    if (VexaIsHeadless(interp)) {
+        return VexaNeedsTk(interp, "copy into a photo",
+                           "write and data save the pixels without it");
+    }
     // Images belong to a Tk application; without one there is no photo.
     Tk_PhotoHandle photo = nullptr;
     if (Tk_MainWindow(interp) != nullptr) {
@@ -206,6 +213,20 @@ int SurfaceCopyCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
     }
     Tcl_SetObjResult(interp, objv[2]);
     return TCL_OK;
+}
+
+// surfaceName data ?-format f?
+int SurfaceDataCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
+                   Tcl_Obj *const objv[])
+{
+    return VexaSurfaceDataCmd(interp, surface->ctx, objc, objv);
+}
+
+// surfaceName write -file name ?-format f?
+int SurfaceWriteCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
+                    Tcl_Obj *const objv[])
+{
+    return VexaSurfaceWriteCmd(interp, surface->ctx, objc, objv);
 }
 
 // surfaceName destroy
@@ -269,10 +290,12 @@ struct SurfaceSubcommand {
 const SurfaceSubcommand surfaceSubcommands[] = {
     {"copy", SurfaceCopyCmd},
     {"create", SurfaceCreateObjCmd},
+    {"data", SurfaceDataCmd},
     {"destroy", SurfaceDestroyCmd},
     {"erase", SurfaceEraseCmd},
     {"height", SurfaceHeightCmd},
     {"width", SurfaceWidthCmd},
+    {"write", SurfaceWriteCmd},
     {nullptr, nullptr}};
 
 // The command of one surface.

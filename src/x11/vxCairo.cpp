@@ -407,8 +407,10 @@ PathContext VexaInitSurface(int width, int height)
         ckfree((char *) pixels);
         return nullptr;
     }
-    VexaCairoContext *c = new VexaCairoContext(surface, false);
+    cairo_surface_t *tee = VexaSurfaceTee(surface, width, height);
     cairo_surface_destroy(surface);
+    VexaCairoContext *c = new VexaCairoContext(tee, false);
+    cairo_surface_destroy(tee);
     // The context owns the memory from here on.
     c->pixels = pixels;
     c->width = width;
@@ -1100,6 +1102,10 @@ void VexaCairoContext::Erase(double x, double y, double width,
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
     cairo_restore(cr);
+    if (c->pixels != nullptr && x <= 0 && y <= 0 && x + width >= c->width
+        && y + height >= c->height) {
+        VexaSurfaceRestartRecording(c);
+    }
 }
 
 int VexaCairoContext::ToPhoto(Tcl_Interp *interp, Tk_PhotoHandle photo)

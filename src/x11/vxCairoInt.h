@@ -99,5 +99,9 @@ struct VexaCairoContext final : VexaContext {
 // long, so they get a fresh cairo_t instead of staying dead.
 void VexaCairoRecover(VexaCairoContext *ctx);
 void VexaCairoSetFillRule(cairo_t *cr, int fillRule);
+// A surface context draws on a tee of its image and a recording of the
+// same drawing (vxSurfaceOutput.cpp); a whole erase restarts the recording.
+cairo_surface_t *VexaSurfaceTee(cairo_surface_t *image, int width, int height);
+void VexaSurfaceRestartRecording(VexaCairoContext *ctx);
 
 #endif

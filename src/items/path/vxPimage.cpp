@@ -4,6 +4,7 @@
 // but has no fill or stroke, so its record is the item header and fields
 // of its own; of a named style it uses only the matrix.
 #include "vxShape.h"
+#include "vxHeadless.h"
 
 #include <cmath>
 
@@ -372,6 +373,11 @@ static int FindPimagePhoto(Tcl_Interp *interp, Tk_Window tkwin,
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
     if (pimagePtr->imageObj == nullptr) {
         return TCL_OK;
+    }
+    // Surfaces draw without Tk (no window), where there are no photos.
+    if (tkwin == nullptr) {
+        return VexaNeedsTk(interp, "a photo for pimage -image",
+                           "photos belong to Tk");
     }
     const char *name = Tcl_GetString(pimagePtr->imageObj);
     Tk_PhotoHandle photo = Tk_FindPhoto(interp, name);
