@@ -8,6 +8,7 @@
 #
 #   TCLLIBPATH=build xvfb-run -a wish bench/layers.tcl ?items? ?events? ?rounds?
 package require vexa
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 set numItems [expr {[llength $argv] > 0 ? [lindex $argv 0] : 20000}]
 set numEvents [expr {[llength $argv] > 1 ? [lindex $argv 1] : 1000}]
@@ -21,15 +22,7 @@ foreach c {.flat .nested} {
     pack $c -side left
 }
 
-expr {srand(7)}
-set rects {}
-for {set i 0} {$i < $numItems} {incr i} {
-    set x [expr {rand() * ($size - 40)}]
-    set y [expr {rand() * ($size - 40)}]
-    set w [expr {4 + rand() * 36}]
-    set h [expr {4 + rand() * 36}]
-    lappend rects [list $x $y [expr {$x + $w}] [expr {$y + $h}]]
-}
+set rects [scatteredRects $numItems $size 7]
 set leafGroups {}
 for {set a 0} {$a < 10} {incr a} {
     set ga [.nested create group -tags layer]

@@ -5,6 +5,7 @@
 #
 #   TCLLIBPATH=build xvfb-run -a wish bench/picking.tcl ?items? ?events? ?rounds?
 package require vexa
+source [file join [file dirname [info script]] lib benchlib.tcl]
 
 set numItems [expr {[llength $argv] > 0 ? [lindex $argv 0] : 20000}]
 set numEvents [expr {[llength $argv] > 1 ? [lindex $argv 1] : 1000}]
@@ -19,15 +20,7 @@ pack .tk .vx -side left
 
 # The same scene on both: rectangles of 4 to 40 pixels scattered over the
 # window, so every point lies in a few boxes and the distance procedures run.
-expr {srand(7)}
-set rects {}
-for {set i 0} {$i < $numItems} {incr i} {
-    set x [expr {rand() * ($size - 40)}]
-    set y [expr {rand() * ($size - 40)}]
-    set w [expr {4 + rand() * 36}]
-    set h [expr {4 + rand() * 36}]
-    lappend rects [list $x $y [expr {$x + $w}] [expr {$y + $h}]]
-}
+set rects [scatteredRects $numItems $size 7]
 foreach c {.tk .vx} {
     foreach r $rects {
         $c create rectangle {*}$r -fill gray -outline black
