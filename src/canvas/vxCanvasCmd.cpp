@@ -63,13 +63,6 @@ private:
     TagSearchState *state_ = nullptr;
 };
 
-// Rounds a distance to whole pixels, half away from zero.
-double RoundPixels(double d)
-{
-    // In doubles: a cast would be undefined for distances beyond long.
-    return (d > 0) ? floor(d + 0.5) : ceil(d - 0.5);
-}
-
 // Collects every match of tagObj; ids, so that deletions in between are safe.
 int CollectIds(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         std::vector<int> &ids)
@@ -351,8 +344,6 @@ int MoveCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp, int objc,
             != TCL_OK) {
         return TCL_ERROR;
     }
-    dx = RoundPixels(dx);
-    dy = RoundPixels(dy);
     return ForOutermostMatches(canvasPtr, objv[2], [&](PathItem *itemPtr) {
         VexaItemEdit edit(canvasPtr, itemPtr);
         itemPtr->typePtr->translateProc(canvasPtr, itemPtr, dx, dy);

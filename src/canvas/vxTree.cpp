@@ -619,18 +619,12 @@ void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
     });
 }
 
-// Half away from zero, in doubles: the distance may lie beyond any int.
-static double RoundToPixel(double d)
-{
-    return (d > 0.0) ? floor(d + 0.5) : ceil(d - 0.5);
-}
-
 void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
         double deltaX, double deltaY)
 {
-    double dx = RoundToPixel(deltaX), dy = RoundToPixel(deltaY);
+    // Fractions stay, as Tk's canvas keeps them: small moves add up.
     auto moveOne = [&](PathItem *childPtr) {
-        childPtr->typePtr->translateProc(canvas, childPtr, dx, dy);
+        childPtr->typePtr->translateProc(canvas, childPtr, deltaX, deltaY);
     };
     if (groupPtr == canvas->rootItem) {
         // Everything moves ("move all"): in tree-order array order the

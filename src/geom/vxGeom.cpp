@@ -137,6 +137,60 @@ void MMulTMatrix(TMatrix *m1, TMatrix *m2) {
     *m2 = r;
 }
 
+void VexaUnmapDistance(const TMatrix *m, double *dxPtr, double *dyPtr) {
+    if (m == NULL) {
+        return;
+    }
+    double det = m->a * m->d - m->b * m->c;
+    double dx = (m->d * *dxPtr - m->c * *dyPtr) / det;
+    double dy = (m->a * *dyPtr - m->b * *dxPtr) / det;
+    if (std::isfinite(dx) && std::isfinite(dy)) {
+        *dxPtr = dx;
+        *dyPtr = dy;
+    }
+}
+
+void VexaLocalScaleOf(const TMatrix *m, double ox, double oy, double sx,
+                      double sy, VexaLocalScale *lsPtr) {
+    TMatrix map = {sx, 0.0, 0.0, sy, ox - sx * ox, oy - sy * oy};
+    double x0 = ox, y0 = oy;
+    double det = (m != NULL) ? m->a * m->d - m->b * m->c : 1.0;
+    if (m != NULL && det != 0.0 && std::isfinite(det)) {
+        TMatrix first = *m, inv;
+        PathInverseTMatrix(&first, &inv);
+        PathApplyTMatrix(&inv, &x0, &y0);
+        MMulTMatrix(&first, &map);     // m first, then the scaling
+        MMulTMatrix(&map, &inv);       // then back before m
+        map = inv;
+    }
+    // Rounding leaves traces of a rotation that cancels (a uniform scaling
+    // under a rotation): those count as none.
+    double tiny = 1e-12 * (fabs(map.a) + fabs(map.d));
+    lsPtr->axisAligned = fabs(map.b) <= tiny && fabs(map.c) <= tiny;
+    if (lsPtr->axisAligned) {
+        map.b = map.c = 0.0;
+        lsPtr->sx = map.a;
+        lsPtr->sy = map.d;
+    } else {
+        lsPtr->sx = hypot(map.a, map.b);
+        lsPtr->sy = hypot(map.c, map.d);
+    }
+    lsPtr->map = map;
+    lsPtr->x0 = x0;
+    lsPtr->y0 = y0;
+}
+
+void VexaLocalScalePoint(const VexaLocalScale *lsPtr, double *xPtr,
+                         double *yPtr) {
+    if (lsPtr->axisAligned) {
+        // About the fixed point, as a plain scale computes it.
+        *xPtr = lsPtr->x0 + lsPtr->sx * (*xPtr - lsPtr->x0);
+        *yPtr = lsPtr->y0 + lsPtr->sy * (*yPtr - lsPtr->y0);
+    } else {
+        PathApplyTMatrix((TMatrix *) &lsPtr->map, xPtr, yPtr);
+    }
+}
+
 // The inverse; the caller guarantees that m is invertible.
 void PathInverseTMatrix(TMatrix *m, TMatrix *mi) {
     double det = m->a * m->d - m->b * m->c;

@@ -176,6 +176,24 @@ int PathGetTclObjFromTMatrix(Tcl_Interp *interp, TMatrix *matrixPtr,
 int TableLookup(LookupTable *map, int n, int from);
 
 VEXA_EXPORT_END
+/* Moving and scaling what a matrix m draws, in the coordinates before m.
+ * A canvas distance as a distance before m (through the inverse of its
+ * linear part); a singular m leaves it as it is. */
+void VexaUnmapDistance(const TMatrix *m, double *dxPtr, double *dyPtr);
+/* The scaling by (sx, sy) about (ox, oy) after m, seen before m. */
+typedef struct VexaLocalScale {
+    TMatrix map;        /* the whole map: m, the scaling, then m's inverse */
+    int axisAligned;    /* map has no rotation or skew part */
+    double x0, y0;      /* its fixed point */
+    double sx, sy;      /* axis-aligned: its factors; else how much it
+                         * stretches each axis (positive) */
+} VexaLocalScale;
+void VexaLocalScaleOf(const TMatrix *m, double ox, double oy, double sx,
+                      double sy, VexaLocalScale *lsPtr);
+/* A point through the local scaling. */
+void VexaLocalScalePoint(const VexaLocalScale *lsPtr, double *xPtr,
+                         double *yPtr);
+
 /* ::vx::matrix: matrices in the -matrix list form; needs no window. */
 int VexaMatrixObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
                      Tcl_Obj *const objv[]);
@@ -219,6 +237,9 @@ double PathRectToPointWithMatrix(double x1, double y1, double x2, double y2,
 int PathRectToAreaWithMatrix(double x1, double y1, double x2, double y2,
                              TMatrix *mPtr, double *areaPtr);
 void TranslatePathAtoms(PathAtom *atomPtr, double deltaX, double deltaY);
+/* Maps every point of a chain through m; an arc becomes the arc of the
+ * mapped ellipse. */
+void TransformPathAtoms(PathAtom *atomPtr, const TMatrix *m);
 void ScalePathAtoms(PathAtom *atomPtr, double originX, double originY,
                     double scaleX, double scaleY);
 double TkLineToPoint2(double end1Ptr[], double end2Ptr[], double pointPtr[]);

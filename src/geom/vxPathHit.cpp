@@ -938,6 +938,78 @@ void TranslatePathAtoms(PathAtom *atomPtr, double deltaX, double deltaY) {
     }
 }
 
+// The arc's ellipse under the linear part of m: its axes are the singular
+// values of m's linear part times the ellipse's own axes matrix, its angle
+// the direction of the larger one. A mirroring m turns it the other way.
+static void TransformArc(ArcAtom *r, const TMatrix *m) {
+    if (r->radX != 0.0 && r->radY != 0.0) {
+        double phi = r->angle * 0.017453292519943295;
+        double cp = cos(phi), sp = sin(phi);
+        double rx = fabs(r->radX), ry = fabs(r->radY);
+        // A = L * R(phi) * diag(rx, ry); then A * A^T = {{p q} {q t}}.
+        double a11 = (m->a * cp + m->c * sp) * rx;
+        double a21 = (m->b * cp + m->d * sp) * rx;
+        double a12 = (-m->a * sp + m->c * cp) * ry;
+        double a22 = (-m->b * sp + m->d * cp) * ry;
+        double p = a11 * a11 + a12 * a12;
+        double q = a11 * a21 + a12 * a22;
+        double t = a21 * a21 + a22 * a22;
+        double mean = (p + t) / 2.0;
+        double dev = hypot((p - t) / 2.0, q);
+        r->radX = sqrt(mean + dev);
+        r->radY = sqrt(std::max(mean - dev, 0.0));
+        r->angle = 0.5 * atan2(2.0 * q, p - t) * 57.29577951308232;
+    }
+    if (m->a * m->d - m->b * m->c < 0.0) {
+        r->sweepFlag = !r->sweepFlag;
+    }
+}
+
+void TransformPathAtoms(PathAtom *atomPtr, const TMatrix *m) {
+    TMatrix *mm = (TMatrix *) m;
+    for (PathAtom *a = atomPtr; a != NULL; a = a->nextPtr) {
+        switch (a->type) {
+        case PATH_ATOM_M: {
+            MoveToAtom *mt = (MoveToAtom *) a;
+            PathApplyTMatrix(mm, &mt->x, &mt->y);
+            break;
+        }
+        case PATH_ATOM_L: {
+            LineToAtom *l = (LineToAtom *) a;
+            PathApplyTMatrix(mm, &l->x, &l->y);
+            break;
+        }
+        case PATH_ATOM_Z: {
+            CloseAtom *z = (CloseAtom *) a;
+            PathApplyTMatrix(mm, &z->x, &z->y);
+            break;
+        }
+        case PATH_ATOM_Q: {
+            QuadBezierAtom *q = (QuadBezierAtom *) a;
+            PathApplyTMatrix(mm, &q->ctrlX, &q->ctrlY);
+            PathApplyTMatrix(mm, &q->anchorX, &q->anchorY);
+            break;
+        }
+        case PATH_ATOM_C: {
+            CurveToAtom *c = (CurveToAtom *) a;
+            PathApplyTMatrix(mm, &c->ctrlX1, &c->ctrlY1);
+            PathApplyTMatrix(mm, &c->ctrlX2, &c->ctrlY2);
+            PathApplyTMatrix(mm, &c->anchorX, &c->anchorY);
+            break;
+        }
+        case PATH_ATOM_A: {
+            ArcAtom *r = (ArcAtom *) a;
+            PathApplyTMatrix(mm, &r->x, &r->y);
+            TransformArc(r, m);
+            break;
+        }
+        default:
+            Tcl_Panic("PATH_ATOM_ELLIPSE PATH_ATOM_RECT are not supported "
+                      "for TransformPathAtoms");
+        }
+    }
+}
+
 // Scales every point of a chain about the origin; arcs get radii and
 // angle of the scaled ellipse.
 void ScalePathAtoms(PathAtom *atomPtr, double originX, double originY,
@@ -986,15 +1058,10 @@ void ScalePathAtoms(PathAtom *atomPtr, double originX, double originY,
                 r->radX *= scaleY;
                 r->radY *= scaleX;
             } else {
-                if (scaleX == 0.0) {
-                    Tcl_Panic("singularity when scaling arc atom");
-                }
-                double phi = r->angle * 0.017453292519943295;
-                double cosPhi = cos(phi), sinPhi = sin(phi);
-                r->angle = atan(scaleY / scaleX * tan(phi))
-                        * 57.29577951308232;
-                r->radX *= hypot(scaleX * cosPhi, scaleY * sinPhi);
-                r->radY *= hypot(-scaleX * sinPhi, scaleY * cosPhi);
+                // A tilted ellipse scaled unevenly tilts anew.
+                TMatrix m = {scaleX, 0.0, 0.0, scaleY, 0.0, 0.0};
+                TransformArc(r, &m);
+                break;
             }
             // A mirroring scale turns the arc the other way round.
             if ((scaleX < 0.0) != (scaleY < 0.0)) {

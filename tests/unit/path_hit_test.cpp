@@ -315,18 +315,59 @@ TEST(PathAtoms, TranslateAndScale) {
               "A 12.0 10.0 90.0 0 1 3.0 2.0 Z");
     VexaFreeAtoms(atoms);
 
+    // A circle's tilt means nothing: scaled unevenly it is the ellipse of
+    // those radii, untilted.
     atoms = Atoms("M 0 0 A 10 10 45 0 1 5 5");
     ScalePathAtoms(atoms, 0, 0, 2, 1);
     ArcAtom *arc = reinterpret_cast<ArcAtom *>(atoms->nextPtr);
-    EXPECT_NEAR(arc->angle, std::atan(0.5) * 180 / M_PI, 1e-9);
-    EXPECT_NEAR(arc->radX, 10 * std::hypot(2 * std::cos(M_PI / 4),
-                                           std::sin(M_PI / 4)), 1e-9);
+    EXPECT_NEAR(std::fmod(arc->angle + 180.0, 180.0), 0.0, 1e-9);
+    EXPECT_NEAR(arc->radX, 20.0, 1e-9);
+    EXPECT_NEAR(arc->radY, 10.0, 1e-9);
     EXPECT_EQ(arc->sweepFlag, 1);
     // A mirroring scale turns the arc the other way round, so that it
     // stays the mirror image of the original.
     ScalePathAtoms(atoms, 0, 0, -1, 1);
     EXPECT_EQ(arc->sweepFlag, 0);
     VexaFreeAtoms(atoms);
+}
+
+// The ellipse of an arc under any matrix is the image of the original:
+// A = L R(phi) diag(rx, ry) has the same Frobenius norm, determinant and
+// major axis as R(angle) diag(radX, radY); the points map exactly.
+TEST(PathAtoms, TransformKeepsTheMappedEllipse) {
+    const double phi = 30.0 * M_PI / 180.0, rx = 20.0, ry = 10.0;
+    struct { TMatrix m; } cases[] = {
+        {{2, 0, 0, 1, 0, 0}},            // uneven scale of a tilted arc
+        {{0.8, 0.6, -0.6, 0.8, 5, 7}},   // a rotation
+        {{1, 0, 0.5, 1, 0, 0}},          // a skew
+        {{-1.5, 0.2, 0.3, 0.7, 1, 1}},   // a mirroring map
+    };
+    for (auto &c : cases) {
+        PathAtom *atoms = Atoms("M 1 2 A 20 10 30 1 0 40 30");
+        TransformPathAtoms(atoms, &c.m);
+        ArcAtom *arc = reinterpret_cast<ArcAtom *>(atoms->nextPtr);
+        const TMatrix &m = c.m;
+        double a11 = (m.a * cos(phi) + m.c * sin(phi)) * rx;
+        double a21 = (m.b * cos(phi) + m.d * sin(phi)) * rx;
+        double a12 = (-m.a * sin(phi) + m.c * cos(phi)) * ry;
+        double a22 = (-m.b * sin(phi) + m.d * cos(phi)) * ry;
+        double det = m.a * m.d - m.b * m.c;
+        EXPECT_NEAR(arc->radX * arc->radX + arc->radY * arc->radY,
+                    a11 * a11 + a12 * a12 + a21 * a21 + a22 * a22, 1e-9);
+        EXPECT_NEAR(arc->radX * arc->radY, fabs(a11 * a22 - a12 * a21),
+                    1e-9);
+        EXPECT_GE(arc->radX, arc->radY);
+        // The major axis is where A stretches most: along (cos, sin) of
+        // the new angle, |A^T u| is radX.
+        double t = arc->angle * M_PI / 180.0;
+        EXPECT_NEAR(hypot(a11 * cos(t) + a21 * sin(t),
+                          a12 * cos(t) + a22 * sin(t)), arc->radX, 1e-9);
+        EXPECT_NEAR(arc->x, m.a * 40 + m.c * 30 + m.tx, 1e-12);
+        EXPECT_NEAR(arc->y, m.b * 40 + m.d * 30 + m.ty, 1e-12);
+        EXPECT_EQ(arc->largeArcFlag, 1);
+        EXPECT_EQ(arc->sweepFlag, det < 0 ? 1 : 0);
+        VexaFreeAtoms(atoms);
+    }
 }
 
 TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
@@ -341,10 +382,9 @@ TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
     EXPECT_DEATH(ScalePathAtoms(rect, 0, 0, 2, 2),
                  HasSubstr("not supported for ScalePathAtoms"));
     VexaFreeAtoms(rect);
-    PathAtom *atoms = Atoms("M 0 0 A 10 10 45 0 1 5 5");
-    EXPECT_DEATH(ScalePathAtoms(atoms, 0, 0, 0, 1),
-                 HasSubstr("singularity when scaling arc atom"));
-    VexaFreeAtoms(atoms);
+    TMatrix m = {2, 0, 0, 2, 0, 0};
+    EXPECT_DEATH(TransformPathAtoms(rect, &m),
+                 HasSubstr("not supported for TransformPathAtoms"));
 }
 
 }  // namespace

@@ -473,34 +473,31 @@ static int EllipseToArea(VexaCanvas canvas, PathItem *itemPtr,
             EllipseAreaOf(canvas, itemPtr, areaPtr), areaPtr);
 }
 
-// Scales centre and radii; a circle stays elliptic until its next configure.
+// Scales centre and radii as the canvas scaling asks, through the item's
+// matrices (under a rotation or skew the radii grow as the scaling
+// stretches the item's axes); a circle stays elliptic until its next
+// configure. The box is computed afresh.
 static void ScaleEllipse(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
-    ellPtr->cx = (ellPtr->cx - originX) * scaleX + originX;
-    ellPtr->cy = (ellPtr->cy - originY) * scaleY + originY;
-    ellPtr->rx *= fabs(scaleX);
-    ellPtr->ry *= fabs(scaleY);
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputeEllipseBbox(ellPtr);
-    } else {
-        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
-    }
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    VexaLocalScalePoint(&ls, &ellPtr->cx, &ellPtr->cy);
+    ellPtr->rx *= fabs(ls.sx);
+    ellPtr->ry *= fabs(ls.sy);
+    ComputeEllipseBbox(ellPtr);
 }
 
-// Moves the centre and the box.
+// Moves the centre by the canvas distance; the box is computed afresh.
 static void TranslateEllipse(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     EllipseItem *ellPtr = (EllipseItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     ellPtr->cx += deltaX;
     ellPtr->cy += deltaY;
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputeEllipseBbox(ellPtr);
-    } else {
-        TranslateItemHeader(itemPtr, deltaX, deltaY);
-    }
+    ComputeEllipseBbox(ellPtr);
 }

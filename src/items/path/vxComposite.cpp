@@ -180,7 +180,9 @@ void VexaCompositeTranslate(PathItem *itemPtr, double deltaX, double deltaY)
     ForItemAndInnerGroups(itemPtr, [&](PathItem *p) {
         VexaComposite *c = VexaItemComposite(p);
         if (Clipped(c)) {
-            TranslatePathAtoms(c->clipAtoms, deltaX, deltaY);
+            double dx = deltaX, dy = deltaY;
+            VexaPathItemLocalMove(p, &dx, &dy);
+            TranslatePathAtoms(c->clipAtoms, dx, dy);
             ClipMoved(c);
         }
     });
@@ -192,7 +194,13 @@ void VexaCompositeScale(PathItem *itemPtr, double originX, double originY,
     ForItemAndInnerGroups(itemPtr, [&](PathItem *p) {
         VexaComposite *c = VexaItemComposite(p);
         if (Clipped(c)) {
-            ScalePathAtoms(c->clipAtoms, originX, originY, scaleX, scaleY);
+            VexaLocalScale ls;
+            VexaPathItemLocalScale(p, originX, originY, scaleX, scaleY, &ls);
+            if (ls.axisAligned) {
+                ScalePathAtoms(c->clipAtoms, ls.x0, ls.y0, ls.sx, ls.sy);
+            } else {
+                TransformPathAtoms(c->clipAtoms, &ls.map);
+            }
             ClipMoved(c);
         }
     });

@@ -223,12 +223,6 @@ static int GroupToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
     return TCL_OK;
 }
 
-// Half away from zero, as the children's distances are rounded.
-static double RoundToPixel(double d)
-{
-    return (d > 0.0) ? std::floor(d + 0.5) : std::ceil(d - 0.5);
-}
-
 // Scaling and moving a group act on its children.
 static void ScaleGroup(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
@@ -237,11 +231,10 @@ static void ScaleGroup(VexaCanvas canvas, PathItem *itemPtr,
     CanvasScaleGroup(canvas, itemPtr, originX, originY, scaleX, scaleY);
 }
 
-// The clips go the whole pixels the children go.
+// The clips go where the children go.
 static void TranslateGroup(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
-    VexaCompositeTranslate(itemPtr, RoundToPixel(deltaX),
-            RoundToPixel(deltaY));
+    VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     CanvasTranslateGroup(canvas, itemPtr, deltaX, deltaY);
 }

@@ -272,10 +272,30 @@ int VexaItemSpaceMatrix(PathItem *itemPtr, TMatrix *mPtr)
         *mPtr = VexaPimageMatrix(itemPtr);
         return 1;
     }
+    if (!VexaPathItemChainHasMatrix(itemPtr)) {
+        return 0;   // most items: no inheritance needed to know
+    }
     VexaBoxStyle box;
     VexaCanvasInheritBoxStyle(itemPtr, &box);
     *mPtr = box.matrix;
     return box.haveMatrix;
+}
+
+void VexaPathItemLocalMove(PathItem *itemPtr, double *dxPtr, double *dyPtr)
+{
+    TMatrix m;
+    if (VexaItemSpaceMatrix(itemPtr, &m)) {
+        VexaUnmapDistance(&m, dxPtr, dyPtr);
+    }
+}
+
+void VexaPathItemLocalScale(PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY, VexaLocalScale *lsPtr)
+{
+    TMatrix m;
+    int have = VexaItemSpaceMatrix(itemPtr, &m);
+    VexaLocalScaleOf(have ? &m : nullptr, originX, originY, scaleX, scaleY,
+            lsPtr);
 }
 
 void VexaCanvasFreeInheritedStyle(PathStyle *stylePtr)

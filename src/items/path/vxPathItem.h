@@ -230,9 +230,9 @@ void VexaCompositeClipBox(PathItem *itemPtr);
 double VexaCompositeClipPoint(PathItem *itemPtr, double distance,
         double *pointPtr);
 int VexaCompositeClipArea(PathItem *itemPtr, int result, double *areaPtr);
-// A move or scale of the item in its own coordinates carries its clip
-// along; a group's carries the clips of the groups below it too, by the
-// same amounts its children move.
+// A move or scale on the canvas carries the item's clip along; a group's
+// carries the clips of the groups below it too. Each clip takes the
+// amounts in its owner's own coordinates, as the children do.
 void VexaCompositeTranslate(PathItem *itemPtr, double deltaX,
         double deltaY);
 void VexaCompositeScale(PathItem *itemPtr, double originX, double originY,
@@ -284,6 +284,16 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
 // then moving or scaling the header box alone would misplace it, and the
 // transform procedures recompute the box instead.
 int VexaPathItemChainHasMatrix(PathItem *itemPtr);
+
+// move and scale give canvas distances and a canvas origin. An item drawn
+// under a matrix (its own, its groups', their named styles') applies them
+// in its own coordinates (those of VexaItemSpaceMatrix), so that what it
+// draws moves and scales as asked.
+// A canvas distance in the item's own coordinates.
+void VexaPathItemLocalMove(PathItem *itemPtr, double *dxPtr, double *dyPtr);
+// A canvas scaling as the item's own coordinates see it.
+void VexaPathItemLocalScale(PathItem *itemPtr, double originX,
+        double originY, double scaleX, double scaleY, VexaLocalScale *lsPtr);
 
 // Hit-test attributes of an inherited style.
 int VexaStyleIsFilled(PathStyle *stylePtr);

@@ -314,47 +314,37 @@ static int PathToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
             pathPtr->maxNumSegments, &pathPtr->flat, areaPtr, 0);
 }
 
-// Scales every atom about the origin; the boxes follow (recomputed under
-// a matrix, which a plain scaling of the header box would misplace).
+// Scales the drawing as the canvas scaling asks, through the item's
+// matrices; the box is computed afresh (the stroke does not scale).
 static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
-    ScalePathAtoms(Atoms(pathPtr), originX, originY, scaleX, scaleY);
-    ReleaseAtomGeometry(pathPtr);
-    // The scaled box below serves until the box is next computed.
-    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
-    PathRect *r = &pathPtr->bareBbox;
-    ScalePathRect(r, originX, originY, scaleX, scaleY);
-    if (r->x1 > r->x2) {
-        double t = r->x1; r->x1 = r->x2; r->x2 = t;
-    }
-    if (r->y1 > r->y2) {
-        double t = r->y1; r->y1 = r->y2; r->y2 = t;
-    }
-    ScalePathRect(&pathPtr->totalBbox, originX, originY, scaleX, scaleY);
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputePathBbox(pathPtr);
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    if (ls.axisAligned) {
+        ScalePathAtoms(Atoms(pathPtr), ls.x0, ls.y0, ls.sx, ls.sy);
     } else {
-        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
+        TransformPathAtoms(Atoms(pathPtr), &ls.map);
     }
+    ReleaseAtomGeometry(pathPtr);
+    pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
+    // Scaled arcs flatten into another number of points.
+    pathPtr->maxNumSegments = VexaPathAtomsSegmentBudget(Atoms(pathPtr));
+    ComputePathBbox(pathPtr);
 }
 
-// Moves every atom and the boxes (recomputed under a matrix).
+// Moves the drawing by the canvas distance; the box is computed afresh, as
+// for an item made there.
 static void TranslatePath(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     TranslatePathAtoms(Atoms(pathPtr), deltaX, deltaY);
     ReleaseAtomGeometry(pathPtr);
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
-    TranslatePathRect(&pathPtr->bareBbox, deltaX, deltaY);
-    TranslatePathRect(&pathPtr->totalBbox, deltaX, deltaY);
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputePathBbox(pathPtr);
-    } else {
-        TranslateItemHeader(itemPtr, deltaX, deltaY);
-    }
+    ComputePathBbox(pathPtr);
 }

@@ -570,12 +570,14 @@ static void ScalePimage(VexaCanvas, PathItem *, double, double, double,
 {
 }
 
-// Moves the corner; the boxes follow through the effective matrix.
+// Moves the corner so that the image moves by the canvas distance; the
+// boxes follow through the effective matrix.
 static void TranslatePimage(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PimageItem *pimagePtr = (PimageItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     pimagePtr->x += deltaX;
     pimagePtr->y += deltaY;
     TranslatePathRect(&pimagePtr->totalBbox, deltaX, deltaY);

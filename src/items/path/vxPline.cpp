@@ -249,25 +249,6 @@ static void OrderRect(PathRect *r)
     }
 }
 
-// After a move or scale of an item whose boxes were moved with it: the
-// header follows the moved total box exactly (no whole-pixel drift), and
-// is recomputed in full when a matrix in the chain would map it elsewhere.
-static void FollowTotalBbox(PathItemEx *itemExPtr, PathRect *totalPtr,
-        void (*recompute)(PathItem *))
-{
-    PathItem *itemPtr = &itemExPtr->header;
-    if (itemPtr->x1 == -1 && itemPtr->y1 == -1 && itemPtr->x2 == -1
-            && itemPtr->y2 == -1) {
-        return;   // hidden or nothing to draw: stays empty
-    }
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        recompute(itemPtr);
-    } else {
-        SetGenericPathHeaderBbox(itemPtr, nullptr, totalPtr);
-        VexaCompositeClipBox(itemPtr);
-    }
-}
-
 extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
         int closed, int objc, Tcl_Obj *const objv[], PathAtom **atomPtrPtr,
         int *lenPtr)
@@ -349,11 +330,6 @@ static void ComputePlineBbox(PlineItem *plinePtr)
     PathRect bare = PlineBareBbox(plinePtr);
     VexaPathItemSetBbox(&plinePtr->headerEx, nullptr, &bare,
             &plinePtr->totalBbox);
-}
-
-static void RecomputePline(PathItem *itemPtr)
-{
-    ComputePlineBbox((PlineItem *) itemPtr);
 }
 
 // Reads x1 y1 x2 y2 (four values or one list of four); all four are read
@@ -468,38 +444,32 @@ static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
     return r;
 }
 
-// Scales the end points (kept in their order) and the box about the origin.
+// Scales the end points (kept in their order) as the canvas scaling asks,
+// through the item's matrices; the box is computed afresh.
 static void ScalePline(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PlineItem *plinePtr = (PlineItem *) itemPtr;
-    PathRect pts = {plinePtr->points[0], plinePtr->points[1],
-        plinePtr->points[2], plinePtr->points[3]};
-    ScalePathRect(&pts, originX, originY, scaleX, scaleY);
-    plinePtr->points[0] = pts.x1;
-    plinePtr->points[1] = pts.y1;
-    plinePtr->points[2] = pts.x2;
-    plinePtr->points[3] = pts.y2;
-    ScalePathRect(&plinePtr->totalBbox, originX, originY, scaleX, scaleY);
-    OrderRect(&plinePtr->totalBbox);
-    FollowTotalBbox(&plinePtr->headerEx, &plinePtr->totalBbox,
-            RecomputePline);
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    VexaLocalScalePoint(&ls, &plinePtr->points[0], &plinePtr->points[1]);
+    VexaLocalScalePoint(&ls, &plinePtr->points[2], &plinePtr->points[3]);
+    ComputePlineBbox(plinePtr);
 }
 
-// Moves the end points and the boxes.
+// Moves the end points by the canvas distance; the box is computed afresh.
 static void TranslatePline(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PlineItem *plinePtr = (PlineItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     plinePtr->points[0] += deltaX;
     plinePtr->points[1] += deltaY;
     plinePtr->points[2] += deltaX;
     plinePtr->points[3] += deltaY;
-    TranslatePathRect(&plinePtr->totalBbox, deltaX, deltaY);
-    FollowTotalBbox(&plinePtr->headerEx, &plinePtr->totalBbox,
-            RecomputePline);
+    ComputePlineBbox(plinePtr);
 }
 
 // ---------------------------------------------------------------------------
@@ -516,11 +486,6 @@ static void ComputePpolyBbox(PpolyItem *ppolyPtr)
     ppolyPtr->bareBbox = GetGenericBarePathBbox(ppolyPtr->atomPtr);
     VexaPathItemSetBbox(itemExPtr, ppolyPtr->atomPtr, &ppolyPtr->bareBbox,
             &ppolyPtr->totalBbox);
-}
-
-static void RecomputePpoly(PathItem *itemPtr)
-{
-    ComputePpolyBbox((PpolyItem *) itemPtr);
 }
 
 // The chain of points; its bare box follows.
@@ -667,30 +632,30 @@ static int PpolyToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
             ppolyPtr->maxNumSegments, nullptr, areaPtr, 0);
 }
 
-// Scales the points and both boxes about the origin.
+// Scales the points as the canvas scaling asks, through the item's
+// matrices; the boxes are computed afresh.
 static void ScalePpoly(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
-    ScalePathAtoms(ppolyPtr->atomPtr, originX, originY, scaleX, scaleY);
-    ScalePathRect(&ppolyPtr->bareBbox, originX, originY, scaleX, scaleY);
-    OrderRect(&ppolyPtr->bareBbox);
-    ScalePathRect(&ppolyPtr->totalBbox, originX, originY, scaleX, scaleY);
-    OrderRect(&ppolyPtr->totalBbox);
-    FollowTotalBbox(&ppolyPtr->headerEx, &ppolyPtr->totalBbox,
-            RecomputePpoly);
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    if (ls.axisAligned) {
+        ScalePathAtoms(ppolyPtr->atomPtr, ls.x0, ls.y0, ls.sx, ls.sy);
+    } else {
+        TransformPathAtoms(ppolyPtr->atomPtr, &ls.map);
+    }
+    ComputePpolyBbox(ppolyPtr);
 }
 
-// Moves the points and both boxes.
+// Moves the points by the canvas distance; the boxes are computed afresh.
 static void TranslatePpoly(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     TranslatePathAtoms(ppolyPtr->atomPtr, deltaX, deltaY);
-    TranslatePathRect(&ppolyPtr->bareBbox, deltaX, deltaY);
-    TranslatePathRect(&ppolyPtr->totalBbox, deltaX, deltaY);
-    FollowTotalBbox(&ppolyPtr->headerEx, &ppolyPtr->totalBbox,
-            RecomputePpoly);
+    ComputePpolyBbox(ppolyPtr);
 }

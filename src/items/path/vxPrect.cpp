@@ -347,39 +347,44 @@ static int PrectToArea(VexaCanvas canvas, PathItem *itemPtr,
     return VexaCompositeClipArea(itemPtr, r, areaPtr);
 }
 
-// Scales the rectangle (not the corner radii) about the origin; a negative
-// scale keeps the corners ordered, as the hit tests expect.
+// Scales the rectangle (not the corner radii) as the canvas scaling asks,
+// through the item's matrices: under a rotation or skew that a rectangle
+// cannot follow, its centre goes where the scaling takes it and its sides
+// grow as the scaling stretches them. The corners stay ordered, as the hit
+// tests expect; the box is computed afresh.
 static void ScalePrect(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PrectItem *prectPtr = (PrectItem *) itemPtr;
     PathRect *r = &prectPtr->rect;
-    ScalePathRect(r, originX, originY, scaleX, scaleY);
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    if (ls.axisAligned) {
+        ScalePathRect(r, ls.x0, ls.y0, ls.sx, ls.sy);
+    } else {
+        double cx = (r->x1 + r->x2) / 2.0, cy = (r->y1 + r->y2) / 2.0;
+        double hw = (r->x2 - r->x1) / 2.0 * ls.sx;
+        double hh = (r->y2 - r->y1) / 2.0 * ls.sy;
+        VexaLocalScalePoint(&ls, &cx, &cy);
+        *r = {cx - hw, cy - hh, cx + hw, cy + hh};
+    }
     if (r->x1 > r->x2) {
         double t = r->x1; r->x1 = r->x2; r->x2 = t;
     }
     if (r->y1 > r->y2) {
         double t = r->y1; r->y1 = r->y2; r->y2 = t;
     }
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputePrectBbox(prectPtr);
-    } else {
-        ScaleItemHeader(itemPtr, originX, originY, scaleX, scaleY);
-    }
+    ComputePrectBbox(prectPtr);
 }
 
-// Moves the rectangle and its boxes.
+// Moves the rectangle by the canvas distance; the box is computed afresh.
 static void TranslatePrect(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PrectItem *prectPtr = (PrectItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     TranslatePathRect(&prectPtr->rect, deltaX, deltaY);
-    TranslatePathRect(&prectPtr->totalBbox, deltaX, deltaY);
-    if (VexaPathItemChainHasMatrix(itemPtr)) {
-        ComputePrectBbox(prectPtr);
-    } else {
-        TranslateItemHeader(itemPtr, deltaX, deltaY);
-    }
+    ComputePrectBbox(prectPtr);
 }

@@ -188,22 +188,6 @@ static void ComputePtextBbox(PtextItem *ptextPtr)
     VexaCompositeClipBox(&itemExPtr->header);
 }
 
-// The header after a move or scale of the stored box: it follows the box
-// through the inherited matrix; a hidden or empty item stays empty.
-static void FollowTotalBbox(PtextItem *ptextPtr)
-{
-    PathItemEx *itemExPtr = &ptextPtr->headerEx;
-    if (!HasText(ptextPtr)
-            || VexaPathItemState(itemExPtr) == TK_STATE_HIDDEN) {
-        VexaPathItemEmptyBbox(itemExPtr);
-        return;
-    }
-    VexaInheritedStyle style(&itemExPtr->header, 0);
-    SetGenericPathHeaderBbox(&itemExPtr->header, style.matrix,
-            &ptextPtr->totalBbox);
-    VexaCompositeClipBox(&itemExPtr->header);
-}
-
 static int PtextCoordsStep(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[])
 {
@@ -396,34 +380,27 @@ static int PtextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
     return VexaPathItemPostscript(interp, canvas, itemPtr, prepass);
 }
 
-// Moves the anchor point and scales the stored box; the font size stays,
-// and the next configure measures the box again.
+// Moves the anchor point as the canvas scaling, seen through the item's
+// matrices, moves it; the font size stays, and the box is measured afresh.
 static void ScalePtext(VexaCanvas, PathItem *itemPtr, double originX,
         double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
-    ptextPtr->x = (ptextPtr->x - originX) * scaleX + originX;
-    ptextPtr->y = (ptextPtr->y - originY) * scaleY + originY;
-    PathRect *r = &ptextPtr->totalBbox;
-    ScalePathRect(r, originX, originY, scaleX, scaleY);
-    if (r->x1 > r->x2) {
-        double t = r->x1; r->x1 = r->x2; r->x2 = t;
-    }
-    if (r->y1 > r->y2) {
-        double t = r->y1; r->y1 = r->y2; r->y2 = t;
-    }
-    FollowTotalBbox(ptextPtr);
+    VexaLocalScale ls;
+    VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
+    VexaLocalScalePoint(&ls, &ptextPtr->x, &ptextPtr->y);
+    ComputePtextBbox(ptextPtr);
 }
 
-// Moves the anchor point and the boxes.
+// Moves the anchor point by the canvas distance; the box is measured afresh.
 static void TranslatePtext(VexaCanvas, PathItem *itemPtr, double deltaX,
         double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
     PtextItem *ptextPtr = (PtextItem *) itemPtr;
+    VexaPathItemLocalMove(itemPtr, &deltaX, &deltaY);
     ptextPtr->x += deltaX;
     ptextPtr->y += deltaY;
-    TranslatePathRect(&ptextPtr->totalBbox, deltaX, deltaY);
-    FollowTotalBbox(ptextPtr);
+    ComputePtextBbox(ptextPtr);
 }
