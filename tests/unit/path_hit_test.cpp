@@ -381,10 +381,10 @@ TEST(PathAtomsDeathTest, RefusesShapeAtoms) {
                            "supported for TranslatePathAtoms"));
     EXPECT_DEATH(ScalePathAtoms(rect, 0, 0, 2, 2),
                  HasSubstr("not supported for ScalePathAtoms"));
-    VexaFreeAtoms(rect);
     TMatrix m = {2, 0, 0, 2, 0, 0};
     EXPECT_DEATH(TransformPathAtoms(rect, &m),
                  HasSubstr("not supported for TransformPathAtoms"));
+    VexaFreeAtoms(rect);
 }
 
 }  // namespace
