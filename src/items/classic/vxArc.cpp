@@ -211,25 +211,11 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     ArcItem *arcPtr = (ArcItem *) itemPtr;
     ItemOutline *o = &arcPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) arcPtr, itemPtr->optionTable, objc,
-                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK) {
-        if (restore) {
-            Tk_RestoreSavedOptions(&saved);
-        }
+    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, restore,
+                nullptr) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (restore) {
-        Tk_FreeSavedOptions(&saved);
-    }
-    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
-            || o->activeColor != nullptr || o->activeStipple != None
-            || arcPtr->fill.activeColor != nullptr
-            || arcPtr->fill.activeStipple != None) {
-        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
-    } else {
-        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
-    }
+    VexaMarkStateDependant(itemPtr, o, &arcPtr->fill);
     VexaAnchorOffset(o->tsoffset, arcPtr->bbox);
     arcPtr->start = WithinTurn(arcPtr->start);
     if (arcPtr->start < 0.0) {

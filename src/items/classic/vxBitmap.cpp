@@ -155,13 +155,10 @@ static int ConfigureBitmap(Tcl_Interp *interp, VexaCanvas canvas,
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) bmapPtr, itemPtr->optionTable, objc,
-                objv, tkwin, &saved, nullptr) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
+    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, true,
+                nullptr) != TCL_OK) {
         return TCL_ERROR;
     }
-    Tk_FreeSavedOptions(&saved);
     if (bmapPtr->activeFgColor != nullptr || bmapPtr->activeBgColor != nullptr
             || bmapPtr->activeBitmap != None) {
         itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;

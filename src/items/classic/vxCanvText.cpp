@@ -562,18 +562,8 @@ static int TextToPostscript(Tcl_Interp *interp, VexaCanvas canvas,
         Vexa_CanvasPsStipple(interp, canvas, stipple);
         VexaPsAppend(interp, "} bind def\n", -1);
     }
-    int fx = 1, fy = 1;
-    switch (textPtr->anchor) {
-    case TK_ANCHOR_NW: fx = 0; fy = 0; break;
-    case TK_ANCHOR_N: fx = 1; fy = 0; break;
-    case TK_ANCHOR_NE: fx = 2; fy = 0; break;
-    case TK_ANCHOR_E: fx = 2; fy = 1; break;
-    case TK_ANCHOR_SE: fx = 2; fy = 2; break;
-    case TK_ANCHOR_S: fx = 1; fy = 2; break;
-    case TK_ANCHOR_SW: fx = 0; fy = 2; break;
-    case TK_ANCHOR_W: fx = 0; fy = 1; break;
-    default: break;
-    }
+    int fx, fy;
+    VexaAnchorHalves(textPtr->anchor, &fx, &fy);
     Tk_FontMetrics fm;
     Tk_GetFontMetrics(textPtr->font, &fm);
     const char *justify = textPtr->justify == TK_JUSTIFY_RIGHT ? "1"
@@ -848,30 +838,10 @@ static void PlaceText(VexaCanvas canvas, TextItem *textPtr)
         width = height = 0;
     }
 
-    int left = VexaBoxCoord(floor(textPtr->x + 0.5));
-    double dx = 0.0, dy = 0.0;
-    switch (textPtr->anchor) {
-    case TK_ANCHOR_W: case TK_ANCHOR_CENTER: case TK_ANCHOR_E:
-        dy = -(height / 2);
-        break;
-    case TK_ANCHOR_SW: case TK_ANCHOR_S: case TK_ANCHOR_SE:
-        dy = -height;
-        break;
-    default:
-        break;
-    }
-    switch (textPtr->anchor) {
-    case TK_ANCHOR_N: case TK_ANCHOR_CENTER: case TK_ANCHOR_S:
-        left -= width / 2;
-        dx = -(width / 2);
-        break;
-    case TK_ANCHOR_NE: case TK_ANCHOR_E: case TK_ANCHOR_SE:
-        left -= width;
-        dx = -width;
-        break;
-    default:
-        break;
-    }
+    int hx, hy;
+    VexaAnchorHalves(textPtr->anchor, &hx, &hy);
+    double dx = VexaAnchorShift(hx, width), dy = VexaAnchorShift(hy, height);
+    int left = VexaBoxCoord(floor(textPtr->x + 0.5)) + (int) dx;
     textPtr->leftEdge = left;
     textPtr->rightEdge = left + width;
 

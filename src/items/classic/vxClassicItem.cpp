@@ -106,21 +106,48 @@ int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
     return TCL_OK;
 }
 
+int VexaSetItemOptions(Tcl_Interp *interp, PathItem *itemPtr, Tk_Window tkwin,
+        int objc, Tcl_Obj *const objv[], bool restore, int *maskPtr)
+{
+    Tk_SavedOptions saved;
+    if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
+                objv, tkwin, restore ? &saved : nullptr, maskPtr) != TCL_OK) {
+        if (restore) {
+            Tk_RestoreSavedOptions(&saved);
+        }
+        return TCL_ERROR;
+    }
+    if (restore) {
+        Tk_FreeSavedOptions(&saved);
+    }
+    return TCL_OK;
+}
+
+void VexaAnchorHalves(Tk_Anchor anchor, int *xHalvesPtr, int *yHalvesPtr)
+{
+    int hx = 1, hy = 1;
+    switch (anchor) {
+    case TK_ANCHOR_NW: hx = 0; hy = 0; break;
+    case TK_ANCHOR_N:  hx = 1; hy = 0; break;
+    case TK_ANCHOR_NE: hx = 2; hy = 0; break;
+    case TK_ANCHOR_E:  hx = 2; hy = 1; break;
+    case TK_ANCHOR_SE: hx = 2; hy = 2; break;
+    case TK_ANCHOR_S:  hx = 1; hy = 2; break;
+    case TK_ANCHOR_SW: hx = 0; hy = 2; break;
+    case TK_ANCHOR_W:  hx = 0; hy = 1; break;
+    default: break;
+    }
+    *xHalvesPtr = hx;
+    *yHalvesPtr = hy;
+}
+
 void VexaAnchorBox(PathItem *itemPtr, double x, double y, Tk_Anchor anchor,
         int w, int h)
 {
-    int left = VexaBoxCoord(x), top = VexaBoxCoord(y);
-    switch (anchor) {
-    case TK_ANCHOR_N:      left -= w / 2;                 break;
-    case TK_ANCHOR_NE:     left -= w;                     break;
-    case TK_ANCHOR_E:      left -= w;     top -= h / 2;   break;
-    case TK_ANCHOR_SE:     left -= w;     top -= h;       break;
-    case TK_ANCHOR_S:      left -= w / 2; top -= h;       break;
-    case TK_ANCHOR_SW:                    top -= h;       break;
-    case TK_ANCHOR_W:                     top -= h / 2;   break;
-    case TK_ANCHOR_NW:                                    break;
-    case TK_ANCHOR_CENTER: left -= w / 2; top -= h / 2;   break;
-    }
+    int hx, hy;
+    VexaAnchorHalves(anchor, &hx, &hy);
+    int left = VexaBoxCoord(x) + VexaAnchorShift(hx, w);
+    int top = VexaBoxCoord(y) + VexaAnchorShift(hy, h);
     // Sizes are at most 32767 (X's limit), so no sum overflows.
     itemPtr->x1 = VexaBoxCoord(left);
     itemPtr->y1 = VexaBoxCoord(top);

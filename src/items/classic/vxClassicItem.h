@@ -19,6 +19,13 @@ extern const char *const vexaClassicStateStrings[];
 enum { VEXA_VARIANT_NORMAL, VEXA_VARIANT_ACTIVE, VEXA_VARIANT_DISABLED };
 int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr);
 
+// Sets options on the item's record from its option table. A failed call
+// (TCL_ERROR) restores every value it set when restore is true; a new item
+// needs no restore, as a failure deletes it. maskPtr (or null) gets the
+// option-mask bits of the options set.
+int VexaSetItemOptions(Tcl_Interp *interp, PathItem *itemPtr, Tk_Window tkwin,
+        int objc, Tcl_Obj *const objv[], bool restore, int *maskPtr);
+
 // How many of the creation words are coordinates (1 or 2): the second word
 // starts the options when it looks like "-name".
 int VexaPointCoordWords(int objc, Tcl_Obj *const objv[]);
@@ -62,6 +69,17 @@ static inline void VexaTranslatePoint(double *xyPtr, double deltaX,
 {
     xyPtr[0] += deltaX;
     xyPtr[1] += deltaY;
+}
+
+// Where an anchor puts a rectangle against its point, in halves of each
+// side: 0 at the left (top) edge, 1 in the middle, 2 at the right (bottom).
+void VexaAnchorHalves(Tk_Anchor anchor, int *xHalvesPtr, int *yHalvesPtr);
+// How far the rectangle's left (top) edge lies from the anchor point along
+// a side of size pixels: 0, -(size / 2) or -size, the half rounded as Tk's
+// canvas rounds it.
+static inline int VexaAnchorShift(int halves, int size)
+{
+    return halves == 0 ? 0 : halves == 1 ? -(size / 2) : -size;
 }
 
 // A w x h rectangle whose anchor point lies at (x, y), in whole pixels (the

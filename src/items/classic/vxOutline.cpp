@@ -603,6 +603,18 @@ void VexaChooseFill(VexaCanvas canvas, PathItem *item,
     *stipplePtr = stipple;
 }
 
+void VexaMarkStateDependant(PathItem *item, const ItemOutline *o,
+        const ItemFill *fill)
+{
+    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
+            || o->activeColor != nullptr || o->activeStipple != None
+            || fill->activeColor != nullptr || fill->activeStipple != None) {
+        item->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
+    } else {
+        item->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
+    }
+}
+
 void VexaPlaceStipple(VexaCanvas canvas, GC gc, const Tk_TSOffset *tsoffset,
         Pixmap stipple)
 {

@@ -224,6 +224,11 @@ typedef struct ItemFill {
     VexaGCKey key;           // values of gc
 } ItemFill;
 
+// Marks the item as one that redraws when it becomes or stops being the
+// current item exactly when its outline or fill has an active variant.
+void VexaMarkStateDependant(PathItem *item, const ItemOutline *outline,
+        const ItemFill *fill);
+
 // Places the origin of a stipple on gc from an offset (none: the canvas's
 // origin); an anchored offset centres the bitmap on its anchor.
 void VexaPlaceStipple(VexaCanvas canvas, GC gc, const Tk_TSOffset *tsoffset,

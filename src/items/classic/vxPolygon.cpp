@@ -175,14 +175,7 @@ static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
         return TCL_ERROR;
     }
     Tk_FreeSavedOptions(&saved);
-    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
-            || o->activeColor != nullptr || o->activeStipple != None
-            || polyPtr->fill.activeColor != nullptr
-            || polyPtr->fill.activeStipple != None) {
-        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
-    } else {
-        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
-    }
+    VexaMarkStateDependant(itemPtr, o, &polyPtr->fill);
     if (VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
         XGCValues values;
         int gcMask = Vexa_ConfigOutlineGC(&values, canvas, itemPtr, o);

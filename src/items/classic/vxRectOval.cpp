@@ -173,28 +173,13 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     RectOvalItem *roPtr = (RectOvalItem *) itemPtr;
     ItemOutline *o = &roPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    int mask = 0;
     // A failed call restores every option it touched, so the values always
     // match the GCs built from them.
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) roPtr, itemPtr->optionTable, objc, objv,
-                tkwin, restore ? &saved : nullptr, &mask) != TCL_OK) {
-        if (restore) {
-            Tk_RestoreSavedOptions(&saved);
-        }
+    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, restore,
+                nullptr) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (restore) {
-        Tk_FreeSavedOptions(&saved);
-    }
-    if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
-            || o->activeColor != nullptr || o->activeStipple != None
-            || roPtr->fill.activeColor != nullptr
-            || roPtr->fill.activeStipple != None) {
-        itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
-    } else {
-        itemPtr->redraw_flags &= ~TK_ITEM_STATE_DEPENDANT;
-    }
+    VexaMarkStateDependant(itemPtr, o, &roPtr->fill);
     VexaAnchorOffset(o->tsoffset, roPtr->bbox);
 
     XGCValues values;
