@@ -211,7 +211,7 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     ArcItem *arcPtr = (ArcItem *) itemPtr;
     ItemOutline *o = &arcPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, restore,
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, restore,
                 nullptr) != TCL_OK) {
         return TCL_ERROR;
     }

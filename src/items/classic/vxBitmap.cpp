@@ -155,7 +155,7 @@ static int ConfigureBitmap(Tcl_Interp *interp, VexaCanvas canvas,
 {
     BitmapItem *bmapPtr = (BitmapItem *) itemPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, true,
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, true,
                 nullptr) != TCL_OK) {
         return TCL_ERROR;
     }

@@ -106,12 +106,15 @@ int VexaPointCoords(Tcl_Interp *interp, VexaCanvas canvas, double *xyPtr,
     return TCL_OK;
 }
 
-int VexaSetItemOptions(Tcl_Interp *interp, PathItem *itemPtr, Tk_Window tkwin,
-        int objc, Tcl_Obj *const objv[], bool restore, int *maskPtr)
+int VexaSetItemOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore,
+        VexaOptionCheck *check)
 {
     Tk_SavedOptions saved;
     if (Tk_SetOptions(interp, (char *) itemPtr, itemPtr->optionTable, objc,
-                objv, tkwin, restore ? &saved : nullptr, maskPtr) != TCL_OK) {
+                objv, Vexa_CanvasTkwin(canvas), restore ? &saved : nullptr,
+                nullptr) != TCL_OK
+            || (check != nullptr && check(interp, canvas, itemPtr) != TCL_OK)) {
         if (restore) {
             Tk_RestoreSavedOptions(&saved);
         }

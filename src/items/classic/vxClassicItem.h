@@ -19,12 +19,15 @@ extern const char *const vexaClassicStateStrings[];
 enum { VEXA_VARIANT_NORMAL, VEXA_VARIANT_ACTIVE, VEXA_VARIANT_DISABLED };
 int VexaItemVariant(VexaCanvas canvas, PathItem *itemPtr);
 
-// Sets options on the item's record from its option table. A failed call
-// (TCL_ERROR) restores every value it set when restore is true; a new item
-// needs no restore, as a failure deletes it. maskPtr (or null) gets the
-// option-mask bits of the options set.
-int VexaSetItemOptions(Tcl_Interp *interp, PathItem *itemPtr, Tk_Window tkwin,
-        int objc, Tcl_Obj *const objv[], bool restore, int *maskPtr);
+// Sets options on the item's record from its option table, then runs check
+// (or nothing) on the new values. A failed call (TCL_ERROR) restores every
+// value it set when restore is true; a new item needs no restore, as a
+// failure deletes it.
+typedef int (VexaOptionCheck)(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr);
+int VexaSetItemOptions(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr, int objc, Tcl_Obj *const objv[], bool restore,
+        VexaOptionCheck *check);
 
 // How many of the creation words are coordinates (1 or 2): the second word
 // starts the options when it looks like "-name".

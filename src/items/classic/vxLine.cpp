@@ -329,6 +329,15 @@ static int ConfigureLine(Tcl_Interp *interp, VexaCanvas canvas,
     return ApplyOptions(interp, canvas, itemPtr, objc, objv, flags != 0);
 }
 
+// Whether the line's points can be smoothed as its options now ask.
+static int CheckSmoothable(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr)
+{
+    LineItem *linePtr = (LineItem *) itemPtr;
+    return VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod,
+            linePtr->pointCount, linePtr->splineSteps);
+}
+
 // The body of configure. A new item needs no saved values: a failure
 // deletes it.
 static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
@@ -337,18 +346,9 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     LineItem *linePtr = (LineItem *) itemPtr;
     ItemOutline *o = &linePtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) linePtr, itemPtr->optionTable, objc,
-                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK
-            || VexaCheckSmoothable(interp, canvas, linePtr->smoothMethod,
-                linePtr->pointCount, linePtr->splineSteps) != TCL_OK) {
-        if (restore) {
-            Tk_RestoreSavedOptions(&saved);
-        }
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, restore,
+                CheckSmoothable) != TCL_OK) {
         return TCL_ERROR;
-    }
-    if (restore) {
-        Tk_FreeSavedOptions(&saved);
     }
     if (o->activeWidth > o->width || (o->activeDash && o->activeDash->number)
             || o->activeColor != nullptr || o->activeStipple != None) {

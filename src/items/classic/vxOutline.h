@@ -122,47 +122,45 @@ void VexaPaintDot(PathContext ctx, const double *point, double width,
 // for a record holding an ItemOutline at offset OUT and an ItemFill at FILL.
 #define VEXA_OUT_AT(OUT, field) ((int) ((OUT) + offsetof(ItemOutline, field)))
 #define VEXA_FILL_AT(FILL, field) ((int) ((FILL) + offsetof(ItemFill, field)))
+// One option of those tables: kind, name, default, offset, flags, custom kind.
+#define VEXA_OPT(KIND, NAME, DEF, AT, FLAGS, CO) \
+    {KIND, NAME, nullptr, nullptr, DEF, -1, AT, FLAGS, CO, 0}
+#define VEXA_DASH_OPT(NAME, AT) \
+    VEXA_OPT(TK_OPTION_CUSTOM, NAME, nullptr, AT, TK_OPTION_NULL_OK, &vexaDashCO)
+#define VEXA_COLOR_OPT(NAME, AT) \
+    VEXA_OPT(TK_OPTION_COLOR, NAME, nullptr, AT, TK_OPTION_NULL_OK, nullptr)
+#define VEXA_BITMAP_OPT(NAME, AT) \
+    VEXA_OPT(TK_OPTION_BITMAP, NAME, nullptr, AT, TK_OPTION_NULL_OK, nullptr)
+#define VEXA_WIDTH_OPT(NAME, DEF, AT) \
+    VEXA_OPT(TK_OPTION_CUSTOM, NAME, DEF, AT, 0, &vexaPixelCO)
 #define VEXA_VARIANT_OPTIONS(OUT, FILL) \
-    {TK_OPTION_CUSTOM, "-activedash", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, activeDash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
-    {TK_OPTION_COLOR, "-activefill", nullptr, nullptr, nullptr, -1, \
-        VEXA_FILL_AT(FILL, activeColor), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_COLOR, "-activeoutline", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, activeColor), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_BITMAP, "-activeoutlinestipple", nullptr, nullptr, nullptr, \
-        -1, VEXA_OUT_AT(OUT, activeStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_BITMAP, "-activestipple", nullptr, nullptr, nullptr, -1, \
-        VEXA_FILL_AT(FILL, activeStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_CUSTOM, "-activewidth", nullptr, nullptr, "0.0", -1, \
-        VEXA_OUT_AT(OUT, activeWidth), 0, &vexaPixelCO, 0}, \
-    {TK_OPTION_CUSTOM, "-dash", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, dash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
-    {TK_OPTION_PIXELS, "-dashoffset", nullptr, nullptr, "0", -1, \
-        VEXA_OUT_AT(OUT, offset), 0, nullptr, 0}, \
-    {TK_OPTION_CUSTOM, "-disableddash", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, disabledDash), TK_OPTION_NULL_OK, &vexaDashCO, 0}, \
-    {TK_OPTION_COLOR, "-disabledfill", nullptr, nullptr, nullptr, -1, \
-        VEXA_FILL_AT(FILL, disabledColor), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_COLOR, "-disabledoutline", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, disabledColor), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_BITMAP, "-disabledoutlinestipple", nullptr, nullptr, nullptr, \
-        -1, VEXA_OUT_AT(OUT, disabledStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_BITMAP, "-disabledstipple", nullptr, nullptr, nullptr, -1, \
-        VEXA_FILL_AT(FILL, disabledStipple), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_CUSTOM, "-disabledwidth", nullptr, nullptr, "0.0", -1, \
-        VEXA_OUT_AT(OUT, disabledWidth), 0, &vexaPixelCO, 0}
+    VEXA_DASH_OPT("-activedash", VEXA_OUT_AT(OUT, activeDash)), \
+    VEXA_COLOR_OPT("-activefill", VEXA_FILL_AT(FILL, activeColor)), \
+    VEXA_COLOR_OPT("-activeoutline", VEXA_OUT_AT(OUT, activeColor)), \
+    VEXA_BITMAP_OPT("-activeoutlinestipple", VEXA_OUT_AT(OUT, activeStipple)), \
+    VEXA_BITMAP_OPT("-activestipple", VEXA_FILL_AT(FILL, activeStipple)), \
+    VEXA_WIDTH_OPT("-activewidth", "0.0", VEXA_OUT_AT(OUT, activeWidth)), \
+    VEXA_DASH_OPT("-dash", VEXA_OUT_AT(OUT, dash)), \
+    VEXA_OPT(TK_OPTION_PIXELS, "-dashoffset", "0", VEXA_OUT_AT(OUT, offset), \
+        0, nullptr), \
+    VEXA_DASH_OPT("-disableddash", VEXA_OUT_AT(OUT, disabledDash)), \
+    VEXA_COLOR_OPT("-disabledfill", VEXA_FILL_AT(FILL, disabledColor)), \
+    VEXA_COLOR_OPT("-disabledoutline", VEXA_OUT_AT(OUT, disabledColor)), \
+    VEXA_BITMAP_OPT("-disabledoutlinestipple", \
+        VEXA_OUT_AT(OUT, disabledStipple)), \
+    VEXA_BITMAP_OPT("-disabledstipple", VEXA_FILL_AT(FILL, disabledStipple)), \
+    VEXA_WIDTH_OPT("-disabledwidth", "0.0", VEXA_OUT_AT(OUT, disabledWidth))
 
 // -offset (the fill stipple's), -outline with its default, -outlineoffset
 // and -outlinestipple, which follow each other in those tables.
 #define VEXA_OFFSET_OUTLINE_OPTIONS(OUT, FILL, OUTLINE_DEFAULT) \
-    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0,0", -1, \
-        VEXA_FILL_AT(FILL, tsoffset), 0, &vexaOffsetCO, 0}, \
-    {TK_OPTION_COLOR, "-outline", nullptr, nullptr, OUTLINE_DEFAULT, -1, \
-        VEXA_OUT_AT(OUT, color), TK_OPTION_NULL_OK, nullptr, 0}, \
-    {TK_OPTION_CUSTOM, "-outlineoffset", nullptr, nullptr, "0,0", -1, \
-        VEXA_OUT_AT(OUT, tsoffset), 0, &vexaOffsetCO, 0}, \
-    {TK_OPTION_BITMAP, "-outlinestipple", nullptr, nullptr, nullptr, -1, \
-        VEXA_OUT_AT(OUT, stipple), TK_OPTION_NULL_OK, nullptr, 0}
+    VEXA_OPT(TK_OPTION_CUSTOM, "-offset", "0,0", VEXA_FILL_AT(FILL, tsoffset), \
+        0, &vexaOffsetCO), \
+    VEXA_OPT(TK_OPTION_COLOR, "-outline", OUTLINE_DEFAULT, \
+        VEXA_OUT_AT(OUT, color), TK_OPTION_NULL_OK, nullptr), \
+    VEXA_OPT(TK_OPTION_CUSTOM, "-outlineoffset", "0,0", \
+        VEXA_OUT_AT(OUT, tsoffset), 0, &vexaOffsetCO), \
+    VEXA_BITMAP_OPT("-outlinestipple", VEXA_OUT_AT(OUT, stipple))
 
 // The values a GC of the classic items was made from. Configure keeps a GC
 // whose values did not change instead of trading it for an identical one:

@@ -158,6 +158,15 @@ static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
             VexaFirstOptionWord(0, objc, objv), objc, objv);
 }
 
+// Whether the polygon's points can be smoothed as its options now ask.
+static int CheckSmoothable(Tcl_Interp *interp, VexaCanvas canvas,
+        PathItem *itemPtr)
+{
+    PolygonItem *polyPtr = (PolygonItem *) itemPtr;
+    return VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
+            polyPtr->pointCount, polyPtr->splineSteps);
+}
+
 // Applies options and rebuilds both GCs for the current variant; a failed
 // call restores every option and changes nothing.
 static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
@@ -166,15 +175,10 @@ static int ConfigurePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     PolygonItem *polyPtr = (PolygonItem *) itemPtr;
     ItemOutline *o = &polyPtr->outline;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) polyPtr, itemPtr->optionTable, objc,
-                objv, tkwin, &saved, nullptr) != TCL_OK
-            || VexaCheckSmoothable(interp, canvas, polyPtr->smoothMethod,
-                polyPtr->pointCount, polyPtr->splineSteps) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, true,
+                CheckSmoothable) != TCL_OK) {
         return TCL_ERROR;
     }
-    Tk_FreeSavedOptions(&saved);
     VexaMarkStateDependant(itemPtr, o, &polyPtr->fill);
     if (VexaItemEffectiveState(canvas, itemPtr) != TK_STATE_HIDDEN) {
         XGCValues values;

@@ -175,7 +175,7 @@ static int ApplyOptions(Tcl_Interp *interp, VexaCanvas canvas,
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     // A failed call restores every option it touched, so the values always
     // match the GCs built from them.
-    if (VexaSetItemOptions(interp, itemPtr, tkwin, objc, objv, restore,
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, restore,
                 nullptr) != TCL_OK) {
         return TCL_ERROR;
     }
