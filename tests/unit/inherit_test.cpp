@@ -88,6 +88,39 @@ TEST(InheritStyle, MatricesApplyItemFirstThenEachGroup) {
     EXPECT_DOUBLE_EQ(m.tx, 10.0);
 }
 
+TEST(InheritStyle, HeldStyleKeepsItsMatrixInsideAndMatchesTheHeapForm) {
+    Chain c;
+    TMatrix translate = {1, 0, 0, 1, 10, 0};
+    TMatrix scale = {2, 0, 0, 2, 0, 0};
+    XColor blue{};
+    c.group.style.matrix = &translate;
+    c.group.style.strokeColor = &blue;
+    c.group.style.mask = PATH_STYLE_OPTION_MATRIX | PATH_STYLE_OPTION_STROKE;
+    c.item.style.matrix = &scale;
+    c.item.style.mask = PATH_STYLE_OPTION_MATRIX;
+    PathStyle heap = VexaCanvasInheritStyle(&c.item.header, 0);
+    {
+        VexaInheritedStyle held(&c.item.header, 0);
+        ASSERT_NE(held.matrix, nullptr);
+        // The product lives in the object, not in the chain or the heap.
+        const char *self = (const char *) &held;
+        EXPECT_TRUE((const char *) held.matrix >= self
+                    && (const char *) held.matrix < self + sizeof(held));
+        EXPECT_EQ(std::memcmp(held.matrix, heap.matrix, sizeof(TMatrix)), 0);
+        EXPECT_EQ(held.strokeColor, heap.strokeColor);
+        EXPECT_EQ(held.strokeWidth, heap.strokeWidth);
+    }
+    VexaCanvasFreeInheritedStyle(&heap);
+
+    // No matrix anywhere: none held either.
+    c.group.style.mask = PATH_STYLE_OPTION_STROKE;
+    c.item.style.mask = 0;
+    VexaInheritChanged();
+    VexaInheritedStyle plain(&c.item.header, 0);
+    EXPECT_EQ(plain.matrix, nullptr);
+    EXPECT_EQ(plain.strokeColor, &blue);
+}
+
 // The box attributes must be exactly what the full inheritance gives, for
 // any mix of own values, masks, named styles and matrices at each level.
 TEST(InheritStyle, BoxStyleAgreesWithTheFullStyle) {

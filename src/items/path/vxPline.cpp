@@ -307,7 +307,7 @@ extern "C" int CoordsForPolygonline(Tcl_Interp *interp, VexaCanvas canvas,
 // ---------------------------------------------------------------------------
 // pline.
 
-// The segment as a moveto and a lineto; the caller frees them.
+// The segment as a moveto and a lineto, made for the caller.
 static PathAtom *MakePathAtoms(PlineItem *plinePtr)
 {
     PathAtom *atomPtr = NewMoveToAtom(plinePtr->points[0],
@@ -425,23 +425,17 @@ static void PlineBbox(VexaCanvas, PathItem *itemPtr, int)
 static double PlineToPoint(VexaCanvas, PathItem *itemPtr,
         double *pointPtr)
 {
-    PlineItem *plinePtr = (PlineItem *) itemPtr;
-    PathAtom *atomPtr = MakePathAtoms(plinePtr);
-    double d = VexaPathItemToPoint(&plinePtr->headerEx, atomPtr, 2, nullptr,
+    VexaAtomList atoms(MakePathAtoms((PlineItem *) itemPtr));
+    return VexaPathItemToPoint((PathItemEx *) itemPtr, atoms.Get(), 2, nullptr,
             pointPtr, 0);
-    VexaFreeAtoms(atomPtr);
-    return d;
 }
 
 // -1 outside, 0 overlapping, 1 inside the area.
 static int PlineToArea(VexaCanvas, PathItem *itemPtr, double *areaPtr)
 {
-    PlineItem *plinePtr = (PlineItem *) itemPtr;
-    PathAtom *atomPtr = MakePathAtoms(plinePtr);
-    int r = VexaPathItemToArea(&plinePtr->headerEx, atomPtr, 2, nullptr,
+    VexaAtomList atoms(MakePathAtoms((PlineItem *) itemPtr));
+    return VexaPathItemToArea((PathItemEx *) itemPtr, atoms.Get(), 2, nullptr,
             areaPtr, 0);
-    VexaFreeAtoms(atomPtr);
-    return r;
 }
 
 // Scales the end points (kept in their order) as the canvas scaling asks,
