@@ -608,13 +608,12 @@ static void PathCanvasWorldChanged(ClientData clientData)
     PathCanvasRecord *canvasPtr = (PathCanvasRecord *) clientData;
     for (PathItem *itemPtr = canvasPtr->rootItem; itemPtr != nullptr;
             itemPtr = VexaCanvasItemIteratorNext(itemPtr)) {
+        VexaItemEdit edit(canvasPtr, itemPtr);
         if (itemPtr->typePtr->configProc(canvasPtr->interp, canvasPtr,
                 itemPtr, 0, nullptr, 1) != TCL_OK) {
             Tcl_ResetResult(canvasPtr->interp);
         }
-        VexaItemBoxChanged(itemPtr);
     }
-    canvasPtr->flags |= REPICK_PENDING;
     Vexa_CanvasEventuallyRedraw(canvasPtr, canvasPtr->originX,
             canvasPtr->originY,
             canvasPtr->originX + Tk_Width(canvasPtr->window),
