@@ -773,7 +773,6 @@ void VexaCairoContext::PushClip(PathAtom *atomPtr, int fillRule, TMatrix *m)
 void VexaCairoContext::PopClip()
 {
     if (clips.empty()) {
-        RestoreState();
         return;
     }
     cairo_path_t *path = clips.back();
@@ -808,6 +807,7 @@ void VexaCairoContext::PushLayer()
 {
     if (Opaque(surface)) {
         SaveState();
+        layerDepth++;
         return;
     }
     VexaCairoRecover(this);
@@ -817,11 +817,12 @@ void VexaCairoContext::PushLayer()
 
 void VexaCairoContext::PopLayer(double opacity)
 {
-    if (Opaque(surface)) {
-        RestoreState();
+    if (layerDepth == 0) {
         return;
     }
-    if (layerDepth == 0) {
+    if (Opaque(surface)) {
+        layerDepth--;
+        RestoreState();
         return;
     }
     layerDepth--;

@@ -623,6 +623,81 @@ TEST_F(Paint, SurfaceToPhotoAndErase)
     Eval("image delete vxTestOut");
 }
 
+// A layer paints what was drawn into it once, at its opacity: the overlap
+// of two opaque squares is no darker than either.
+TEST_F(Paint, LayerPaintsOverlapsOnceAtItsOpacity)
+{
+    style.fill = Fill("red");
+    VexaPushLayer(ctx);
+    Draw(Path("M 10 10 L 50 10 L 50 50 L 10 50 Z"), {10, 10, 50, 50});
+    Draw(Path("M 30 10 L 70 10 L 70 50 L 30 50 Z"), {30, 10, 70, 50});
+    VexaPopLayer(ctx, 0.5);
+    EXPECT_TRUE(Near(At(20, 30), {255, 0, 0, 128}, 1));
+    EXPECT_TRUE(Near(At(40, 30), {255, 0, 0, 128}, 1));
+    EXPECT_EQ(At(80, 30).a, 0);
+    // Nested layers multiply; opacity 0 paints nothing.
+    VexaSurfaceErase(ctx, 0, 0, 100, 100);
+    VexaPushLayer(ctx);
+    VexaPushLayer(ctx);
+    Draw(Path(kSquare), kBox);
+    VexaPopLayer(ctx, 0.5);
+    VexaPopLayer(ctx, 0.5);
+    VexaPushLayer(ctx);
+    Draw(Path("M 0 0 L 10 0 L 10 10 L 0 10 Z"), {0, 0, 10, 10});
+    VexaPopLayer(ctx, 0.0);
+    EXPECT_TRUE(Near(At(50, 50), {255, 0, 0, 64}, 1));
+    EXPECT_EQ(At(5, 5).a, 0);
+}
+
+// A clip's outline is mapped by its matrix, which does not stay; clips
+// nest as an intersection, under either fill rule, and a rectangle clips
+// alike.
+TEST_F(Paint, ClipsIntersectUnderTheirMatrixAndRule)
+{
+    style.fill = Fill("blue");
+    TMatrix shift = {1, 0, 0, 1, 20, 20};
+    VexaPushClip(ctx, Path("M 0 0 L 40 0 L 40 40 L 0 40 Z"), WindingRule,
+                 &shift);
+    VexaPushClip(ctx, Path("M 30 30 L 100 30 L 100 100 L 30 100 Z "
+                           "M 50 50 L 55 50 L 55 55 L 50 55 Z"),
+                 EvenOddRule, nullptr);
+    Draw(Path("M 0 0 L 100 0 L 100 100 L 0 100 Z"), {0, 0, 100, 100});
+    VexaPopClip(ctx);
+    VexaPopClip(ctx);
+    EXPECT_EQ(At(45, 45).a, 255);
+    EXPECT_EQ(At(25, 25).a, 0);     // outside the second
+    EXPECT_EQ(At(65, 65).a, 0);     // outside the first
+    EXPECT_EQ(At(52, 52).a, 0);     // the even-odd hole
+    EXPECT_EQ(At(10, 10).a, 0);
+    Draw(Path("M 0 0 L 5 0 L 5 5 L 0 5 Z"), {0, 0, 5, 5});
+    EXPECT_EQ(At(2, 2).a, 255);
+    VexaSurfaceErase(ctx, 0, 0, 100, 100);
+    PathRect r = {10, 10, 30, 30};
+    PathAtom *rect = NewRectAtom(&r);
+    atoms.push_back(rect);
+    VexaPushClip(ctx, rect, WindingRule, nullptr);
+    Draw(Path("M 0 0 L 100 0 L 100 100 L 0 100 Z"), {0, 0, 100, 100});
+    VexaPopClip(ctx);
+    EXPECT_EQ(At(20, 20).a, 255);
+    EXPECT_EQ(At(40, 40).a, 0);
+}
+
+// Pops without a push change nothing (no state saved by others is popped)
+// and leave the context usable.
+TEST_F(Paint, UnmatchedPopsAreHarmless)
+{
+    style.fill = Fill("red");
+    VexaSaveState(ctx);
+    TMatrix shift = {1, 0, 0, 1, 50, 0};
+    VexaPushTMatrix(ctx, &shift);
+    VexaPopLayer(ctx, 0.5);
+    VexaPopClip(ctx);
+    Draw(Path("M 0 0 L 10 0 L 10 10 L 0 10 Z"), {0, 0, 10, 10});
+    VexaRestoreState(ctx);
+    EXPECT_TRUE(Near(At(55, 5), {255, 0, 0, 255}, 1));
+    EXPECT_EQ(At(5, 5).a, 0);
+}
+
 TEST(PaintPixels, SurfaceRowsRoundToSixteenBytes)
 {
     struct {
