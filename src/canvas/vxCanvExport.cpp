@@ -11,6 +11,7 @@
 #include "vxLayers.h"
 #include "vxStyle.h"
 #include "vxSurfaceOutput.h"
+#include "vxCanvas.h"
 
 #include <cerrno>
 #include <cmath>
@@ -208,6 +209,9 @@ private:
     Tcl_Obj *savedTranslation_ = nullptr;
     Tcl_Obj *tempName_ = nullptr;
 };
+
+// The package's writer of SVG documents that keep the tree.
+VexaSvgTreeWriter *svgTreeWriter = nullptr;
 
 int WriteToSink(ClientData clientData, const unsigned char *data, int length)
 {
@@ -832,6 +836,19 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
     }
     target.clientData = &sink;
 
+    if (req.format == VEXA_EXPORT_SVG && svgTreeWriter != nullptr) {
+        Tcl_DString doc;
+        Tcl_DStringInit(&doc);
+        int result = svgTreeWriter(interp, canvasPtr, region, req.scale,
+                background.color, &doc);
+        if (result == TCL_OK && !WriteToSink(&sink,
+                (const unsigned char *) Tcl_DStringValue(&doc),
+                Tcl_DStringLength(&doc))) {
+            result = TCL_ERROR;
+        }
+        Tcl_DStringFree(&doc);
+        return sink.Finish(result);
+    }
     // Scripts (an ::image wrapper, a channel's handlers) may have changed
     // the tree since the region's pass: then the items are found anew.
     if (VexaTreeEpoch(canvasPtr) != epoch) {
@@ -860,4 +877,9 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
     int ended = VexaExportEnd(interp, ctx, outcome != REPAINT_FAILED, photo);
     int result = (outcome == REPAINT_FAILED) ? TCL_ERROR : ended;
     return sink.Finish(result);
+}
+
+void VexaSetSvgTreeWriter(VexaSvgTreeWriter *writer)
+{
+    svgTreeWriter = writer;
 }

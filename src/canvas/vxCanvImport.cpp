@@ -6,6 +6,7 @@
 #include "vxGradient.h"
 #include "vxSvgDoc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -119,12 +120,37 @@ struct Importer {
         }
     }
 
-    void AddTags(ObjList &w, const std::string &id)
+    // The element's id, then its class words, as tags.
+    static Tcl_Obj *TagList(const SvgNode &n, Tcl_Obj *list)
     {
-        if (!id.empty()) {
+        std::vector<std::string> seen;
+        int count;
+        Tcl_Obj **elems;
+        if (Tcl_ListObjGetElements(nullptr, list, &count, &elems) == TCL_OK) {
+            for (int i = 0; i < count; i++) {
+                seen.push_back(Tcl_GetString(elems[i]));
+            }
+        }
+        auto add = [&](const std::string &t) {
+            if (!t.empty() && std::find(seen.begin(), seen.end(), t)
+                    == seen.end()) {
+                seen.push_back(t);
+                Tcl_ListObjAppendElement(nullptr, list,
+                        Tcl_NewStringObj(t.c_str(), (int) t.size()));
+            }
+        };
+        add(n.id);
+        for (const std::string &c : n.classes) {
+            add(c);
+        }
+        return list;
+    }
+
+    void AddTags(ObjList &w, const SvgNode &n)
+    {
+        if (!n.id.empty() || !n.classes.empty()) {
             w.Add("-tags");
-            Tcl_Obj *one = Tcl_NewStringObj(id.c_str(), -1);
-            w.Add(Tcl_NewListObj(1, &one));
+            w.Add(TagList(n, Tcl_NewListObj(0, nullptr)));
         }
     }
 
@@ -262,7 +288,7 @@ struct Importer {
                 w.Add(single ? anchors[anchor] : "start");
                 AddOptions(w, n.options);   // the text's -matrix
                 AddOptions(w, r.options);
-                AddTags(w, n.id);
+                AddTags(w, n);
                 if (Create("ptext", w, parent, &n) < 0) {
                     return TCL_ERROR;
                 }
@@ -384,7 +410,7 @@ struct Importer {
         words.Add("-height");
         words.Add(Tcl_NewDoubleObj(h));
         AddOptions(words, n.options);
-        AddTags(words, n.id);
+        AddTags(words, n);
         return Create("pimage", words, parent, &n) < 0 ? TCL_ERROR : TCL_OK;
     }
 
@@ -401,7 +427,7 @@ struct Importer {
             w.Add(n.coords);
         }
         AddOptions(w, n.options);
-        AddTags(w, n.id);
+        AddTags(w, n);
         int id = Create(n.type.c_str(), w, parent, &n);
         if (id < 0) {
             return TCL_ERROR;
@@ -612,12 +638,19 @@ int VexaCanvasImportCmd(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         w.Add(o.name);
         w.Add(o.value);
     }
-    Tcl_Obj *tagList = tags != nullptr ? Tcl_DuplicateObj(tags)
-            : Tcl_NewListObj(0, nullptr);
-    if (!doc.root.id.empty()) {
-        Tcl_ListObjAppendElement(nullptr, tagList,
-                Tcl_NewStringObj(doc.root.id.c_str(), -1));
+    Tcl_Obj *tagList = Tcl_NewListObj(0, nullptr);
+    if (tags != nullptr) {
+        int count;
+        Tcl_Obj **elems;
+        if (Tcl_ListObjGetElements(interp, tags, &count, &elems) != TCL_OK) {
+            Tcl_IncrRefCount(tagList);
+            Tcl_DecrRefCount(tagList);
+            im.Undo();
+            return TCL_ERROR;
+        }
+        Tcl_ListObjReplace(nullptr, tagList, 0, 0, count, elems);
     }
+    Importer::TagList(doc.root, tagList);
     w.Add("-tags");
     w.Add(tagList);
     if (parent != nullptr) {

@@ -14,6 +14,15 @@ extern "C" {
 // every canvas's root.
 void VexaRegisterBuiltinTypes(PathItemType *const types[], int count,
         PathItemType *rootTypePtr);
+// What export -format svg writes: the canvas's item tree as an SVG
+// document of the region (x y width height in canvas units) at the scale,
+// on the background (null: none), appended to out. Installed by the
+// package, which knows the path items that write it. It may run scripts
+// (photos' data commands) before it walks the tree.
+typedef int VexaSvgTreeWriter(Tcl_Interp *interp, VexaCanvas canvas,
+        const double region[4], double scale, XColor *background,
+        Tcl_DString *out);
+void VexaSetSvgTreeWriter(VexaSvgTreeWriter *writer);
 int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         Tcl_Obj *const objv[]);
 

@@ -1,6 +1,7 @@
 // The item types the package brings, linked into the canvas's registry as
 // the library is loaded, so that the canvas core names none of them.
 #include "vxCanvas.h"
+#include "vxPathItem.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct BuiltinTypes {
         };
         VexaRegisterBuiltinTypes(builtins,
                 (int) (sizeof(builtins) / sizeof(builtins[0])), &tkGroupType);
+        VexaSetSvgTreeWriter(VexaSvgWriteTree);
     }
 } builtinTypes;
 

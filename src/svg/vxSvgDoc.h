@@ -39,6 +39,7 @@ struct SvgNode {
     std::string coords;                 // coordinate list, or path data
     std::vector<SvgOption> options;     // in creation order
     std::string id;                     // the element's id (a tag)
+    std::vector<std::string> classes;   // its class words (tags as well)
     std::string element;                // the element's name, for messages
     int line = 0;                       // where the element starts
     std::vector<SvgTextRun> runs;       // "text"

@@ -571,7 +571,7 @@ struct Reader {
                     s.fillRule ? "nonzero" : "evenodd"});
         }
         double op = s.strokeOpacity * s.alpha;
-        SvgOption stroke = PaintOption("-stroke", s.stroke, s, false, op);
+        SvgOption stroke = PaintOption("-stroke", s.stroke, s, true, op);
         n.options.push_back(stroke);
         if (!stroke.value.empty() || !text) {
             n.options.push_back({"-strokeopacity", Fmt(op)});
@@ -619,6 +619,7 @@ struct Reader {
         SvgNode &n = parent.children.back();
         n.type = type;
         n.id = el->id;
+        n.classes = el->classes;
         n.element = el->name;
         n.line = el->line;
         nodes++;
@@ -1240,6 +1241,7 @@ struct Reader {
         doc.height = dh;
         doc.root.type = "group";
         doc.root.id = el->id;
+        doc.root.classes = el->classes;
         doc.root.element = "svg";
         doc.root.line = el->line;
         if (!s.display || !(dw > 0) || !(dh > 0)) {

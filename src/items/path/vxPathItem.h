@@ -347,6 +347,12 @@ PathItem *VexaCanvasParentItem(PathItem *itemPtr);
 VEXA_EXPORT_END
 
 
+// The item tree as an SVG document (vxSvgWrite.cpp); see
+// VexaSvgTreeWriter.
+int VexaSvgWriteTree(Tcl_Interp *interp, VexaCanvas canvas,
+        const double region[4], double scale, XColor *background,
+        Tcl_DString *out);
+
 #ifdef __cplusplus
 }
 
