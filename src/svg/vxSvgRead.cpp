@@ -34,6 +34,7 @@ struct Style {
     double fillOpacity = 1.0, strokeOpacity = 1.0;
     double strokeWidth = 1.0, miterLimit = 4.0;
     int fillRule = 1;                   // 1 nonzero, 0 evenodd
+    int clipRule = 1;
     int lineCap = 0;                    // butt round square
     int lineJoin = 0;                   // miter round bevel
     std::vector<double> dash;
@@ -45,8 +46,7 @@ struct Style {
     // Not inherited:
     double opacity = 1.0;
     bool display = true;
-    // The product of the opacities of the ancestors and the element.
-    double alpha = 1.0;
+    std::string clipPath;               // clip-path, as written
     Style()
     {
         fill.kind = Paint::COLOR;
@@ -73,6 +73,165 @@ bool IsIdentity(const double m[6])
 {
     return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0
             && m[5] == 0;
+}
+
+
+void MapPoint(const double m[6], double x, double y, double &ox, double &oy)
+{
+    ox = m[0] * x + m[2] * y + m[4];
+    oy = m[1] * x + m[3] * y + m[5];
+}
+
+// Path data mapped through m, as absolute commands; false where an arc
+// cannot stay an arc (a skew, or an unequal scale of a turned ellipse).
+bool TransformPathData(const std::string &d, const double m[6],
+        std::string &out)
+{
+    const char *p = d.c_str();
+    char cmd = 0;
+    double cx = 0, cy = 0, sx = 0, sy = 0;      // current point, subpath start
+    double lcx = 0, lcy = 0;                    // last control point
+    char last = 0;
+    auto num = [&p](double &v) {
+        SvgSkipSpaceComma(p);
+        return SvgParseNumber(p, v);
+    };
+    auto flag = [&p](int &f) {
+        SvgSkipSpaceComma(p);
+        if (*p != '0' && *p != '1') {
+            return false;
+        }
+        f = *p++ - '0';
+        return true;
+    };
+    auto pt = [&m, &out](double x, double y) {
+        double ox, oy;
+        MapPoint(m, x, y, ox, oy);
+        out += " " + Fmt(ox) + " " + Fmt(oy);
+    };
+    double det = m[0] * m[3] - m[1] * m[2];
+    while (true) {
+        SvgSkipSpaceComma(p);
+        if (*p == '\0') {
+            break;
+        }
+        if (isalpha((unsigned char) *p)) {
+            cmd = *p++;
+        } else if (cmd == 0) {
+            return false;
+        } else if (cmd == 'M') {
+            cmd = 'L';
+        } else if (cmd == 'm') {
+            cmd = 'l';
+        }
+        bool rel = islower((unsigned char) cmd);
+        char c = (char) toupper((unsigned char) cmd);
+        double ox = rel ? cx : 0, oy = rel ? cy : 0;
+        double v[7];
+        switch (c) {
+        case 'Z':
+            out += " Z";
+            cx = sx;
+            cy = sy;
+            cmd = 0;
+            break;
+        case 'M': case 'L': case 'T':
+            if (!num(v[0]) || !num(v[1])) {
+                return false;
+            }
+            cx = v[0] + ox;
+            cy = v[1] + oy;
+            if (c == 'T') {
+                double qx = (last == 'Q' || last == 'T') ? 2 * cx - lcx : cx;
+                (void) qx;
+                return false;   // rare in clips: refused rather than guessed
+            }
+            out += c == 'M' ? " M" : " L";
+            pt(cx, cy);
+            if (c == 'M') {
+                sx = cx;
+                sy = cy;
+            }
+            break;
+        case 'H': case 'V':
+            if (!num(v[0])) {
+                return false;
+            }
+            if (c == 'H') {
+                cx = v[0] + (rel ? cx : 0);
+            } else {
+                cy = v[0] + (rel ? cy : 0);
+            }
+            out += " L";
+            pt(cx, cy);
+            break;
+        case 'C': case 'S': case 'Q': {
+            int n = c == 'C' ? 6 : 4;
+            for (int i = 0; i < n; i++) {
+                if (!num(v[i])) {
+                    return false;
+                }
+            }
+            double x1, y1, x2, y2, x, y;
+            if (c == 'C') {
+                x1 = v[0] + ox; y1 = v[1] + oy; x2 = v[2] + ox; y2 = v[3] + oy;
+                x = v[4] + ox; y = v[5] + oy;
+                out += " C";
+                pt(x1, y1);
+            } else if (c == 'S') {
+                x1 = (last == 'C' || last == 'S') ? 2 * cx - lcx : cx;
+                y1 = (last == 'C' || last == 'S') ? 2 * cy - lcy : cy;
+                x2 = v[0] + ox; y2 = v[1] + oy; x = v[2] + ox; y = v[3] + oy;
+                out += " C";
+                pt(x1, y1);
+            } else {
+                x2 = v[0] + ox; y2 = v[1] + oy; x = v[2] + ox; y = v[3] + oy;
+                out += " Q";
+            }
+            pt(x2, y2);
+            pt(x, y);
+            lcx = x2;
+            lcy = y2;
+            cx = x;
+            cy = y;
+            break;
+        }
+        case 'A': {
+            int large, sweep;
+            if (!num(v[0]) || !num(v[1]) || !num(v[2]) || !flag(large)
+                    || !flag(sweep) || !num(v[5]) || !num(v[6])) {
+                return false;
+            }
+            // A similarity, or an axis scale of an unturned ellipse.
+            double s1 = hypot(m[0], m[1]), s2 = hypot(m[2], m[3]);
+            bool similar = fabs(m[0] * m[2] + m[1] * m[3]) < 1e-12
+                    && fabs(s1 - s2) < 1e-12 * std::max(s1, 1.0);
+            bool axis = m[1] == 0 && m[2] == 0 && fmod(v[2], 180.0) == 0;
+            double rx, ry, angle = v[2];
+            if (similar) {
+                rx = fabs(v[0]) * s1;
+                ry = fabs(v[1]) * s1;
+                angle += atan2(m[1], m[0]) * 180.0 / M_PI;
+            } else if (axis) {
+                rx = fabs(v[0] * m[0]);
+                ry = fabs(v[1] * m[3]);
+            } else {
+                return false;
+            }
+            cx = v[5] + ox;
+            cy = v[6] + oy;
+            out += " A " + Fmt(rx) + " " + Fmt(ry) + " " + Fmt(angle) + " "
+                    + std::to_string(large) + " "
+                    + std::to_string(det < 0 ? 1 - sweep : sweep);
+            pt(cx, cy);
+            break;
+        }
+        default:
+            return false;
+        }
+        last = c;
+    }
+    return true;
 }
 
 struct Reader {
@@ -221,6 +380,7 @@ struct Reader {
         Style s = parent;
         s.opacity = 1.0;
         s.display = true;
+        s.clipPath.clear();
         const auto &props = el->props;
         auto get = [&props](const char *name) -> const std::string * {
             auto it = props.find(name);
@@ -285,6 +445,10 @@ struct Reader {
             } else if (name == "fill-rule") {
                 if (v == "evenodd" || v == "nonzero") {
                     s.fillRule = (v == "nonzero");
+                }
+            } else if (name == "clip-rule") {
+                if (v == "evenodd" || v == "nonzero") {
+                    s.clipRule = (v == "nonzero");
                 }
             } else if (name == "stroke-width") {
                 if (Length(v, 2, s.fontSize, d) && d >= 0) {
@@ -365,9 +529,10 @@ struct Reader {
                 }
             } else if (name == "display") {
                 s.display = (v != "none");
+            } else if (name == "clip-path") {
+                s.clipPath = v;
             }
         }
-        s.alpha = parent.alpha * s.opacity;
         return s;
     }
 
@@ -560,17 +725,209 @@ struct Reader {
         return index;
     }
 
+    // A length attribute for a clip outline: absent gives dflt, an
+    // unreadable one makes the outline unusable.
+    bool ClipLength(const XmlElement *el, const char *name, int axis,
+            double dflt, double &out) const
+    {
+        const char *v = el->Attr(name);
+        if (v == nullptr) {
+            out = dflt;
+            return true;
+        }
+        return Length(v, axis, 12.0, out);
+    }
+
+    // One child of a clipPath as path data mapped through m; "" when it
+    // has no outline we can write.
+    std::string Outline(const XmlElement *el, const double m[6]) const
+    {
+        std::string d;
+        const std::string &name = el->name;
+        auto poly = [&d, &m](const std::vector<double> &pts, bool close) {
+            for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+                double x, y;
+                MapPoint(m, pts[i], pts[i + 1], x, y);
+                d += (i ? " L " : "M ") + Fmt(x) + " " + Fmt(y);
+            }
+            if (close && !d.empty()) {
+                d += " Z";
+            }
+        };
+        // An ellipse (or a rounded corner) as points where m is not an
+        // axis scale.
+        auto ellipsePts = [](double cx, double cy, double rx, double ry,
+                double a0, double a1, int n, std::vector<double> &pts) {
+            for (int i = 0; i <= n; i++) {
+                double a = a0 + (a1 - a0) * i / n;
+                pts.push_back(cx + rx * cos(a));
+                pts.push_back(cy + ry * sin(a));
+            }
+        };
+        if (name == "rect") {
+            double x, y, w, h, rx, ry;
+            if (!ClipLength(el, "x", 0, 0, x) || !ClipLength(el, "y", 1, 0, y)
+                    || !ClipLength(el, "width", 0, 0, w)
+                    || !ClipLength(el, "height", 1, 0, h)
+                    || !ClipLength(el, "rx", 0, -1, rx)
+                    || !ClipLength(el, "ry", 1, -1, ry) || !(w > 0 && h > 0)) {
+                return "";
+            }
+            if (rx < 0) {
+                rx = ry;
+            }
+            if (ry < 0) {
+                ry = rx;
+            }
+            rx = std::max(0.0, std::min(rx, w / 2));
+            ry = std::max(0.0, std::min(ry, h / 2));
+            std::vector<double> pts;
+            if (rx > 0 && ry > 0) {
+                ellipsePts(x + w - rx, y + ry, rx, ry, -M_PI / 2, 0, 8, pts);
+                ellipsePts(x + w - rx, y + h - ry, rx, ry, 0, M_PI / 2, 8, pts);
+                ellipsePts(x + rx, y + h - ry, rx, ry, M_PI / 2, M_PI, 8, pts);
+                ellipsePts(x + rx, y + ry, rx, ry, M_PI, 1.5 * M_PI, 8, pts);
+            } else {
+                pts = {x, y, x + w, y, x + w, y + h, x, y + h};
+            }
+            poly(pts, true);
+        } else if (name == "circle" || name == "ellipse") {
+            double cx, cy, rx, ry;
+            if (!ClipLength(el, "cx", 0, 0, cx) || !ClipLength(el, "cy", 1, 0, cy)) {
+                return "";
+            }
+            if (name == "circle") {
+                if (!ClipLength(el, "r", 2, 0, rx)) {
+                    return "";
+                }
+                ry = rx;
+            } else if (!ClipLength(el, "rx", 0, 0, rx)
+                    || !ClipLength(el, "ry", 1, 0, ry)) {
+                return "";
+            }
+            if (!(rx > 0 && ry > 0)) {
+                return "";
+            }
+            if (m[1] == 0 && m[2] == 0) {
+                double x0, y0, x1, y1;
+                MapPoint(m, cx + rx, cy, x0, y0);
+                MapPoint(m, cx - rx, cy, x1, y1);
+                std::string r = Fmt(fabs(rx * m[0])) + " "
+                        + Fmt(fabs(ry * m[3])) + " 0 1 1 ";
+                d = "M " + Fmt(x0) + " " + Fmt(y0) + " A " + r + Fmt(x1)
+                        + " " + Fmt(y1) + " A " + r + Fmt(x0) + " " + Fmt(y0)
+                        + " Z";
+            } else {
+                std::vector<double> pts;
+                ellipsePts(cx, cy, rx, ry, 0, 2 * M_PI, 64, pts);
+                poly(pts, true);
+            }
+        } else if (name == "polygon" || name == "polyline") {
+            std::vector<double> nums;
+            const char *p = el->Attr("points");
+            if (p == nullptr) {
+                return "";
+            }
+            SvgSkipSpaceComma(p);
+            double v;
+            while (*p && SvgParseNumber(p, v)) {
+                nums.push_back(v);
+                SvgSkipSpaceComma(p);
+            }
+            poly(nums, true);
+        } else if (name == "path") {
+            const char *v = el->Attr("d");
+            if (v == nullptr || !TransformPathData(v, m, d)) {
+                return "";
+            }
+        }
+        return d;
+    }
+
+    // The outline of a clipPath element for an element whose box (x y
+    // width height) is bbox, or null when unknown. False when it cannot be
+    // written (object-box units without a box).
+    bool ClipData(const XmlElement *clip, const double *bbox,
+            std::string &d, int &rule) const
+    {
+        double c[6] = {1, 0, 0, 1, 0, 0};
+        if (const char *t = clip->Attr("transform")) {
+            if (!SvgParseTransform(t, c)) {
+                return false;
+            }
+        }
+        const char *units = clip->Attr("clipPathUnits");
+        if (units != nullptr && SvgTrim(units) == "objectBoundingBox") {
+            if (bbox == nullptr || !(bbox[2] > 0) || !(bbox[3] > 0)) {
+                return false;
+            }
+            double b[6] = {bbox[2], 0, 0, bbox[3], bbox[0], bbox[1]};
+            SvgMultiply(c, b, c);
+        }
+        Style cs = Compute(clip, Style());
+        rule = 1;
+        for (const auto &child : clip->children) {
+            Style s = Compute(child.get(), cs);
+            if (!s.display) {
+                continue;
+            }
+            double m[6] = {1, 0, 0, 1, 0, 0};
+            if (const char *t = child->Attr("transform")) {
+                if (!SvgParseTransform(t, m)) {
+                    continue;
+                }
+            }
+            SvgMultiply(c, m, m);
+            std::string o = Outline(child.get(), m);
+            if (!o.empty()) {
+                d += (d.empty() ? "" : " ") + o;
+                rule = s.clipRule;
+            }
+        }
+        if (d.empty()) {
+            d = "M 0 0 Z";   // an empty clip path shows nothing
+        }
+        return true;
+    }
+
+    // An element's opacity and clip path as -opacity and -clippath (a
+    // pimage, without a layer of its own, takes neither here).
+    void Compose(const Style &s, SvgNode &n, const double *bbox)
+    {
+        if (s.opacity < 1.0) {
+            n.options.push_back({"-opacity", Fmt(s.opacity)});
+        }
+        if (s.clipPath.empty() || s.clipPath == "none") {
+            return;
+        }
+        Paint p;
+        if (!ParsePaint(s.clipPath, p) || p.kind != Paint::URL) {
+            return;
+        }
+        const XmlElement *clip = Lookup(p.url);
+        std::string d;
+        int rule;
+        if (clip == nullptr || clip->name != "clipPath"
+                || !ClipData(clip, bbox, d, rule)) {
+            return;
+        }
+        n.options.push_back({"-clippath", d});
+        if (rule == 0) {
+            n.options.push_back({"-cliprule", "evenodd"});
+        }
+    }
+
     // The fill and stroke options of a shape; fill false for lines.
     void ShapeOptions(SvgNode &n, const Style &s, bool fill, bool text)
     {
         if (fill) {
-            double op = s.fillOpacity * s.alpha;
+            double op = s.fillOpacity;
             n.options.push_back(PaintOption("-fill", s.fill, s, true, op));
             n.options.push_back({"-fillopacity", Fmt(op)});
             n.options.push_back({"-fillrule",
                     s.fillRule ? "nonzero" : "evenodd"});
         }
-        double op = s.strokeOpacity * s.alpha;
+        double op = s.strokeOpacity;
         SvgOption stroke = PaintOption("-stroke", s.stroke, s, true, op);
         n.options.push_back(stroke);
         if (!stroke.value.empty() || !text) {
@@ -689,6 +1046,26 @@ struct Reader {
         m[5] = ty - vb[1] * sy;
     }
 
+    // A viewport shows only what lies inside it: the rectangle x y w h of
+    // the parent's space, in the coordinates that m maps onto it. A group
+    // with a clip of its own keeps that one.
+    void ClipViewport(SvgNode &g, const double m[6], double x, double y,
+            double w, double h)
+    {
+        for (const SvgOption &o : g.options) {
+            if (strcmp(o.name, "-clippath") == 0) {
+                return;
+            }
+        }
+        if (m[1] != 0 || m[2] != 0 || m[0] == 0 || m[3] == 0) {
+            return;
+        }
+        double x0 = (x - m[4]) / m[0], y0 = (y - m[5]) / m[3];
+        double x1 = (x + w - m[4]) / m[0], y1 = (y + h - m[5]) / m[3];
+        g.options.push_back({"-clippath", "M " + Fmt(x0) + " " + Fmt(y0)
+                + " H " + Fmt(x1) + " V " + Fmt(y1) + " H " + Fmt(x0) + " Z"});
+    }
+
     // A new viewport: svg and symbol elements (nested, or through use).
     bool Viewport(const XmlElement *el, const Style &s, SvgNode &parent,
             const XmlElement *use)
@@ -732,6 +1109,8 @@ struct Reader {
         if (!IsIdentity(m)) {
             g.options.push_back({"-matrix", MatrixText(m)});
         }
+        Compose(s, g, nullptr);
+        ClipViewport(g, m, x, y, w, h);
         double saveW = vpWidth, saveH = vpHeight;
         vpWidth = hasViewBox ? vb[2] : w;
         vpHeight = hasViewBox ? vb[3] : h;
@@ -779,6 +1158,8 @@ struct Reader {
         std::string coords;
         std::vector<SvgOption> extra;
         const char *type;
+        double box[4] = {0, 0, 0, 0};
+        bool hasBox = true;
         if (name == "rect") {
             double x, y, w, h, rx, ry;
             if (!Attr(el, "x", 0, s, 0, x) || !Attr(el, "y", 1, s, 0, y)
@@ -801,6 +1182,7 @@ struct Reader {
             ry = std::max(0.0, std::min(ry, h / 2));
             coords = Fmt(x) + " " + Fmt(y) + " " + Fmt(x + w) + " "
                     + Fmt(y + h);
+            box[0] = x; box[1] = y; box[2] = w; box[3] = h;
             if (rx > 0 && ry > 0) {
                 extra.push_back({"-rx", Fmt(rx)});
                 extra.push_back({"-ry", Fmt(ry)});
@@ -817,6 +1199,7 @@ struct Reader {
             }
             coords = Fmt(cx) + " " + Fmt(cy);
             extra.push_back({"-r", Fmt(r)});
+            box[0] = cx - r; box[1] = cy - r; box[2] = box[3] = 2 * r;
             type = "circle";
         } else if (name == "ellipse") {
             double cx, cy, rx, ry;
@@ -837,6 +1220,8 @@ struct Reader {
             coords = Fmt(cx) + " " + Fmt(cy);
             extra.push_back({"-rx", Fmt(rx)});
             extra.push_back({"-ry", Fmt(ry)});
+            box[0] = cx - rx; box[1] = cy - ry; box[2] = 2 * rx;
+            box[3] = 2 * ry;
             type = "ellipse";
         } else if (name == "line") {
             double x1, y1, x2, y2;
@@ -846,6 +1231,8 @@ struct Reader {
                 return false;
             }
             coords = Fmt(x1) + " " + Fmt(y1) + " " + Fmt(x2) + " " + Fmt(y2);
+            box[0] = std::min(x1, x2); box[1] = std::min(y1, y2);
+            box[2] = fabs(x2 - x1); box[3] = fabs(y2 - y1);
             type = "pline";
         } else if (name == "polyline" || name == "polygon") {
             size_t count;
@@ -853,6 +1240,14 @@ struct Reader {
             if (count < 2) {
                 return true;
             }
+            std::vector<double> nums;
+            SvgParseNumberList(coords, nums);
+            double x0 = nums[0], y0 = nums[1], x1 = x0, y1 = y0;
+            for (size_t i = 0; i + 1 < nums.size(); i += 2) {
+                x0 = std::min(x0, nums[i]); x1 = std::max(x1, nums[i]);
+                y0 = std::min(y0, nums[i + 1]); y1 = std::max(y1, nums[i + 1]);
+            }
+            box[0] = x0; box[1] = y0; box[2] = x1 - x0; box[3] = y1 - y0;
             type = name == "polyline" ? "polyline" : "ppolygon";
         } else {   // path
             const char *d = el->Attr("d");
@@ -861,6 +1256,7 @@ struct Reader {
             }
             coords = d;
             type = "path";
+            hasBox = false;
         }
         SvgNode &n = NewNode(parent, el, type);
         n.coords = std::move(coords);
@@ -869,6 +1265,7 @@ struct Reader {
         }
         ShapeOptions(n, s, strcmp(type, "pline") != 0, false);
         n.options.insert(n.options.end(), extra.begin(), extra.end());
+        Compose(s, n, hasBox ? box : nullptr);
         return true;
     }
 
@@ -901,8 +1298,9 @@ struct Reader {
         if (!Transform(el, n, nullptr)) {
             return false;
         }
-        if (s.alpha < 1.0) {
-            n.options.push_back({"-fillopacity", Fmt(s.alpha)});
+        // A pimage has no layer of its own: its opacity is its fill's.
+        if (s.opacity < 1.0) {
+            n.options.push_back({"-fillopacity", Fmt(s.opacity)});
         }
         if (!s.visible) {
             n.options.push_back({"-state", "hidden"});
@@ -1073,6 +1471,7 @@ struct Reader {
         if (!Transform(el, n, nullptr)) {
             return false;
         }
+        Compose(s, n, nullptr);
         TextState ts;
         if (!TextContent(el, s, n, ts)) {
             return false;
@@ -1126,6 +1525,7 @@ struct Reader {
         if (!Transform(el, g, t)) {
             return false;
         }
+        Compose(s, g, nullptr);
         useStack.push_back(ref);
         bool ok;
         Style rs = Compute(ref, s);
@@ -1172,6 +1572,7 @@ struct Reader {
             if (!Transform(el, g, nullptr)) {
                 return false;
             }
+            Compose(s, g, nullptr);
             if (name != "switch") {
                 return Children(el, s, g);
             }
@@ -1262,6 +1663,8 @@ struct Reader {
         if (!IsIdentity(m)) {
             doc.root.options.push_back({"-matrix", MatrixText(m)});
         }
+        Compose(s, doc.root, nullptr);
+        ClipViewport(doc.root, m, view.x, view.y, dw, dh);
         return Children(el, s, doc.root);
     }
 };

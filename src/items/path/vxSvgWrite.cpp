@@ -106,6 +106,7 @@ struct Writer {
     std::set<std::string> ids;
     std::map<std::string, std::string> pngs;    // photo -> base64 PNG
     double region[4];
+    int clips = 0;
 
     // The value of an option as the item reports it.
     std::string Opt(PathItem *itemPtr, const char *name)
@@ -293,6 +294,31 @@ struct Writer {
         return out;
     }
 
+    // Opacity and clip path, of groups and path items.
+    std::string Compose(PathItem *itemPtr)
+    {
+        std::string out;
+        std::string op = Opt(itemPtr, "-opacity");
+        if (!op.empty() && atof(op.c_str()) < 1.0) {
+            out += " opacity=\"" + Num(atof(op.c_str())) + "\"";
+        }
+        std::string clip = Opt(itemPtr, "-clippath");
+        if (!clip.empty()) {
+            std::string id;
+            do {
+                id = "vxclip" + std::to_string(clips++);
+            } while (ids.count(id));
+            ids.insert(id);
+            std::string rule = Opt(itemPtr, "-cliprule");
+            defs += "<clipPath id=\"" + id + "\" clipPathUnits=\"userSpaceOnUse\">"
+                    "<path d=\"" + Escape(clip) + "\" clip-rule=\""
+                    + (rule == "evenodd" ? "evenodd" : "nonzero")
+                    + "\"/></clipPath>\n";
+            out += " clip-path=\"url(#" + id + ")\"";
+        }
+        return out;
+    }
+
     // The item's own matrix (its group's are on the g elements).
     std::string Transform(PathItem *itemPtr)
     {
@@ -402,15 +428,15 @@ struct Writer {
                     + "\" font-style=\"" + Opt(itemPtr, "-fontslant")
                     + "\" text-anchor=\"" + Opt(itemPtr, "-textanchor")
                     + "\" xml:space=\"preserve\"";
-            el += Tags(itemPtr) + Transform(itemPtr) + Style(itemPtr, true)
-                    + ">" + Escape(Opt(itemPtr, "-text")) + "</text>\n";
+            el += Tags(itemPtr) + Transform(itemPtr) + Compose(itemPtr)
+                    + Style(itemPtr, true) + ">" + Escape(Opt(itemPtr, "-text")) + "</text>\n";
             Indent(depth);
             body += el;
             return;
         } else {
             return;
         }
-        el += Tags(itemPtr) + Transform(itemPtr)
+        el += Tags(itemPtr) + Transform(itemPtr) + Compose(itemPtr)
                 + Style(itemPtr, strcmp(type, "pline") != 0) + "/>\n";
         Indent(depth);
         body += el;
@@ -579,7 +605,8 @@ struct Writer {
         const char *type = itemPtr->typePtr->name;
         if (itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER) {
             Indent(depth);
-            body += "<g" + Tags(itemPtr) + Transform(itemPtr) + ">\n";
+            body += "<g" + Tags(itemPtr) + Transform(itemPtr)
+                    + Compose(itemPtr) + ">\n";
             for (PathItem *c = itemPtr->firstChildPtr; c != nullptr;
                     c = c->nextPtr) {
                 Item(c, depth + 1);
