@@ -105,6 +105,7 @@ struct Writer {
     std::map<const PathGradientMaster *, std::string> gradients;
     std::set<std::string> ids;
     std::map<std::string, std::string> pngs;    // photo -> base64 PNG
+    std::map<int, std::string> classic;         // item id -> its piece
     double region[4];
     int clips = 0;
 
@@ -488,12 +489,55 @@ struct Writer {
         return 1;
     }
 
-    // Classic items: what they draw, as Cairo writes it (paths, masks and
-    // glyphs, the export of every other vector format), nested in place as
-    // an svg element of the region with its ids made the item's own.
-    void Classic(PathItem *itemPtr, int depth)
+    void FindClassic(PathItem *itemPtr, std::vector<PathItem *> &out)
     {
-        if (itemPtr->typePtr->drawProc == nullptr) {
+        for (PathItem *c = itemPtr->firstChildPtr; c != nullptr;
+                c = c->nextPtr) {
+            if (VexaItemEffectiveState(canvas, c) == TK_STATE_HIDDEN) {
+                continue;
+            }
+            if (c->typePtr->typeFlags & VX_TYPE_CONTAINER) {
+                FindClassic(c, out);
+            } else if (!(c->typePtr->typeFlags & VX_TYPE_PATH)
+                    && c->typePtr->drawProc != nullptr) {
+                out.push_back(c);
+            }
+        }
+    }
+
+    // A marker drawn between two classic items: a speck of a colour of its
+    // own in the page's corner (Cairo leaves out what is off the page), cut
+    // out again below.
+    static constexpr const char *kMarkerFill =
+            "fill:rgb(0.392157%,0.784314%,1.176471%)";
+    void Marker(PathContext ctx, XColor *color, int)
+    {
+        PathStyle style;
+        VexaInitStyle(&style);
+        PathColor fill = {color, nullptr};
+        style.fill = &fill;
+        VexaBeginPath(ctx, &style);
+        VexaRect(ctx, region[0], region[1], 0.5, 0.5);
+        VexaFill(ctx, &style);
+        VexaEndPath(ctx);
+    }
+
+    // Classic items: what they draw, as Cairo writes it for the other
+    // vector formats (paths, masks and glyphs). All of them go into one
+    // document, with markers between them, which is then cut into one
+    // piece an item; its definitions join ours. (One Cairo document for
+    // all: several of them that mask leave Cairo's copies behind.)
+    void DrawClassic()
+    {
+        std::vector<PathItem *> items;
+        FindClassic(Vexa_CanvasRootItem(canvas), items);
+        if (items.empty()) {
+            return;
+        }
+        XColor *black = Tk_GetColor(interp, Vexa_CanvasTkwin(canvas),
+                Tk_GetUid("#010203"));
+        if (black == nullptr) {
+            Tcl_ResetResult(interp);
             return;
         }
         std::string doc;
@@ -509,39 +553,107 @@ struct Writer {
         TMatrix base = {1.0, 0.0, 0.0, 1.0, -region[0], -region[1]};
         PathContext ctx = VexaExportBegin(interp, &target, &base);
         if (ctx == nullptr) {
+            Tk_FreeColor(black);
             Tcl_ResetResult(interp);
             return;
         }
-        VexaSaveState(ctx);
-        itemPtr->typePtr->drawProc(canvas, itemPtr, ctx);
-        VexaRestoreState(ctx);
-        if (VexaExportEnd(interp, ctx, 1, nullptr) != TCL_OK) {
+        for (size_t k = 0; k < items.size(); k++) {
+            Marker(ctx, black, (int) k);
+            VexaSaveState(ctx);
+            items[k]->typePtr->drawProc(canvas, items[k], ctx);
+            VexaRestoreState(ctx);
+        }
+        Marker(ctx, black, (int) items.size());
+        int ok = VexaExportEnd(interp, ctx, 1, nullptr);
+        Tk_FreeColor(black);
+        if (ok != TCL_OK) {
             Tcl_ResetResult(interp);
             return;
         }
-        size_t open = doc.find("<svg");
-        size_t close = open == std::string::npos ? open : doc.find('>', open);
-        size_t last = doc.rfind("</svg>");
-        if (close == std::string::npos || last == std::string::npos
-                || last < close) {
-            return;
-        }
-        std::string inner = doc.substr(close + 1, last - close - 1);
-        std::string prefix = "vx" + std::to_string(itemPtr->id) + "-";
+        // Cairo's ids made ours.
         static const char *const refs[] = {"id=\"", "url(#", "href=\"#"};
         for (const char *ref : refs) {
             std::string from = ref;
-            std::string to = from + prefix;
-            for (size_t at = inner.find(from); at != std::string::npos;
-                    at = inner.find(from, at + to.size())) {
-                inner.replace(at, from.size(), to);
+            std::string to = from + "vxc-";
+            for (size_t at = doc.find(from); at != std::string::npos;
+                    at = doc.find(from, at + to.size())) {
+                doc.replace(at, from.size(), to);
             }
+        }
+        size_t d0 = doc.find("<defs>"), d1 = doc.rfind("</defs>");
+        size_t g0 = doc.find("<g id=\"vxc-surface", d1 == std::string::npos
+                ? 0 : d1);
+        size_t g1 = doc.rfind("</g>");
+        if (g0 == std::string::npos || g1 == std::string::npos || g1 < g0) {
+            return;
+        }
+        if (d0 != std::string::npos && d1 != std::string::npos && d1 > d0) {
+            defs += doc.substr(d0 + 6, d1 - d0 - 6);
+        }
+        g0 = doc.find('>', g0) + 1;
+        std::string body = doc.substr(g0, g1 - g0);
+        // The markers, in order: where each starts and ends.
+        std::vector<std::pair<size_t, size_t>> marks;
+        for (size_t at = body.find(kMarkerFill); at != std::string::npos;
+                at = body.find(kMarkerFill, at + 1)) {
+            size_t open = body.rfind('<', at);
+            size_t close = body.find("/>", at);
+            if (open == std::string::npos || close == std::string::npos
+                    || body.compare(open, 5, "<path") != 0) {
+                marks.clear();
+                break;
+            }
+            marks.emplace_back(open, close + 2);
+        }
+        auto balanced = [](const std::string &t) {
+            size_t opens = 0, closes = 0;
+            for (size_t at = t.find("<g"); at != std::string::npos;
+                    at = t.find("<g", at + 2)) {
+                if (t[at + 2] == ' ' || t[at + 2] == '>') {
+                    opens++;
+                }
+            }
+            for (size_t at = t.find("</g>"); at != std::string::npos;
+                    at = t.find("</g>", at + 4)) {
+                closes++;
+            }
+            return opens == closes;
+        };
+        std::vector<std::string> pieces;
+        if (marks.size() == items.size() + 1) {
+            for (size_t k = 0; k < items.size(); k++) {
+                pieces.push_back(body.substr(marks[k].second,
+                        marks[k + 1].first - marks[k].second));
+                if (!balanced(pieces.back())) {
+                    pieces.clear();
+                    break;
+                }
+            }
+        }
+        if (pieces.empty()) {
+            // Not cut as expected: all of it in the place of the first.
+            classic[items[0]->id] = body;
+            return;
+        }
+        for (size_t k = 0; k < items.size(); k++) {
+            classic[items[k]->id] = pieces[k];
+        }
+    }
+
+    // A classic item's piece, nested in place as an svg element of the
+    // region that carries its tags.
+    void Classic(PathItem *itemPtr, int depth)
+    {
+        auto it = classic.find(itemPtr->id);
+        if (it == classic.end()
+                || it->second.find('<') == std::string::npos) {
+            return;
         }
         Indent(depth);
         body += "<svg x=\"" + Num(region[0]) + "\" y=\"" + Num(region[1])
                 + "\" width=\"" + Num(region[2]) + "\" height=\""
                 + Num(region[3]) + "\" viewBox=\"0 0 " + Num(region[2]) + " "
-                + Num(region[3]) + "\"" + Tags(itemPtr) + ">" + inner
+                + Num(region[3]) + "\"" + Tags(itemPtr) + ">" + it->second
                 + "</svg>\n";
     }
 
@@ -644,6 +756,7 @@ int VexaSvgWriteTree(Tcl_Interp *interp, VexaCanvas canvas,
         return TCL_ERROR;
     }
     // From here on nothing runs a script: the walk holds the tree's links.
+    w.DrawClassic();
     PathItem *rootPtr = Vexa_CanvasRootItem(canvas);
     for (PathItem *c = rootPtr->firstChildPtr; c != nullptr; c = c->nextPtr) {
         w.Item(c, 1);
