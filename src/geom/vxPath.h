@@ -190,9 +190,10 @@ typedef struct VexaLocalScale {
 } VexaLocalScale;
 void VexaLocalScaleOf(const TMatrix *m, double ox, double oy, double sx,
                       double sy, VexaLocalScale *lsPtr);
-/* A point through the local scaling. */
+/* A point, or every point of a chain, through the local scaling. */
 void VexaLocalScalePoint(const VexaLocalScale *lsPtr, double *xPtr,
                          double *yPtr);
+void VexaLocalScaleAtoms(const VexaLocalScale *lsPtr, PathAtom *atomPtr);
 
 /* ::vx::matrix: matrices in the -matrix list form; needs no window. */
 int VexaMatrixObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,

@@ -1010,6 +1010,14 @@ void TransformPathAtoms(PathAtom *atomPtr, const TMatrix *m) {
     }
 }
 
+void VexaLocalScaleAtoms(const VexaLocalScale *lsPtr, PathAtom *atomPtr) {
+    if (lsPtr->axisAligned) {
+        ScalePathAtoms(atomPtr, lsPtr->x0, lsPtr->y0, lsPtr->sx, lsPtr->sy);
+    } else {
+        TransformPathAtoms(atomPtr, &lsPtr->map);
+    }
+}
+
 // Scales every point of a chain about the origin; arcs get radii and
 // angle of the scaled ellipse.
 void ScalePathAtoms(PathAtom *atomPtr, double originX, double originY,

@@ -196,11 +196,7 @@ void VexaCompositeScale(PathItem *itemPtr, double originX, double originY,
         if (Clipped(c)) {
             VexaLocalScale ls;
             VexaPathItemLocalScale(p, originX, originY, scaleX, scaleY, &ls);
-            if (ls.axisAligned) {
-                ScalePathAtoms(c->clipAtoms, ls.x0, ls.y0, ls.sx, ls.sy);
-            } else {
-                TransformPathAtoms(c->clipAtoms, &ls.map);
-            }
+            VexaLocalScaleAtoms(&ls, c->clipAtoms);
             ClipMoved(c);
         }
     });

@@ -323,11 +323,7 @@ static void ScalePath(VexaCanvas, PathItem *itemPtr, double originX,
     PathPathItem *pathPtr = (PathPathItem *) itemPtr;
     VexaLocalScale ls;
     VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
-    if (ls.axisAligned) {
-        ScalePathAtoms(Atoms(pathPtr), ls.x0, ls.y0, ls.sx, ls.sy);
-    } else {
-        TransformPathAtoms(Atoms(pathPtr), &ls.map);
-    }
+    VexaLocalScaleAtoms(&ls, Atoms(pathPtr));
     ReleaseAtomGeometry(pathPtr);
     pathPtr->flags |= PATH_NORM_STALE | PATH_BARE_STALE;
     // Scaled arcs flatten into another number of points.

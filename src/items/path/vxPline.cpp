@@ -635,11 +635,7 @@ static void ScalePpoly(VexaCanvas, PathItem *itemPtr, double originX,
     PpolyItem *ppolyPtr = (PpolyItem *) itemPtr;
     VexaLocalScale ls;
     VexaPathItemLocalScale(itemPtr, originX, originY, scaleX, scaleY, &ls);
-    if (ls.axisAligned) {
-        ScalePathAtoms(ppolyPtr->atomPtr, ls.x0, ls.y0, ls.sx, ls.sy);
-    } else {
-        TransformPathAtoms(ppolyPtr->atomPtr, &ls.map);
-    }
+    VexaLocalScaleAtoms(&ls, ppolyPtr->atomPtr);
     ComputePpolyBbox(ppolyPtr);
 }
 
