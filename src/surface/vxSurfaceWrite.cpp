@@ -73,6 +73,12 @@ int VexaSurfaceWriteCmd(Tcl_Interp *interp, PathContext ctx, int objc,
                            &fileObj, &format) != TCL_OK) {
         return TCL_ERROR;
     }
+    // As Tk's postscript -file: a safe interpreter opens no files.
+    if (Tcl_IsSafe(interp)) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                "can't specify -file in a safe interpreter", -1));
+        return TCL_ERROR;
+    }
     Tcl_Obj *bytes = VexaSurfaceEncode(interp, ctx, format);
     if (bytes == nullptr) {
         return TCL_ERROR;
