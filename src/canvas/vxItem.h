@@ -508,21 +508,14 @@ private:
     VexaChange change_;
 };
 
-// One change of every item below topPtr (the subtree without topPtr),
-// each in tree order, act called inside it on the items that are no
-// containers: a group passes moves and scales on, and its box follows its
-// children's. A loop, however deep the tree.
-template <typename Act>
-void VexaEditDescendants(VexaCanvas canvas, PathItem *topPtr, Act act)
+// Visits the items below topPtr (the subtree without topPtr) in tree
+// order; visit(p) answers whether to go on below p. A loop, however deep
+// the tree.
+template <typename Visit>
+void VexaForDescendants(PathItem *topPtr, Visit visit)
 {
     for (PathItem *p = topPtr->firstChildPtr; p != nullptr;) {
-        {
-            VexaItemEdit edit(canvas, p);
-            if (!(p->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
-                act(p);
-            }
-        }
-        if (p->firstChildPtr != nullptr) {
+        if (visit(p) && p->firstChildPtr != nullptr) {
             p = p->firstChildPtr;
             continue;
         }
@@ -531,6 +524,21 @@ void VexaEditDescendants(VexaCanvas canvas, PathItem *topPtr, Act act)
         }
         p = (p == topPtr) ? nullptr : p->nextPtr;
     }
+}
+
+// One change of every item below topPtr, each in tree order, act called
+// inside it on the items that are no containers: a group passes moves and
+// scales on, and its box follows its children's.
+template <typename Act>
+void VexaEditDescendants(VexaCanvas canvas, PathItem *topPtr, Act act)
+{
+    VexaForDescendants(topPtr, [&](PathItem *p) {
+        VexaItemEdit edit(canvas, p);
+        if (!(p->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
+            act(p);
+        }
+        return true;
+    });
 }
 #endif
 

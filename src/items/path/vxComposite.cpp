@@ -86,19 +86,13 @@ void ForItemAndInnerGroups(PathItem *itemPtr, Proc proc)
     if (!(itemPtr->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
         return;
     }
-    for (PathItem *p = itemPtr->firstChildPtr; p != nullptr;) {
-        if (p->typePtr->typeFlags & VX_TYPE_CONTAINER) {
-            proc(p);
-            if (p->firstChildPtr != nullptr) {
-                p = p->firstChildPtr;
-                continue;
-            }
+    VexaForDescendants(itemPtr, [&](PathItem *p) {
+        if (!(p->typePtr->typeFlags & VX_TYPE_CONTAINER)) {
+            return false;
         }
-        while (p != itemPtr && p->nextPtr == nullptr) {
-            p = p->parentPtr;
-        }
-        p = (p == itemPtr) ? nullptr : p->nextPtr;
-    }
+        proc(p);
+        return true;
+    });
 }
 
 } // namespace
