@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -341,7 +342,7 @@ public:
             if (c == ',') {
                 // Only between two numbers, and only one.
                 if (!afterNumber || comma) {
-                    return false;
+                    return Fail(i);
                 }
                 comma = true;
                 i++;
@@ -350,10 +351,11 @@ public:
             if (count == WordSpace()) {
                 ReserveWords(2 * count, count);
             }
+            offsets_.push_back(i);
             words_[count++] = out;
             if (IsCommand(c)) {
                 if (comma) {
-                    return false;
+                    return Fail(i);
                 }
                 *out++ = (char) c;
                 *out++ = '\0';
@@ -364,17 +366,20 @@ public:
                 continue;
             }
             if (command == 0 || command == 'Z') {
-                return false;   // numbers before any letter, or after a close
+                return Fail(i);   // numbers before any letter, or after a close
             }
             int flag = position % 7;
             if (command == 'A' && (flag == 3 || flag == 4)) {
                 if (c != '0' && c != '1') {
-                    return false;
+                    return Fail(i);
                 }
                 *out++ = (char) c;
                 i++;
-            } else if (!Number(src, length, &i, &out)) {
-                return false;
+            } else {
+                int start = i;
+                if (!Number(src, length, &i, &out)) {
+                    return Fail(start);
+                }
             }
             *out++ = '\0';
             position++;
@@ -382,14 +387,28 @@ public:
             comma = false;
         }
         if (comma) {
-            return false;
+            return Fail(i - 1);
         }
         e->argv = words_;
         e->count = count;
         return true;
     }
 
+    // Where the text left the grammar (after a failed Split), and where
+    // each word starts (after a successful one), as offsets into the text.
+    int FailOffset() const { return failOffset_; }
+    int WordOffset(int word) const {
+        return (word >= 0 && word < (int) offsets_.size()) ? offsets_[word] : -1;
+    }
+
 private:
+    bool Fail(int offset) {
+        failOffset_ = offset;
+        return false;
+    }
+    int failOffset_ = -1;
+    std::vector<int> offsets_;
+
     static bool IsWsp(unsigned char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
     }
@@ -474,7 +493,18 @@ public:
         return h;
     }
 
+public:
+    // The element a syntax error was found at (the count: at the end), or
+    // -1 when the failure was another (a number's own message).
+    int FailedAt() const { return failAt_; }
+
 private:
+    void SyntaxError(int at) {
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+        failAt_ = at;
+    }
+    int failAt_ = -1;
+
     // Classifies element i: 0 for a number, the letter of an instruction,
     // or -1 (message set) for an alphabetic element that is none.
     int GetPathInstruction(int i) {
@@ -490,13 +520,13 @@ private:
         if (length == 1 && strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr) {
             return c;
         }
-        Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+        SyntaxError(i);
         return -1;
     }
 
     bool GetPathDouble(int i, double *valuePtr) {
         if (i >= e_.count) {
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(i);
             return false;
         }
         if (e_.IsPureNumber(i)) {
@@ -529,7 +559,7 @@ private:
 
     bool GetPathBoolean(int i, char *flagPtr) {
         if (i >= e_.count) {
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(i);
             return false;
         }
         int length;
@@ -562,7 +592,7 @@ private:
     bool GetPathPoint(int *iPtr, bool relative, double *xPtr, double *yPtr) {
         double x, y;
         if (*iPtr + 2 > e_.count) {
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(*iPtr);
             return false;
         }
         if (!GetPathDouble(*iPtr, &x) || !GetPathDouble(*iPtr + 1, &y)) {
@@ -585,7 +615,7 @@ private:
                           double *y1Ptr, double *x2Ptr, double *y2Ptr) {
         int i = *iPtr;
         if (i + 4 > e_.count) {
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(i);
             return false;
         }
         if (!GetPathPoint(&i, relative, x1Ptr, y1Ptr) ||
@@ -691,7 +721,7 @@ private:
         int i = *iPtr;
         // A run needs at least one number.
         if (i >= e_.count || GetPathInstruction(i) != 0) {
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(i);
             return false;
         }
         do {
@@ -757,7 +787,7 @@ int Parser::Run() {
             letter = 'l';
         } else if (prev == 'Z' || prev == 'z') {
             // A close takes no numbers, so a number cannot repeat it.
-            Tcl_SetObjResult(interp_, Tcl_NewStringObj(kPathSyntaxError, -1));
+            SyntaxError(i);
             return TCL_ERROR;
         } else {
             letter = prev;
@@ -789,8 +819,7 @@ int Parser::Run() {
             break;
         case 'C': case 'c': {
             if (i + 6 > n) {
-                Tcl_SetObjResult(interp_,
-                                 Tcl_NewStringObj(kPathSyntaxError, -1));
+                SyntaxError(i);
                 return TCL_ERROR;
             }
             if (!GetPathTwoPoints(&i, rel, &x1, &y1, &x2, &y2) ||
@@ -993,22 +1022,62 @@ static int ParseWords(Tcl_Interp *interp, const Elements &e,
     return code;
 }
 
-// The SVG reading of text the list reading does not take. It leaves the
-// interpreter's result alone: what is wrong is told in the list reading's
-// words, which are the messages scripts have always seen.
+// "syntax error in path definition", and where in the text: the text from
+// the offset on (a few words of it), or the end.
+static void SvgSyntaxError(Tcl_Interp *interp, const char *text, int length,
+                           int offset) {
+    while (offset >= 0 && offset < length && (text[offset] == ' '
+            || text[offset] == '\t' || text[offset] == '\n'
+            || text[offset] == '\r' || text[offset] == '\f')) {
+        offset++;
+    }
+    if (offset < 0 || offset >= length) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s at the end of \"%.*s\"",
+                kPathSyntaxError, length > 40 ? 40 : length, text));
+        return;
+    }
+    int n = length - offset;
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s at \"%.*s%s\"",
+            kPathSyntaxError, n > 20 ? 20 : n, text + offset,
+            n > 20 ? "..." : ""));
+}
+
+// The SVG reading of text the list reading does not take. With own set
+// (the text is SVG's path syntax, not a list), what is wrong is told in
+// this reading's words, and where, except for a first word that is none
+// (TCL_CONTINUE: the list reading tells); else the interpreter's result is
+// left to the list reading's message.
 static int ParseSvgReading(Tcl_Interp *interp, const char *text, int length,
-                           PathAtom **atomPtrPtr, int *lenPtr, bool packed) {
+                           PathAtom **atomPtrPtr, int *lenPtr, bool packed,
+                           bool own = false) {
     SvgWords words;
     Elements e;
     if (!words.Split(text, length, &e)) {
-        return TCL_ERROR;
+        // A first word that is no instruction ("Mx", "M,") is the list
+        // reading's to report, as a list's first element.
+        if (own && words.FailOffset() > words.WordOffset(0) + 1) {
+            SvgSyntaxError(interp, text, length, words.FailOffset());
+            return TCL_ERROR;
+        }
+        return own ? TCL_CONTINUE : TCL_ERROR;
     }
     Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
-    int code = ParseWords(interp, e, atomPtrPtr, packed);
-    Tcl_RestoreInterpState(interp, saved);
+    AtomArena arena;
+    Parser parser(interp, e, packed ? &arena : nullptr);
+    int code = parser.Run();
     if (code == TCL_OK) {
+        *atomPtrPtr = parser.Release();
+        Tcl_DiscardInterpState(saved);
         *lenPtr = e.count;
         Tcl_ResetResult(interp);
+    } else if (own) {
+        Tcl_DiscardInterpState(saved);
+        if (parser.FailedAt() >= 0) {
+            SvgSyntaxError(interp, text, length,
+                    words.WordOffset(parser.FailedAt()));
+        }
+    } else {
+        Tcl_RestoreInterpState(interp, saved);
     }
     return code;
 }
@@ -1040,9 +1109,14 @@ static int ParseToAtoms(Tcl_Interp *interp, Tcl_Obj *listObj,
 
     const char *text = Tcl_GetStringFromObj(listObj, &length);
     bool svgTried = SvgWords::ListCannotRead(text, length);
-    if (svgTried && ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
-                                    packed) == TCL_OK) {
-        return TCL_OK;
+    if (svgTried) {
+        // The list reading fails for sure: the message is this reading's,
+        // past the first word.
+        int code = ParseSvgReading(interp, text, length, atomPtrPtr, lenPtr,
+                                   packed, true);
+        if (code != TCL_CONTINUE) {
+            return code;
+        }
     }
     PlainWords words;
     bool commas;

@@ -237,13 +237,16 @@ TEST(PathParse, SvgTextKeepsListMeaningsAndMessages) {
         EXPECT_EQ(p.text, c.normalized) << c.data;
     }
     const Case errors[] = {
-        {"M10,20,", "path specification too short"},
+        {"M10,20,", "syntax error in path definition at \",\""},
         {"M,10,20", "path specification too short"},
-        {"M10 20 L 30", "path must start with M or m"},
-        {"M10,20 L30", "path specification too short"},
-        {"M0 0Z1 1", "path must start with M or m"},
-        {"M0 0A5 5 0 2 0 10 10", "path must start with M or m"},
-        {"M0 0 x 3", "path must start with M or m"},
+        {"M10 20 L 30", "syntax error in path definition at \"30\""},
+        {"M10,20 L30", "syntax error in path definition at \"30\""},
+        {"M0 0Z1 1", "syntax error in path definition at \"1 1\""},
+        {"M0 0A5 5 0 2 0 10 10", "syntax error in path definition at \"2 0 10 10\""},
+        {"M0,0 L1e400,3", "expected finite floating-point number but got \"1e400\""},
+        {"M0,0 L nan,5", "syntax error in path definition at \"nan,5\""},
+        {"M0,0 L5,5,", "syntax error in path definition at \",\""},
+        {"M0 0 x 3", "syntax error in path definition at \"x 3\""},
         {"M 0 0 L 1,2 3", "expected floating-point number but got \"1,2\""},
         {"M 0 0 L 1,,2", "syntax error in path definition"},
         {"M 0 0 L 1,,2 3", "expected floating-point number but got \"1,,2\""},
