@@ -407,15 +407,187 @@ proc fz::genView {} {
         5 { list .c scan [pick {mark dragto}] [num] [num] {*}[maybe 50 {list [num]}] }
     }
 }
+# Indices, far ones included: past the int range and far outside the item.
+proc fz::index {} {
+    if {[chance 70]} {
+        return [pick {0 end 3 -1 insert 2 1 sel.first sel.last @5,5 @3,3}]
+    }
+    pick [list bogus 2147483647 2147483648 -2147483649 99999999999 1e300 \
+        @1e300,1e300 @5,-1e300 @-1e300,5 @-3e9,100 @nan,0 @5,inf @1e20,-1e20 \
+        @2147483647,-2147483648 "@[num],[num]"]
+}
 proc fz::genText {} {
     switch -- [rnd 6] {
         0 { list .c focus [anyTag] }
-        1 { list .c icursor [anyTag] [pick {0 end 3 -1 insert @5,5 bogus}] }
-        2 { list .c insert [anyTag] [pick {0 end 2 insert}] [text] }
-        3 { list .c dchars [anyTag] [pick {0 1 end}] [pick {0 end 5}] }
-        4 { list .c select [pick {from to adjust clear item}] [anyTag] [pick {0 end 2}] }
-        5 { list .c index [anyTag] [pick {end insert 0 sel.first @3,3}] }
+        1 { list .c icursor [anyTag] [index] }
+        2 { list .c insert [anyTag] [index] [text] }
+        3 { list .c dchars [anyTag] [index] [index] }
+        4 { list .c select [pick {from to adjust clear item}] [anyTag] [index] }
+        5 { list .c index [anyTag] [index] }
     }
+}
+
+# ---------------------------------------------------------------------------
+# Scripts that run in the middle of a walk: PostScript and export call back
+# into Tcl through -colormap and -fontmap traces, channel handlers, window
+# commands and ::image; each may delete items or the canvas, or change the
+# images items show (their change notices reach the canvas).
+proc fz::harmScript {} {
+    pick {
+        {.c delete all}
+        {destroy .c}
+        {catch {.c delete [lindex [.c find all] end]}}
+        {catch {.c delete [lindex [.c find all] 0]}}
+        {catch {image delete fzphoto}}
+        {catch {fzphoto put blue -to 0 0 30 30}}
+        {catch {fzphoto blank}}
+        {catch {fzphoto configure -width 40 -height 3}}
+        {catch {.c itemconfigure all -state hidden}}
+        {catch {.c move all 3 3}}
+        {catch {.c create rectangle 0 0 10 10 -fill red}}
+        {catch {.c itemconfigure all -parent 0}}
+        {catch {.c export -format svg}}
+        {error oops}
+    }
+}
+# A write-only reflected channel whose writes run ::fz::onWrite.
+namespace eval fz::chan {
+    namespace export initialize finalize watch write
+    namespace ensemble create
+    proc initialize {c mode} {return {initialize finalize watch write}}
+    proc finalize {c} {}
+    proc watch {c e} {}
+    proc write {c data} {
+        ::fz::fire $::fz::onWrite
+        return [string length $data]
+    }
+}
+set fz::onWrite {}
+# Runs cmd with script installed as the named callback, then takes it away.
+proc fz::during {how script cmd} {
+    variable onWrite
+    switch -- $how {
+        colormap - fontmap {
+            unset -nocomplain ::fz::map
+            array set ::fz::map {red {1 0 0 setrgbcolor} black {0 setgray}
+                blue {0 0 1 setrgbcolor} {Helvetica 12} {Courier 12}
+                TkDefaultFont {Courier 10} {DejaVu Sans} {Courier 12}}
+            set trace [list apply [list args [list ::fz::fire $script]]]
+            trace add variable ::fz::map read $trace
+            set code [catch {uplevel #0 [linsert $cmd end -$how ::fz::map]} r]
+            trace remove variable ::fz::map read $trace
+        }
+        channel {
+            set onWrite $script
+            set ch [chan create write ::fz::chan]
+            fconfigure $ch -buffering [pick {none full line}]
+            set code [catch {uplevel #0 [linsert $cmd end -channel $ch]} r]
+            catch {close $ch}
+            set onWrite {}
+        }
+        image {
+            set trace [list apply [list args [list ::fz::fire $script]]]
+            trace add execution ::image enter $trace
+            set code [catch {uplevel #0 $cmd} r]
+            trace remove execution ::image enter $trace
+        }
+        window {
+            # The window's command, which PostScript runs.
+            set code 1
+            set r {}
+            if {[winfo exists .c.f]} {
+                set trace [list apply [list args [list ::fz::fire $script]]]
+                trace add execution .c.f enter $trace
+                set code [catch {uplevel #0 $cmd} r]
+                catch {trace remove execution .c.f enter $trace}
+            }
+        }
+    }
+    return -code $code $r
+}
+proc fz::region {} {
+    if {[chance 60]} {
+        return [list -x [num] -y [num] -width [num] -height [num]]
+    }
+    pick [list {} [list -x [num]] [list -y 1 -height 2147483647] \
+        {-x -2147483648 -width 2147483647} {-x 2147483647} {-width 1e300} \
+        [list -x [num] -width [num]]]
+}
+proc fz::genWalk {} {
+    set ps [list .c postscript -prolog [rnd 2] {*}[region] \
+        {*}[maybe 30 {list -colormode [pick {color gray mono}]}] \
+        {*}[maybe 20 {list -pagewidth [pick {1i 1e-300i 1e30i 5c}]}]]
+    set ex [list .c export -format [pick {svg pdf ps png photo}] \
+        {*}[region] {*}[maybe 40 {list -scale [pick {1 2 0.5 41000 1e5 1e300 nan}]}] \
+        {*}[maybe 20 {list -dpi [pick {72 1e-5 1e300}]}]]
+    if {[lindex $ex 3] eq "photo"} {
+        set ex [lreplace $ex 2 3 -photo [pick {fzphoto fzout fzphoto2}]]
+    }
+    switch -- [rnd 8] {
+        0 { list fz::during colormap [harmScript] $ps }
+        1 { list fz::during fontmap [harmScript] $ps }
+        2 { list fz::during channel [harmScript] $ps }
+        3 { list fz::during channel [harmScript] [lreplace $ex 2 3 -format [pick {svg pdf ps png}]] }
+        4 { list fz::during image [harmScript] $ex }
+        5 { list fz::during window [harmScript] $ps }
+        6 { list fz::during window [harmScript] $ex }
+        7 { pick [list $ps $ex] }
+    }
+}
+
+# ---------------------------------------------------------------------------
+# Coordinate edits of lines, polygons and text, then area searches checked
+# against a scan of the items' boxes: the spatial index must follow every
+# edit.
+proc fz::genEdit {} {
+    set tag [anyTag]
+    set p [list [num] [num]]
+    set edit [switch -- [rnd 7] {
+        0 { list .c imove $tag [index] [num] [num] }
+        1 { list .c insert $tag [index] [expr {[chance 50] ? $p : [text]}] }
+        2 { list .c rchars $tag [index] [index] [expr {[chance 50] ? $p : [text]}] }
+        3 { list .c dchars $tag [index] [index] }
+        4 { list .c coords $tag {*}[coords [pick {4 6 8}]] }
+        5 { list .c move $tag [num] [num] }
+        6 { list .c create [pick {line polygon text}] {*}[coords [pick {4 6}]] }
+    }]
+    set x [expr {[rnd 500] - 150}]
+    set y [expr {[rnd 500] - 150}]
+    list fz::editThenSearch $edit $x $y [expr {$x + [rnd 200]}] [expr {$y + [rnd 200]}]
+}
+proc fz::editThenSearch {edit x1 y1 x2 y2} {
+    # The index is built before the edit, as a search builds it.
+    catch {.c find overlapping 0 0 1 1}
+    set code [catch {uplevel #0 $edit} r]
+    if {![winfo exists .c]} {
+        return -code $code $r
+    }
+    set found [.c find overlapping $x1 $y1 $x2 $y2]
+    foreach id [.c find all] {
+        set type [.c type $id]
+        if {$type eq "group"} {
+            continue
+        }
+        set b [.c bbox $id]
+        if {[llength $b] != 4} {
+            continue   # none, or one of no size (found at its point, as in Tk)
+        }
+        lassign $b bx1 by1 bx2 by2
+        if {($id in $found) && !($bx1 <= $x2 + 1 && $bx2 >= $x1 - 1
+                && $by1 <= $y2 + 1 && $by2 >= $y1 - 1)} {
+            fail "find overlapping $x1 $y1 $x2 $y2 found item $id, whose box $b lies elsewhere"
+        }
+        # Items that surely draw inside their box: lines, and filled
+        # polygons of three points or more.
+        if {$bx1 > $x1 && $bx2 < $x2 && $by1 > $y1 && $by2 < $y2
+                && ($type eq "line" || ($type eq "polygon"
+                    && [.c itemcget $id -fill] ne ""
+                    && [llength [.c coords $id]] >= 6))
+                && $id ni $found} {
+            fail "find overlapping $x1 $y1 $x2 $y2 missed $type $id inside it at $b"
+        }
+    }
+    return -code $code $r
 }
 proc fz::genCanvas {} {
     switch -- [rnd 4] {
@@ -431,7 +603,7 @@ set fz::generators {
     genCreate 18 genConfigure 9 genReparent 4 genCoords 5 genMove 4 genScale 2
     genDelete 5 genTags 5 genFind 5 genTree 5 genBind 3 genEvent 5 genUpdate 6
     genGradient 4 genStyle 4 genImage 3 genSurface 3 genView 3 genText 3
-    genCanvas 1
+    genCanvas 1 genWalk 3 genEdit 5
 }
 
 proc fz::nextCommand {} {
