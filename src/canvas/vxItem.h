@@ -358,11 +358,13 @@ int VexaCanvasFindGroup(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Obj *tagObj, PathItem **parentPtrPtr);
 // A group's header box is to be recomputed from its children.
 void VexaCanvasSetGroupDirtyBbox(PathItem *itemPtr);
-// A container's moves and scales: every item below it, each in one change.
-void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
-        double originX, double originY, double scaleX, double scaleY);
-void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
-        double deltaX, double deltaY);
+// Calls proc on every item of the canvas that is no container, in tree
+// order, each inside one change (and every container in one change too):
+// one pass over all items whose records are asked for ahead, for a change
+// of everything (moving the root).
+typedef void VexaEditProc(PathItem *itemPtr, void *clientData);
+void VexaCanvasEditEvery(VexaCanvas canvas, VexaEditProc *proc,
+        void *clientData);
 VEXA_EXPORT_END
 // Tree changes of one canvas: the item's canvas learns that its tree-order
 // array is stale (null canvas: nothing to do).

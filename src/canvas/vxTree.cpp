@@ -608,38 +608,18 @@ void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr)
 // ---------------------------------------------------------------------------
 // Operations on a group's descendants.
 
-// Scales every item below the container, each in one change. The
-// containers inside only pass the call on.
-void CanvasScaleGroup(VexaCanvas canvas, PathItem *groupPtr,
-        double originX, double originY, double scaleX, double scaleY)
+void VexaCanvasEditEvery(VexaCanvas canvas, VexaEditProc *proc,
+        void *clientData)
 {
-    VexaEditDescendants(canvas, groupPtr, [&](PathItem *childPtr) {
-        childPtr->typePtr->scaleProc(canvas, childPtr, originX, originY,
-                scaleX, scaleY);
-    });
-}
-
-void CanvasTranslateGroup(VexaCanvas canvas, PathItem *groupPtr,
-        double deltaX, double deltaY)
-{
-    // Fractions stay, as Tk's canvas keeps them: small moves add up.
-    auto moveOne = [&](PathItem *childPtr) {
-        childPtr->typePtr->translateProc(canvas, childPtr, deltaX, deltaY);
-    };
-    if (groupPtr == canvas->rootItem) {
-        // Everything moves ("move all"): in tree-order array order the
-        // records are asked for ahead. The pass starts at the root itself.
-        ItemPass pass(canvas, 4);
-        for (pass.Advance(); pass.Item() != nullptr; pass.Advance()) {
-            PathItem *childPtr = pass.Item();
-            VexaItemEdit edit(canvas, childPtr);
-            if (!IsGroup(childPtr)) {
-                moveOne(childPtr);
-            }
+    // In tree-order array order; the pass starts at the root itself.
+    ItemPass pass(canvas, 4);
+    for (pass.Advance(); pass.Item() != nullptr; pass.Advance()) {
+        PathItem *itemPtr = pass.Item();
+        VexaItemEdit edit(canvas, itemPtr);
+        if (!IsGroup(itemPtr)) {
+            proc(itemPtr, clientData);
         }
-        return;
     }
-    VexaEditDescendants(canvas, groupPtr, moveOne);
 }
 
 // ---------------------------------------------------------------------------

@@ -223,18 +223,42 @@ static int GroupToPostscript(Tcl_Interp *, VexaCanvas, PathItem *, int)
     return TCL_OK;
 }
 
-// Scaling and moving a group act on its children.
+// Scaling and moving a group act on the items below it, each in one
+// change; the groups inside only pass the call on.
 static void ScaleGroup(VexaCanvas canvas, PathItem *itemPtr,
         double originX, double originY, double scaleX, double scaleY)
 {
     VexaCompositeScale(itemPtr, originX, originY, scaleX, scaleY);
-    CanvasScaleGroup(canvas, itemPtr, originX, originY, scaleX, scaleY);
+    VexaEditDescendants(canvas, itemPtr, [&](PathItem *childPtr) {
+        childPtr->typePtr->scaleProc(canvas, childPtr, originX, originY,
+                scaleX, scaleY);
+    });
 }
 
-// The clips go where the children go.
+struct GroupMove {
+    VexaCanvas canvas;
+    double deltaX, deltaY;
+};
+
+static void MoveOne(PathItem *childPtr, void *clientData)
+{
+    GroupMove *m = (GroupMove *) clientData;
+    childPtr->typePtr->translateProc(m->canvas, childPtr, m->deltaX,
+            m->deltaY);
+}
+
+// The clips go where the children go. Fractions stay, as Tk's canvas keeps
+// them: small moves add up. Moving the root moves everything, in one pass.
 static void TranslateGroup(VexaCanvas canvas, PathItem *itemPtr,
         double deltaX, double deltaY)
 {
     VexaCompositeTranslate(itemPtr, deltaX, deltaY);
-    CanvasTranslateGroup(canvas, itemPtr, deltaX, deltaY);
+    GroupMove move = {canvas, deltaX, deltaY};
+    if (itemPtr == Vexa_CanvasRootItem(canvas)) {
+        VexaCanvasEditEvery(canvas, MoveOne, &move);
+        return;
+    }
+    VexaEditDescendants(canvas, itemPtr, [&](PathItem *childPtr) {
+        MoveOne(childPtr, &move);
+    });
 }
