@@ -194,6 +194,8 @@ int RelinkItems(PathCanvasRecord *canvasPtr, Tcl_Obj *tagObj,
         PathItem *prevPtr, struct TagSearchState **searchPtrPtr);
 void ItemDelete(PathCanvasRecord *canvasPtr, PathItem *itemPtr);
 void VexaCanvasClear(PathCanvasRecord *canvasPtr);
+void VexaNoteFilled(Display *display, struct VexaDrawableSurface *surfacePtr,
+        GC gc);
 void VexaCanvasGroupBbox(VexaCanvas canvas, PathItem *groupPtr, int *x1Ptr,
         int *y1Ptr, int *x2Ptr, int *y2Ptr);
 void VexaCanvasUpdateGroupBbox(VexaCanvas canvas, PathItem *itemPtr);

@@ -531,9 +531,12 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
     canvasPtr->drawableOriginX = x1 - m;
     canvasPtr->drawableOriginY = y1 - m;
     RepaintSurface surface(canvasPtr, pixmap, pixmapWidth, pixmapHeight);
-    VexaDrawableSurfaceSmooth(surface.Get());
+    VexaDrawableSurface *surfacePtr = surface.Get();
+    VexaDrawableSurfaceSmooth(surfacePtr);
+    VexaDrawableSurfaceClip(surfacePtr, m, m, width, height);
     XFillRectangle(display, pixmap, backgroundGC, 0, 0,
             (unsigned) pixmapWidth, (unsigned) pixmapHeight);
+    VexaNoteFilled(display, surfacePtr, backgroundGC);
     int x2 = x1 + width, y2 = y1 + height;
     VexaLayerStack layers(canvasPtr, tkwin, pixmap);
     for (PathItem *itemPtr : items) {
@@ -555,6 +558,9 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
                 VexaFree(ctx);
             }
         } else if (typePtr->displayProc != nullptr) {
+            if (!(typePtr->typeFlags & VX_TYPE_PATH)) {
+                VexaDrawableSurfaceXlib(surfacePtr);
+            }
             typePtr->displayProc(canvasPtr, itemPtr, display, pixmap, x1, y1,
                     width, height);
         }

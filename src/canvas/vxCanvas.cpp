@@ -1,6 +1,7 @@
 // The canvas widget: its record and option table, the process-wide registry
 // of item types, creation, configuration, window events and destruction.
 #include "vexaInt.h"
+#include "vxWorkers.h"
 #include "vxCanvas.h"
 #include "vxGradient.h"
 #include "vxStyle.h"
@@ -248,6 +249,9 @@ int Vexa_CanvasObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
         Tcl_WrongNumArgs(interp, 1, objv, "pathName ?options?");
         return TCL_ERROR;
     }
+    // The paint workers start with the first canvas: what they cost is
+    // paid once, before anything is drawn.
+    VexaWorkersStart();
     if (mainWin == nullptr) {
         mainWin = Tk_MainWindow(interp);
         if (mainWin == nullptr) {

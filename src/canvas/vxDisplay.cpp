@@ -191,6 +191,20 @@ static void DisplayFrame(PathCanvasRecord *canvasPtr)
 }
 
 // Repaints the clipped damaged rectangle through one pixmap.
+// Tells the drawable's surface that its drawable was just filled with gc's
+// colour, when gc fills plainly, so that drawing in memory starts from that
+// colour without reading the pixels back.
+void VexaNoteFilled(Display *display, VexaDrawableSurface *surfacePtr, GC gc)
+{
+    XGCValues values;
+    if (XGetGCValues(display, gc, GCForeground | GCFillStyle | GCFunction
+            | GCPlaneMask, &values) && values.fill_style == FillSolid
+            && values.function == GXcopy && (values.plane_mask & 0xffffff)
+                == 0xffffff) {
+        VexaDrawableSurfaceFilled(surfacePtr, values.foreground);
+    }
+}
+
 static void DisplayDamage(PathCanvasRecord *canvasPtr)
 {
     Tk_Window tkwin = canvasPtr->window;
@@ -225,22 +239,44 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
         return;
     }
     // The pixmap reaches beyond the damage on every side; only the damaged
-    // part is copied.
+    // part is copied. It spans the whole width of the view: Cairo cuts the
+    // edges of a shape that crosses the left or right of what it draws on,
+    // and rounds their cut points, so a repaint of part of a row would
+    // differ by a level from a repaint of all of it; what crosses the top
+    // or bottom keeps its pixels.
     const int kPixmapMargin = VEXA_REPAINT_MARGIN;
-    int pixmapWidth = width + 2 * kPixmapMargin;
-    int pixmapHeight = height + 2 * kPixmapMargin;
+    int viewX1 = canvasPtr->originX + inset;
+    int viewX2 = canvasPtr->originX + Tk_Width(tkwin) - inset;
+    // Its rows start and end on the canvas's band lines (every
+    // VEXA_BAND_ROWS rows): path items are painted in bands, and where a
+    // band cuts a stroke Cairo's stroker keeps to the band, so each band
+    // must be cut the same way in every repaint.
+    int pixmapTop = y1 - kPixmapMargin, pixmapBottom = y2 + kPixmapMargin;
+    pixmapTop -= ((pixmapTop % VEXA_BAND_ROWS) + VEXA_BAND_ROWS) % VEXA_BAND_ROWS;
+    pixmapBottom += (VEXA_BAND_ROWS
+            - ((pixmapBottom % VEXA_BAND_ROWS) + VEXA_BAND_ROWS) % VEXA_BAND_ROWS)
+            % VEXA_BAND_ROWS;
+    int pixmapWidth = viewX2 - viewX1 + 2 * kPixmapMargin;
+    int pixmapHeight = pixmapBottom - pixmapTop;
     Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), pixmapWidth,
             pixmapHeight, Tk_Depth(tkwin));
-    canvasPtr->drawableOriginX = x1 - kPixmapMargin;
-    canvasPtr->drawableOriginY = y1 - kPixmapMargin;
+    canvasPtr->drawableOriginX = viewX1 - kPixmapMargin;
+    canvasPtr->drawableOriginY = pixmapTop;
+    int copyX = x1 - canvasPtr->drawableOriginX;
+    int copyY = y1 - pixmapTop;
     // The repaint owns its pixmap's drawing surface: every item of the pass
     // draws through it, and it goes before the pixmap is copied.
     std::optional<RepaintSurface> surface;
     surface.emplace(canvasPtr, pixmap, pixmapWidth, pixmapHeight);
-
+    VexaDrawableSurface *surfacePtr = surface->Get();
+    VexaDrawableSurfaceClip(surfacePtr, copyX, copyY, width, height);
+    // Path items are recorded as the walk meets them and replayed in
+    // parallel bands; nothing they point to changes before the pass ends.
+    VexaDrawableSurfaceRecord(surfacePtr, 1);
     if (bgGC != None) {
         XFillRectangle(display, pixmap, bgGC, 0, 0, (unsigned) pixmapWidth,
                 (unsigned) pixmapHeight);
+        VexaNoteFilled(display, surfacePtr, bgGC);
     }
 
     // The unclipped damage decides for always-redrawn items (window items
@@ -264,11 +300,21 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
             return;
         }
         PathContext layerCtx = layers.Enter(itemPtr);
+        PathItemDisplayProc *displayProc = itemPtr->typePtr->displayProc;
         if (layerCtx != nullptr) {
             VexaDrawItemIn(canvasPtr, itemPtr, layerCtx);
-        } else if (itemPtr->typePtr->displayProc != nullptr) {
-            itemPtr->typePtr->displayProc(canvasPtr, itemPtr, display, pixmap,
-                    x1, y1, width, height);
+        } else if (displayProc != nullptr) {
+            if (!(itemPtr->typePtr->typeFlags & VX_TYPE_PATH)) {
+                VexaDrawableSurfaceXlib(surfacePtr);
+            } else {
+                VexaDrawableSurfaceItemBox(surfacePtr,
+                        itemPtr->x1 - canvasPtr->drawableOriginX,
+                        itemPtr->y1 - canvasPtr->drawableOriginY,
+                        itemPtr->x2 + 1 - canvasPtr->drawableOriginX,
+                        itemPtr->y2 + 1 - canvasPtr->drawableOriginY);
+            }
+            displayProc(canvasPtr, itemPtr, display, pixmap, x1, y1, width,
+                    height);
         }
     };
     // The items that meet the damage (groups draw nothing); a pass reads
@@ -283,8 +329,8 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     values.function = GXcopy;
     values.graphics_exposures = False;
     GC copyGC = Tk_GetGC(tkwin, GCFunction | GCGraphicsExposures, &values);
-    XCopyArea(display, pixmap, Tk_WindowId(tkwin), copyGC, kPixmapMargin,
-            kPixmapMargin, (unsigned) width, (unsigned) height,
+    XCopyArea(display, pixmap, Tk_WindowId(tkwin), copyGC, copyX,
+            copyY, (unsigned) width, (unsigned) height,
             x1 - canvasPtr->originX,
             y1 - canvasPtr->originY);
     Tk_FreeGC(display, copyGC);

@@ -9,6 +9,7 @@
 #include "vxStyle.h"
 #include "vxSurface.h"
 #include "vxSwitches.h"
+#include "vxWorkers.h"
 
 
 extern "C" {
@@ -72,6 +73,11 @@ int Vexa_Init(Tcl_Interp *interp)
                 TCL_LINK_BOOLEAN) != TCL_OK) {
             Tcl_ResetResult(interp);
         }
+    }
+    // Threads a repaint paints with; values below 1 paint serially.
+    if (Tcl_LinkVar(interp, "::vx::paintworkers", (char *) &gPaintWorkers,
+            TCL_LINK_INT) != TCL_OK) {
+        Tcl_ResetResult(interp);
     }
     Tcl_CreateObjCommand(interp, "::vx::pixelalign", PixelAlignObjCmd,
             nullptr, nullptr);

@@ -89,6 +89,28 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr);
 // A new context drawing through the surface (released with VexaFree); it
 // follows ::vx::antialias unless the surface smooths always.
 PathContext VexaDrawableSurfaceContext(VexaDrawableSurface *surfacePtr);
+// The drawable was just filled all over with this pixel value: a surface
+// that draws in memory starts from it without reading the drawable back.
+void VexaDrawableSurfaceFilled(VexaDrawableSurface *surfacePtr,
+        unsigned long pixel);
+// Xlib is about to draw on the drawable: what contexts drew reaches it
+// first, and the next context reads its pixels back.
+void VexaDrawableSurfaceXlib(VexaDrawableSurface *surfacePtr);
+// While on (mirrors in memory only), contexts made on the surface record
+// what they draw, and the paint workers replay it in bands of rows
+// (vxWorkers.h) before Xlib draws, when much is recorded, and when the
+// surface goes. The caller keeps what the items point to (colours,
+// gradients, images, text) alive and unchanged until then.
+void VexaDrawableSurfaceRecord(VexaDrawableSurface *surfacePtr, int record);
+// The bands are this many rows of the drawable, from its top row on.
+#define VEXA_BAND_ROWS 16
+// The drawable pixels (x2, y2 exclusive) that the next context made on the
+// surface draws in at most; recorded items outside a band skip it.
+void VexaDrawableSurfaceItemBox(VexaDrawableSurface *surfacePtr, int x1,
+        int y1, int x2, int y2);
+// Contexts on the surface draw only inside this rectangle of the drawable.
+void VexaDrawableSurfaceClip(VexaDrawableSurface *surfacePtr, int x, int y,
+        int width, int height);
 // Contexts on the surface smooth whatever ::vx::antialias says, as every
 // export does.
 void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr);

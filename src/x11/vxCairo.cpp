@@ -4,6 +4,7 @@
 // evaluation of VexaShadeEvaluate.
 #include <cairo.h>
 #include <cairo-xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "vxAlloc.h"
 #include "vxCairoInt.h"
 #include "vxGradient.h"
+#include "vxDrawList.h"
+#include "vxWorkers.h"
 
 
 namespace {
@@ -47,13 +50,36 @@ cairo_surface_t *NewXlibSurface(Tk_Window tkwin, Drawable drawable, int width,
 } // namespace
 
 // One surface per drawable for as long as its owner keeps it, shared by
-// every context on that drawable: creating one per item costs a server
-// round trip and allocations. Live ones are few (one per repaint running).
+// every context on that drawable.
+//
+// On true-colour visuals the surface is a mirror of the drawable in memory:
+// contexts rasterize on the client (the Xlib backend would send trapezoids
+// that the server rasterizes item by item), and the mirror reaches the
+// drawable in one put whenever Xlib is about to draw there and when the
+// surface goes. Xlib drawing makes the mirror stale; the next context reads
+// the drawable back first, so the two kinds of drawing keep their order.
 struct VexaDrawableSurface {
     Display *display;
     Drawable drawable;
     cairo_surface_t *surface;
     bool smooth;                // its contexts ignore ::vx::antialias
+    bool mirror;                // surface is an image mirror of drawable
+    bool mirrorStale;           // the drawable changed since it was read
+    bool drawableStale;         // contexts drew since the last put
+    XImage *image;              // the mirror's pixels as Xlib sees them
+    GC gc;                      // for the puts
+    bool clipped;               // contexts draw only inside clip
+    cairo_rectangle_int_t clip;
+    // The mirror's pixels inside the clip as a surface of their own, which
+    // contexts draw on: its edges confine them as a Cairo clip would, but
+    // Cairo composites the same way as on an unclipped surface, so a shape
+    // cut by the edge keeps every pixel value it has when drawn whole.
+    cairo_surface_t *view;
+    // While recording, contexts on the surface record into the list, which
+    // is replayed in bands of rows by the paint workers whenever Xlib is to
+    // draw, the list grows past its budget, or the surface goes.
+    VexaDrawList *list;
+    int box[4];                 // of the next item recorded
 };
 
 namespace {
@@ -61,6 +87,213 @@ namespace {
 // How many drawable surfaces of this thread live (for leak tests): each
 // thread repaints on its own display connection.
 thread_local int liveDrawableSurfaces = 0;
+
+// Whether the mirror's memory layout (Cairo's RGB24: 32-bit words, red in
+// bits 16-23) is the visual's, so that its words are the drawable's pixels.
+bool MirrorFits(Visual *visual, int depth)
+{
+    return visual != nullptr && visual->c_class == TrueColor
+        && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000
+        && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+}
+
+// An RGB24 image surface of the drawable's size and the XImage that shows
+// its memory to Xlib; null where the visual does not fit.
+cairo_surface_t *NewMirror(Tk_Window tkwin, int width, int height, XImage **imagePtr)
+{
+    if (width <= 0 || height <= 0 || !MirrorFits(Tk_Visual(tkwin), Tk_Depth(tkwin))) {
+        return nullptr;
+    }
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    XImage *image = XCreateImage(Tk_Display(tkwin), Tk_Visual(tkwin), Tk_Depth(tkwin),
+                                 ZPixmap, 0, (char *) cairo_image_surface_get_data(s),
+                                 width, height, 32, cairo_image_surface_get_stride(s));
+    if (image == nullptr || image->bits_per_pixel != 32) {
+        if (image != nullptr) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    // The words are in this host's order; Xlib swaps for a server of the
+    // other.
+    const uint32_t one = 1;
+    image->byte_order = (*(const unsigned char *) &one == 1) ? LSBFirst : MSBFirst;
+    *imagePtr = image;
+    return s;
+}
+
+// The part of the mirror that contexts may have drawn: the clip, or all.
+cairo_rectangle_int_t MirrorArea(VexaDrawableSurface *d)
+{
+    cairo_rectangle_int_t all = {0, 0, d->image->width, d->image->height};
+    if (!d->clipped) {
+        return all;
+    }
+    int x1 = std::max(all.x, d->clip.x), y1 = std::max(all.y, d->clip.y);
+    int x2 = std::min(all.width, d->clip.x + d->clip.width);
+    int y2 = std::min(all.height, d->clip.y + d->clip.height);
+    return {x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
+}
+
+// Where contexts draw: the clip's rows, from the left of the drawable to
+// its right. Cairo rounds the points where it cuts a shape's edges at the
+// left or right of what it draws on (not at the top or bottom), so drawing
+// whole rows keeps every pixel what a repaint of the whole drawable gives.
+cairo_rectangle_int_t DrawArea(VexaDrawableSurface *d)
+{
+    cairo_rectangle_int_t r = MirrorArea(d);
+    r.x = 0;
+    r.width = d->image->width;
+    return r;
+}
+
+// What contexts drew reaches the drawable.
+void PutMirror(VexaDrawableSurface *d)
+{
+    if (!d->drawableStale) {
+        return;
+    }
+    if (d->view != nullptr) {
+        cairo_surface_flush(d->view);
+    }
+    cairo_surface_flush(d->surface);
+    cairo_rectangle_int_t r = MirrorArea(d);
+    if (r.width > 0 && r.height > 0) {
+        XPutImage(d->display, d->drawable, d->gc, d->image, r.x, r.y, r.x, r.y,
+                  (unsigned) r.width, (unsigned) r.height);
+    }
+    d->drawableStale = false;
+}
+
+// The mirror is brought up to date before a context draws into it.
+void ReadMirror(VexaDrawableSurface *d)
+{
+    if (d->mirrorStale) {
+        cairo_surface_flush(d->surface);
+        cairo_rectangle_int_t r = MirrorArea(d);
+        if (r.width > 0 && r.height > 0) {
+            XGetSubImage(d->display, d->drawable, r.x, r.y, (unsigned) r.width,
+                         (unsigned) r.height, AllPlanes, ZPixmap, d->image, r.x, r.y);
+        }
+        cairo_surface_mark_dirty(d->surface);
+        if (d->view != nullptr) {
+            cairo_surface_mark_dirty(d->view);
+        }
+        d->mirrorStale = false;
+    }
+    d->drawableStale = true;
+}
+
+// Rows of a band: enough for work to spread over the workers, few enough
+// that an item seldom crosses many.
+const int kBandRows = VEXA_BAND_ROWS;
+// Recorded drawing is replayed once it holds this much.
+const size_t kListBudget = 8u << 20;
+
+struct BandJob {
+    VexaDrawableSurface *d;
+    std::vector<std::vector<unsigned>> bucket;   // items meeting each band
+    std::vector<VexaCairoContext *> contexts;
+};
+
+void ReplayBand(int band, void *data)
+{
+    BandJob *job = (BandJob *) data;
+    VexaCairoContext *c = job->contexts[(size_t) band];
+    if (c == nullptr) {
+        return;
+    }
+    for (unsigned i : job->bucket[(size_t) band]) {
+        int depth = c->saveDepth;
+        c->SaveState();
+        job->d->list->Replay(i, c);
+        while (c->saveDepth > depth) {
+            c->RestoreState();
+        }
+    }
+}
+
+// The recorded items reach the mirror, band by band in parallel; each band
+// replays its items in their order, so the pixels are those of one thread
+// drawing band after band.
+void FlushList(VexaDrawableSurface *d)
+{
+    VexaDrawList *list = d->list;
+    if (list == nullptr || list->Empty()) {
+        return;
+    }
+    ReadMirror(d);
+    // Bands cover the rows of the whole drawable, cut where its owner
+    // expects them (VEXA_BAND_ROWS), whatever part is to be shown.
+    cairo_rectangle_int_t clip = MirrorArea(d);
+    cairo_rectangle_int_t rows = {0, 0, d->image->width, d->image->height};
+    int bands = rows.height <= 0 ? 0 : (rows.height + kBandRows - 1) / kBandRows;
+    BandJob job;
+    job.d = d;
+    job.bucket.resize((size_t) bands);
+    const std::vector<VexaDrawList::Item> &items = list->Items();
+    for (size_t i = 0; i < items.size(); i++) {
+        const VexaDrawList::Item &it = items[i];
+        // Only what shows matters: the rest of the drawable is not put.
+        if (it.x2 <= clip.x || it.x1 >= clip.x + clip.width || it.y2 <= clip.y
+            || it.y1 >= clip.y + clip.height) {
+            continue;
+        }
+        int b1 = std::max(0, (it.y1 - rows.y) / kBandRows);
+        int b2 = std::min(bands - 1, (it.y2 - 1 - rows.y) / kBandRows);
+        if (it.y2 <= rows.y) {
+            continue;
+        }
+        for (int b = b1; b <= b2; b++) {
+            job.bucket[(size_t) b].push_back((unsigned) i);
+        }
+    }
+    // Contexts are made here, on the calling thread: the package's records
+    // come from Tcl's allocator.
+    cairo_surface_t *mirror = d->surface;
+    cairo_surface_flush(mirror);
+    if (d->view != nullptr) {
+        cairo_surface_flush(d->view);
+    }
+    unsigned char *data = cairo_image_surface_get_data(mirror);
+    int stride = cairo_image_surface_get_stride(mirror);
+    job.contexts.assign((size_t) bands, nullptr);
+    for (int b = 0; b < bands; b++) {
+        if (job.bucket[(size_t) b].empty()) {
+            continue;
+        }
+        int y = rows.y + b * kBandRows;
+        int h = std::min(kBandRows, rows.y + rows.height - y);
+        cairo_surface_t *band = cairo_image_surface_create_for_data(
+            data + (size_t) y * stride, CAIRO_FORMAT_RGB24, rows.width, h, stride);
+        if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(band);
+            continue;
+        }
+        cairo_surface_set_device_offset(band, 0, -y);
+        VexaCairoContext *c = new VexaCairoContext(band, !d->smooth);
+        cairo_surface_destroy(band);
+        int top = std::max(y, clip.y), bottom = std::min(y + h, clip.y + clip.height);
+        c->SetBaseClip({clip.x, top, clip.width, std::max(0, bottom - top)}, false);
+        job.contexts[(size_t) b] = c;
+    }
+    VexaRunParallel(bands, ReplayBand, &job);
+    for (VexaCairoContext *c : job.contexts) {
+        delete c;
+    }
+    cairo_surface_mark_dirty(mirror);
+    if (d->view != nullptr) {
+        cairo_surface_mark_dirty(d->view);
+    }
+    list->Clear();
+}
+
 
 inline double Snap(VexaCairoContext *c, double v)
 {
@@ -220,6 +453,139 @@ void PaintGradient(VexaCairoContext *c, PathRect *bbox, GradientFill *fill,
     cairo_pattern_destroy(pattern);
 }
 
+// Cairo's image backend strokes every segment of a path even where a clip
+// hides it, so a long polyline costs its whole length for every small
+// repaint it crosses. A long undashed path is stroked without the open
+// segments that lie wholly outside the clip (grown by what a join, cap or
+// anti-aliasing can reach): the pixels inside are the same, a break between
+// visible runs falling where nothing shows. Closed subpaths are kept or
+// left out whole, so their joins stay.
+const int kCullSegments = 256;
+
+struct CullBox {
+    double x1, y1, x2, y2;
+    bool Meets(double ax, double ay, double bx, double by) const
+    {
+        return std::max(ax, bx) >= x1 && std::min(ax, bx) <= x2
+            && std::max(ay, by) >= y1 && std::min(ay, by) <= y2;
+    }
+};
+
+void StrokeCulled(VexaCairoContext *c)
+{
+    cairo_t *cr = c->cr;
+    double lw = cairo_get_line_width(cr);
+    double ux = lw, uy = 0.0, vx = 0.0, vy = lw;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    cairo_user_to_device_distance(cr, &vx, &vy);
+    double reach = std::max(std::hypot(ux, uy), std::hypot(vx, vy)) / 2.0;
+    // Square caps reach half a width times the square root of 2, miters
+    // up to the miter limit times half a width.
+    double factor = M_SQRT2;
+    if (cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER) {
+        factor = std::max(factor, cairo_get_miter_limit(cr));
+    }
+    reach *= factor;
+    reach += 2.0;
+    if (!std::isfinite(reach)) {
+        cairo_stroke_preserve(cr);
+        return;
+    }
+    const cairo_rectangle_int_t &r = c->baseClip;
+    CullBox box = {r.x - reach, r.y - reach, r.x + r.width + reach,
+                   r.y + r.height + reach};
+    cairo_path_t *path = cairo_copy_path(cr);
+    if (path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        cairo_stroke_preserve(cr);
+        return;
+    }
+    cairo_new_path(cr);
+    cairo_path_data_t *d = path->data;
+    int n = path->num_data;
+    auto dev = [cr](double x, double y, double *dx, double *dy) {
+        *dx = x;
+        *dy = y;
+        cairo_user_to_device(cr, dx, dy);
+    };
+    int i = 0;
+    while (i < n) {
+        // One subpath: a move, its segments, maybe a close.
+        int start = i;
+        int end = i + d[i].header.length;
+        bool closed = false;
+        while (end < n && d[end].header.type != CAIRO_PATH_MOVE_TO) {
+            if (d[end].header.type == CAIRO_PATH_CLOSE_PATH) {
+                closed = true;
+            }
+            end += d[end].header.length;
+        }
+        if (d[start].header.type != CAIRO_PATH_MOVE_TO || closed) {
+            // Whole, when any point of it comes near.
+            bool near = false;
+            double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+            for (int k = start; k < end; k += d[k].header.length) {
+                for (int p = 1; p < d[k].header.length; p++) {
+                    double x, y;
+                    dev(d[k + p].point.x, d[k + p].point.y, &x, &y);
+                    minX = std::min(minX, x);
+                    minY = std::min(minY, y);
+                    maxX = std::max(maxX, x);
+                    maxY = std::max(maxY, y);
+                }
+            }
+            near = box.Meets(minX, minY, maxX, maxY);
+            if (near) {
+                cairo_path_t sub = {CAIRO_STATUS_SUCCESS, d + start, end - start};
+                cairo_append_path(cr, &sub);
+            }
+        } else {
+            double px = d[start + 1].point.x, py = d[start + 1].point.y;
+            double pdx, pdy;
+            dev(px, py, &pdx, &pdy);
+            bool joined = false;    // the last segment was kept
+            for (int k = start + d[start].header.length; k < end;
+                 k += d[k].header.length) {
+                int len = d[k].header.length;
+                double minX = pdx, minY = pdy, maxX = pdx, maxY = pdy;
+                double ex = px, ey = py, edx = pdx, edy = pdy;
+                for (int p = 1; p < len; p++) {
+                    ex = d[k + p].point.x;
+                    ey = d[k + p].point.y;
+                    dev(ex, ey, &edx, &edy);
+                    minX = std::min(minX, edx);
+                    minY = std::min(minY, edy);
+                    maxX = std::max(maxX, edx);
+                    maxY = std::max(maxY, edy);
+                }
+                if (box.Meets(minX, minY, maxX, maxY)) {
+                    if (!joined) {
+                        cairo_move_to(cr, px, py);
+                    }
+                    if (d[k].header.type == CAIRO_PATH_CURVE_TO) {
+                        cairo_curve_to(cr, d[k + 1].point.x, d[k + 1].point.y,
+                                       d[k + 2].point.x, d[k + 2].point.y, ex, ey);
+                    } else {
+                        cairo_line_to(cr, ex, ey);
+                    }
+                    joined = true;
+                } else {
+                    joined = false;
+                }
+                px = ex;
+                py = ey;
+                pdx = edx;
+                pdy = edy;
+            }
+        }
+        i = end;
+    }
+    cairo_stroke(cr);
+    // Painting keeps the path for what follows.
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+}
+
 } // namespace
 
 void VexaCairoSetFillRule(cairo_t *cr, int fillRule)
@@ -247,7 +613,22 @@ void VexaCairoRecover(VexaCairoContext *c)
     if (c->window && !gAntiAlias) {
         cairo_set_antialias(c->cr, CAIRO_ANTIALIAS_NONE);
     }
+    if (c->baseClipped) {
+        c->SetBaseClip(c->baseClip, c->baseClipApplied);
+    }
 }
+
+void VexaCairoContext::SetBaseClip(const cairo_rectangle_int_t &r, bool apply)
+{
+    baseClipped = true;
+    baseClip = r;
+    baseClipApplied = apply;
+    if (apply) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
+}
+
 
 VexaCairoContext::VexaCairoContext(cairo_surface_t *surface_, bool window_)
     : surface(cairo_surface_reference(surface_)), window(window_)
@@ -294,15 +675,25 @@ extern "C" {
 VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
                                             int width, int height)
 {
-    cairo_surface_t *surface = NewXlibSurface(tkwin, drawable, width, height);
-    if (surface == nullptr) {
-        return nullptr;
-    }
-    VexaDrawableSurface *d = (VexaDrawableSurface *) vxAlloc(sizeof(VexaDrawableSurface));
+    VexaDrawableSurface *d = (VexaDrawableSurface *) vxAllocZero(sizeof(VexaDrawableSurface));
     d->display = Tk_Display(tkwin);
     d->drawable = drawable;
-    d->surface = surface;
-    d->smooth = false;
+    d->box[0] = d->box[1] = -(1 << 30);
+    d->box[2] = d->box[3] = 1 << 30;
+    d->surface = NewMirror(tkwin, width, height, &d->image);
+    if (d->surface != nullptr) {
+        d->mirror = true;
+        d->mirrorStale = true;
+        XGCValues values;
+        values.graphics_exposures = False;
+        d->gc = XCreateGC(d->display, drawable, GCGraphicsExposures, &values);
+    } else {
+        d->surface = NewXlibSurface(tkwin, drawable, width, height);
+    }
+    if (d->surface == nullptr) {
+        vxFree(d);
+        return nullptr;
+    }
     liveDrawableSurfaces++;
     return d;
 }
@@ -313,9 +704,119 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
         return;
     }
     liveDrawableSurfaces--;
+    if (surfacePtr->view != nullptr) {
+        cairo_surface_flush(surfacePtr->view);
+        cairo_surface_destroy(surfacePtr->view);
+        surfacePtr->view = nullptr;
+    }
+    if (surfacePtr->mirror) {
+        FlushList(surfacePtr);
+        delete surfacePtr->list;
+        PutMirror(surfacePtr);
+        // The pixels are Cairo's: the image only borrowed them.
+        surfacePtr->image->data = nullptr;
+        XDestroyImage(surfacePtr->image);
+        XFreeGC(surfacePtr->display, surfacePtr->gc);
+    }
     cairo_surface_finish(surfacePtr->surface);
     cairo_surface_destroy(surfacePtr->surface);
     vxFree(surfacePtr);
+}
+
+void VexaDrawableSurfaceFilled(VexaDrawableSurface *surfacePtr,
+                               unsigned long pixel)
+{
+    if (surfacePtr == nullptr || !surfacePtr->mirror) {
+        return;
+    }
+    cairo_surface_t *s = surfacePtr->surface;
+    cairo_surface_flush(s);
+    unsigned char *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    uint32_t value = (uint32_t) pixel | 0xff000000u;
+    for (int y = 0; y < h; y++) {
+        uint32_t *row = (uint32_t *) (data + (size_t) y * stride);
+        for (int x = 0; x < w; x++) {
+            row[x] = value;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    if (surfacePtr->view != nullptr) {
+        cairo_surface_mark_dirty(surfacePtr->view);
+    }
+    surfacePtr->mirrorStale = false;
+    surfacePtr->drawableStale = false;
+}
+
+void VexaDrawableSurfaceXlib(VexaDrawableSurface *surfacePtr)
+{
+    if (surfacePtr == nullptr || !surfacePtr->mirror) {
+        return;
+    }
+    FlushList(surfacePtr);
+    PutMirror(surfacePtr);
+    surfacePtr->mirrorStale = true;
+}
+
+void VexaDrawableSurfaceRecord(VexaDrawableSurface *surfacePtr, int record)
+{
+    if (surfacePtr == nullptr || !surfacePtr->mirror) {
+        return;
+    }
+    if (!record) {
+        FlushList(surfacePtr);
+        delete surfacePtr->list;
+        surfacePtr->list = nullptr;
+    } else if (surfacePtr->list == nullptr) {
+        surfacePtr->list = new VexaDrawList;
+    }
+}
+
+void VexaDrawableSurfaceItemBox(VexaDrawableSurface *surfacePtr, int x1, int y1,
+                                int x2, int y2)
+{
+    if (surfacePtr != nullptr) {
+        surfacePtr->box[0] = x1;
+        surfacePtr->box[1] = y1;
+        surfacePtr->box[2] = x2;
+        surfacePtr->box[3] = y2;
+    }
+}
+
+void VexaDrawableSurfaceClip(VexaDrawableSurface *surfacePtr, int x, int y,
+                             int width, int height)
+{
+    if (surfacePtr == nullptr) {
+        return;
+    }
+    surfacePtr->clipped = true;
+    surfacePtr->clip = {x, y, width, height};
+    if (!surfacePtr->mirror) {
+        return;
+    }
+    if (surfacePtr->view != nullptr) {
+        cairo_surface_destroy(surfacePtr->view);
+        surfacePtr->view = nullptr;
+    }
+    // The clip's rows across the whole mirror: see DrawArea.
+    cairo_rectangle_int_t r = DrawArea(surfacePtr);
+    if (r.width <= 0 || r.height <= 0) {
+        return;
+    }
+    cairo_surface_t *mirror = surfacePtr->surface;
+    cairo_surface_flush(mirror);
+    int stride = cairo_image_surface_get_stride(mirror);
+    cairo_surface_t *view = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(mirror) + (size_t) r.y * stride + 4 * (size_t) r.x,
+        CAIRO_FORMAT_RGB24, r.width, r.height, stride);
+    if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(view);
+        return;
+    }
+    // Device space stays the drawable's.
+    cairo_surface_set_device_offset(view, -r.x, -r.y);
+    surfacePtr->view = view;
 }
 
 void VexaDrawableSurfaceSmooth(VexaDrawableSurface *surfacePtr)
@@ -332,8 +833,30 @@ int VexaDrawableSurfaceCount(void)
 
 PathContext VexaDrawableSurfaceContext(VexaDrawableSurface *surfacePtr)
 {
-    return new VexaCairoContext(surfacePtr->surface, !surfacePtr->smooth);
+    VexaDrawableSurface *live = surfacePtr;
+    if (live->list != nullptr) {
+        if (live->list->Bytes() > kListBudget) {
+            FlushList(live);
+        }
+        // Until the next item says otherwise, the whole drawable.
+        int *b = live->box;
+        PathContext rec = live->list->Record(b[0], b[1], b[2], b[3]);
+        b[0] = b[1] = -(1 << 30);
+        b[2] = b[3] = 1 << 30;
+        return rec;
+    }
+    if (live->mirror) {
+        ReadMirror(live);
+    }
+    cairo_surface_t *target = live->view ? live->view : live->surface;
+    VexaCairoContext *c = new VexaCairoContext(target, !live->smooth);
+    if (live->clipped) {
+        c->SetBaseClip(live->mirror ? MirrorArea(live) : live->clip,
+                       live->view == nullptr);
+    }
+    return c;
 }
+
 
 PathContext VexaInit(Tk_Window tkwin, Drawable drawable)
 {
@@ -465,6 +988,7 @@ void VexaCairoContext::BeginPath(PathStyle *style)
     VexaCairoRecover(c);
     cairo_t *cr = c->cr;
     cairo_new_path(cr);
+    c->pathSegments = 0;
     // A huge or infinite -strokewidth trips an assertion in Cairo's
     // stroker, and from about 2^15 the Xlib backend's 16.16 traps wrap and
     // the line vanishes; so wide a line covers everything near it anyway.
@@ -517,11 +1041,13 @@ void VexaCairoContext::LineTo(double x, double y)
     VexaCairoContext *c = this;
     KeepNear(c->cr, &x, &y);
     cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
+    c->pathSegments++;
 }
 
 void VexaCairoContext::LinesTo(double *pts, int n)
 {
     VexaCairoContext *c = this;
+    c->pathSegments += n;
     for (int i = 0; i < n; i++) {
         double x = pts[2 * i], y = pts[2 * i + 1];
         KeepNear(c->cr, &x, &y);
@@ -541,6 +1067,7 @@ void VexaCairoContext::QuadBezier(double ctrlX, double ctrlY, double x, double y
     // The cubic with the same curve: control points 2/3 of the way to ctrl.
     cairo_curve_to(c->cr, x0 + 2.0 / 3.0 * (ctrlX - x0), y0 + 2.0 / 3.0 * (ctrlY - y0),
                    x + 2.0 / 3.0 * (ctrlX - x), y + 2.0 / 3.0 * (ctrlY - y), x, y);
+    c->pathSegments++;
 }
 
 void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
@@ -551,6 +1078,7 @@ void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
     KeepNear(c->cr, &x2, &y2);
     KeepNear(c->cr, &x, &y);
     cairo_curve_to(c->cr, x1, y1, x2, y2, Snap(c, x), Snap(c, y));
+    c->pathSegments++;
 }
 
 int VexaCairoContext::ArcTo(double rx, double ry, double phiDegrees,
@@ -661,8 +1189,15 @@ void VexaCairoContext::Stroke(PathStyle *)
     }
     cairo_set_source_rgba(c->cr, c->stroke[0], c->stroke[1], c->stroke[2],
                           c->stroke[3]);
+    if (c->baseClipped && c->pathSegments >= kCullSegments
+        && cairo_get_dash_count(c->cr) == 0) {
+        StrokeCulled(c);
+        return;
+    }
     cairo_stroke_preserve(c->cr);
 }
+
+
 
 void VexaCairoContext::ClipToPath(int fillRule)
 {

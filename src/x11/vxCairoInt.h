@@ -57,11 +57,20 @@ struct VexaCairoContext final : VexaContext {
     unsigned char *Pixels(int *widthPtr, int *heightPtr,
                           int *bytesPerRowPtr) override;
 
+    // Drawing outside r (device space) is not seen: strokes may leave out
+    // what lies beyond it; with apply, a Cairo clip confines all drawing
+    // to it, also after a recovery.
+    void SetBaseClip(const cairo_rectangle_int_t &r, bool apply);
+
     cairo_t *cr = nullptr;
     cairo_surface_t *surface = nullptr;  // referenced
+    bool baseClipped = false;
+    bool baseClipApplied = false;
+    cairo_rectangle_int_t baseClip = {0, 0, 0, 0};
     unsigned char *pixels = nullptr;     // offscreen memory, owned; else null
     int width = 0, height = 0, bytesPerRow = 0;
     int snapMode = 0;               // 0 none, 1 pixel centres, 2 integers
+    int pathSegments = 0;           // segments since BeginPath
     int saveDepth = 0;              // saves of ours still open on cr
     bool window = false;            // draws into a Tk drawable
     // Installed by BeginPath; Cairo has one source, so colours are kept
