@@ -989,6 +989,7 @@ void VexaCairoContext::BeginPath(PathStyle *style)
     cairo_t *cr = c->cr;
     cairo_new_path(cr);
     c->pathSegments = 0;
+    c->hasCurrent = false;
     // A huge or infinite -strokewidth trips an assertion in Cairo's
     // stroker, and from about 2^15 the Xlib backend's 16.16 traps wrap and
     // the line vanishes; so wide a line covers everything near it anyway.
@@ -1033,14 +1034,16 @@ void VexaCairoContext::MoveTo(double x, double y)
 {
     VexaCairoContext *c = this;
     KeepNear(c->cr, &x, &y);
-    cairo_move_to(c->cr, Snap(c, x), Snap(c, y));
+    c->SetCurrent(Snap(c, x), Snap(c, y), true);
+    cairo_move_to(c->cr, c->curX, c->curY);
 }
 
 void VexaCairoContext::LineTo(double x, double y)
 {
     VexaCairoContext *c = this;
     KeepNear(c->cr, &x, &y);
-    cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
+    c->SetCurrent(Snap(c, x), Snap(c, y), false);
+    cairo_line_to(c->cr, c->curX, c->curY);
     c->pathSegments++;
 }
 
@@ -1051,19 +1054,22 @@ void VexaCairoContext::LinesTo(double *pts, int n)
     for (int i = 0; i < n; i++) {
         double x = pts[2 * i], y = pts[2 * i + 1];
         KeepNear(c->cr, &x, &y);
-        cairo_line_to(c->cr, Snap(c, x), Snap(c, y));
+        c->SetCurrent(Snap(c, x), Snap(c, y), false);
+        cairo_line_to(c->cr, c->curX, c->curY);
     }
 }
 
 void VexaCairoContext::QuadBezier(double ctrlX, double ctrlY, double x, double y)
 {
     VexaCairoContext *c = this;
-    double x0 = 0.0, y0 = 0.0;
-    cairo_get_current_point(c->cr, &x0, &y0);
+    PathPoint p0;
+    c->GetCurrentPosition(&p0);
+    double x0 = p0.x, y0 = p0.y;
     KeepNear(c->cr, &ctrlX, &ctrlY);
     KeepNear(c->cr, &x, &y);
     x = Snap(c, x);
     y = Snap(c, y);
+    c->SetCurrent(x, y, false);
     // The cubic with the same curve: control points 2/3 of the way to ctrl.
     cairo_curve_to(c->cr, x0 + 2.0 / 3.0 * (ctrlX - x0), y0 + 2.0 / 3.0 * (ctrlY - y0),
                    x + 2.0 / 3.0 * (ctrlX - x), y + 2.0 / 3.0 * (ctrlY - y), x, y);
@@ -1077,7 +1083,8 @@ void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
     KeepNear(c->cr, &x1, &y1);
     KeepNear(c->cr, &x2, &y2);
     KeepNear(c->cr, &x, &y);
-    cairo_curve_to(c->cr, x1, y1, x2, y2, Snap(c, x), Snap(c, y));
+    c->SetCurrent(Snap(c, x), Snap(c, y), false);
+    cairo_curve_to(c->cr, x1, y1, x2, y2, c->curX, c->curY);
     c->pathSegments++;
 }
 
@@ -1101,7 +1108,8 @@ void VexaCairoContext::Rect(double x, double y, double width, double height)
         width = x2 - x;
         height = y2 - y;
     }
-    cairo_rectangle(c->cr, Snap(c, x), Snap(c, y), width, height);
+    c->SetCurrent(Snap(c, x), Snap(c, y), true);
+    cairo_rectangle(c->cr, c->curX, c->curY, width, height);
 }
 
 void VexaCairoContext::Oval(double cx, double cy, double rx, double ry)
@@ -1141,15 +1149,26 @@ void VexaCairoContext::Oval(double cx, double cy, double rx, double ry)
         cairo_line_to(cr, cx, cy + ry);
     }
     cairo_close_path(cr);
+    c->hasCurrent = false;
 }
 
 void VexaCairoContext::ClosePath()
 {
     cairo_close_path(cr);
+    curX = startX;
+    curY = startY;
 }
 
+// The point as the path was given (snapped), not as Cairo holds it: Cairo
+// keeps device coordinates in fixed point, so its answer would depend on
+// where the drawable lies, and arcs that start there with it.
 int VexaCairoContext::GetCurrentPosition(PathPoint *ptPtr)
 {
+    if (hasCurrent) {
+        ptPtr->x = curX;
+        ptPtr->y = curY;
+        return 0;
+    }
     double x = 0.0, y = 0.0;
     cairo_get_current_point(cr, &x, &y);
     ptPtr->x = x;

@@ -71,6 +71,20 @@ struct VexaCairoContext final : VexaContext {
     int width = 0, height = 0, bytesPerRow = 0;
     int snapMode = 0;               // 0 none, 1 pixel centres, 2 integers
     int pathSegments = 0;           // segments since BeginPath
+    // The current point and its subpath's start, in user space as given;
+    // hasCurrent is false where only Cairo knows it (after an oval).
+    bool hasCurrent = false;
+    double curX = 0.0, curY = 0.0, startX = 0.0, startY = 0.0;
+    void SetCurrent(double x, double y, bool start)
+    {
+        hasCurrent = true;
+        curX = x;
+        curY = y;
+        if (start) {
+            startX = x;
+            startY = y;
+        }
+    }
     int saveDepth = 0;              // saves of ours still open on cr
     bool window = false;            // draws into a Tk drawable
     // Installed by BeginPath; Cairo has one source, so colours are kept
