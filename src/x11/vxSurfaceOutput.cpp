@@ -83,14 +83,8 @@ Tcl_Obj *VexaSurfaceEncode(Tcl_Interp *interp, PathContext ctx, int format)
             Tcl_SetObjResult(interp, Tcl_NewStringObj("not enough memory", -1));
             return nullptr;
         }
-        static const uint32_t probe = 1;
-        if (*(const unsigned char *) &probe == 1) {
-            PathCopyBitsPremultipliedAlphaBGRA(c->pixels, rgba, c->width, c->height,
-                                               c->bytesPerRow);
-        } else {
-            PathCopyBitsPremultipliedAlphaARGB(c->pixels, rgba, c->width, c->height,
-                                               c->bytesPerRow);
-        }
+        VexaPixelsToPhotoRGBA(c->pixels, rgba, c->width, c->height,
+                              c->bytesPerRow, 1);
         Tcl_Obj *png = VexaEncodePng(interp, rgba, c->width, c->height,
                                      c->bytesPerRow);
         ckfree((char *) rgba);
