@@ -130,6 +130,9 @@ typedef struct PathCanvasRecord {
     PathItem *crossedGroup;
     // The inheritance stamp of this canvas's group caches (vxItem.h).
     uint64_t inheritStamp;
+    // Items deleted so far: a change that saw none deleted while it ran
+    // need not look its item up again.
+    unsigned long deletions;
     // The drawing surface of the pixmap a repaint (or an export's tile) is
     // painting, which the items' contexts share; null between repaints.
     struct VexaDrawableSurface *repaintSurface;

@@ -20,6 +20,7 @@ void VexaChangeBegin(VexaCanvas canvas, PathItem *itemPtr, int flags,
     changePtr->y1 = itemPtr->y1;
     changePtr->x2 = itemPtr->x2;
     changePtr->y2 = itemPtr->y2;
+    changePtr->deletions = canvas->deletions;
     // Null unless copied: a change without the copy may be moved (kept in
     // a growing array) while open.
     changePtr->tags.uids = nullptr;
@@ -64,8 +65,9 @@ int VexaChangeEnd(VexaChange *changePtr)
     int flags = changePtr->flags;
     bool configured = (flags & VEXA_CHANGE_OPTIONS) == VEXA_CHANGE_OPTIONS;
     bool alive = true;
-    if (flags & VEXA_CHANGE_SCRIPTS) {
-        // A script the change ran may have deleted the item.
+    if ((flags & VEXA_CHANGE_SCRIPTS)
+            && canvasPtr->deletions != changePtr->deletions) {
+        // A script the change ran deleted items, perhaps this one.
         alive = VexaCanvasItemById(canvasPtr, changePtr->id) == itemPtr;
     }
     if (alive && configured) {

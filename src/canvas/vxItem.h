@@ -295,6 +295,7 @@ typedef struct VexaChange {
     int open;               // Begin ran and End did not yet
     int narrow;             // every step so far damaged what it changed
     int x1, y1, x2, y2;     // the box at Begin
+    unsigned long deletions; // the canvas's count of deletions at Begin
     VexaTagSnapshot tags;   // with VEXA_CHANGE_OPTIONS, which keeps the
                             // record from moving while open
 } VexaChange;

@@ -73,7 +73,7 @@ static const VexaGroupState *GroupState(PathCanvasRecord *canvasPtr,
     if (groupPtr == nullptr || groupPtr == canvasPtr->rootItem) {
         return &none;
     }
-    uint64_t stamp = VexaInheritStamp(canvasPtr);
+    uint64_t stamp = canvasPtr->inheritStamp;
     VexaGroupState *statePtr = StateOf(groupPtr);
     if (statePtr->stamp == stamp) {
         return statePtr;
@@ -402,6 +402,7 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     VexaIndexItemDeleted(canvasPtr, itemPtr);
     itemPtr->typePtr->deleteProc(canvasPtr, itemPtr, canvasPtr->display);
     VexaWordMapRemove(&canvasPtr->itemsById, (uintptr_t) itemPtr->id);
+    canvasPtr->deletions++;
     if (!(itemPtr->typePtr->typeFlags & VX_TYPE_QUIET_DELETE)) {
         canvasPtr->watchedItems--;
     }
