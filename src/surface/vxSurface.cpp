@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "vxItem.h"
 #include "vxAlloc.h"
@@ -19,6 +20,7 @@
 #include "vxRegistry.h"
 #include "vxShape.h"
 #include "vxStyle.h"
+#include "vxSurfaceImport.h"
 #include "vxSurfaceWrite.h"
 
 namespace {
@@ -280,6 +282,20 @@ int SurfaceWidthCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
     return SurfaceSizeResult(interp, objc, objv, surface->width);
 }
 
+// surfaceName import ?option value ...?: an SVG document drawn.
+int SurfaceImportCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
+                     Tcl_Obj *const objv[])
+{
+    Tcl_Obj *name = objv[0];
+    return VexaSurfaceImport(interp, surface->ctx, objc, objv,
+            [interp, surface, name](int n, Tcl_Obj *const words[]) {
+                std::vector<Tcl_Obj *> all = {name, name};
+                all.insert(all.end(), words, words + n);
+                return SurfaceCreateObjCmd(interp, surface, (int) all.size(),
+                                           all.data());
+            });
+}
+
 // The subcommands of a surface, in the order of their names (the order of
 // Tcl's "must be" message). A new one is a procedure and a line here.
 struct SurfaceSubcommand {
@@ -294,6 +310,7 @@ const SurfaceSubcommand surfaceSubcommands[] = {
     {"destroy", SurfaceDestroyCmd},
     {"erase", SurfaceEraseCmd},
     {"height", SurfaceHeightCmd},
+    {"import", SurfaceImportCmd},
     {"width", SurfaceWidthCmd},
     {"write", SurfaceWriteCmd},
     {nullptr, nullptr}};
