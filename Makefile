@@ -4,6 +4,7 @@
 #                        write it as build/gallery.pdf and build/gallery.svg
 #   make check-sanitize  ASan+UBSan build in build-sanitize/, whole suite
 #   make check-valgrind  tcltest files under valgrind memcheck (slow)
+#   make check-tsan      the painting tests under ThreadSanitizer, build-tsan/
 #   make bench           build and run the benchmarks
 #   make fuzz-tcl        random command fuzzer under the sanitizer build:
 #                        SECONDS=n (default 60) from a clock seed, or
@@ -19,7 +20,7 @@ CMAKE  ?= cmake
 CTEST  ?= ctest
 CTEST_FLAGS ?= --output-on-failure -j$(NPROC)
 
-.PHONY: all deps build check demo check-sanitize check-valgrind bench install clean \
+.PHONY: all deps build check demo check-sanitize check-tsan check-valgrind bench install clean \
 	fuzz-tcl sanitize-build doc package check-package
 
 all: build
@@ -61,6 +62,12 @@ fuzz-tcl: sanitize-build
 	fuzz/run-fuzz-tcl build-sanitize $(SECONDS) "$(SEEDS)" $(COMMANDS)
 
 # Memcheck makes wish 20-50 times slower, hence the long timeout.
+# The parallel repaint under ThreadSanitizer: the tests that paint.
+check-tsan: deps
+	$(CMAKE) -S . -B build-tsan -DVEXA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+	$(CMAKE) --build build-tsan -j$(NPROC)
+	cd build-tsan && $(CTEST) $(CTEST_FLAGS) -R '^tcl\.(paint|display|groupcache|layers|gradient|pathitem|inherit)$$'
+
 check-valgrind: deps
 	$(CMAKE) -S . -B build-valgrind -DVEXA_VALGRIND=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DVEXA_TEST_TIMEOUT=3600
