@@ -21,6 +21,7 @@
 #include "vxShape.h"
 #include "vxStyle.h"
 #include "vxSurfaceImport.h"
+#include "vxSurfaceOutput.h"
 #include "vxSurfaceWrite.h"
 
 namespace {
@@ -185,6 +186,7 @@ int SurfaceCreateObjCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
     VexaSaveState(surface->ctx);
     VexaShapeDraw(shape, record.Get(), surface->ctx, &working);
     VexaRestoreState(surface->ctx);
+    VexaSurfaceCountDrawing(surface->ctx);
     Tcl_ResetResult(interp);
     return TCL_OK;
 }
@@ -255,6 +257,7 @@ int SurfaceEraseCmd(Tcl_Interp *interp, PathSurface *surface, int objc,
         }
     }
     VexaSurfaceErase(surface->ctx, v[0], v[1], v[2], v[3]);
+    VexaSurfaceCountDrawing(surface->ctx);
     return TCL_OK;
 }
 

@@ -33,12 +33,36 @@ cairo_status_t AppendBytes(void *closure, const unsigned char *data,
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The recording keeps about 2 kB a drawing command; past this many since
+// the last whole erase the surface stops recording, and PDF gets pixels.
+const int kMaxRecordedDrawings = 5000;
+cairo_user_data_key_t drawingsKey;
+
+// The recording, or null when the surface keeps none.
 cairo_surface_t *Recording(VexaCairoContext *c)
 {
     if (cairo_surface_get_type(c->surface) != CAIRO_SURFACE_TYPE_TEE) {
         return nullptr;
     }
-    return cairo_tee_surface_index(c->surface, 1);
+    cairo_surface_t *recording = cairo_tee_surface_index(c->surface, 1);
+    return cairo_surface_status(recording) == CAIRO_STATUS_SUCCESS ? recording
+                                                                   : nullptr;
+}
+
+void SetDrawings(VexaCairoContext *c, intptr_t n)
+{
+    cairo_surface_set_user_data(c->surface, &drawingsKey, (void *) n, nullptr);
+}
+
+// The pixels as one image, for the formats that get no vectors.
+void PaintPixels(cairo_t *cr, VexaCairoContext *c)
+{
+    cairo_surface_t *image = cairo_image_surface_create_for_data(
+        c->pixels, CAIRO_FORMAT_ARGB32, c->width, c->height, c->bytesPerRow);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_surface_destroy(image);
 }
 
 } // namespace
@@ -54,17 +78,35 @@ cairo_surface_t *VexaSurfaceTee(cairo_surface_t *image, int width, int height)
 
 void VexaSurfaceRestartRecording(VexaCairoContext *c)
 {
-    cairo_surface_t *old = Recording(c);
-    if (old == nullptr || cairo_surface_status(old) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_get_type(c->surface) != CAIRO_SURFACE_TYPE_TEE) {
         return;
     }
-    cairo_tee_surface_remove(c->surface, old);
+    cairo_surface_t *old = Recording(c);
+    if (old != nullptr) {
+        cairo_tee_surface_remove(c->surface, old);
+    }
     cairo_surface_t *recording = NewRecording(c->width, c->height);
     cairo_tee_surface_add(c->surface, recording);
     cairo_surface_destroy(recording);
+    SetDrawings(c, 0);
 }
 
 extern "C" {
+
+void VexaSurfaceCountDrawing(PathContext ctx)
+{
+    VexaCairoContext *c = static_cast<VexaCairoContext *>(ctx);
+    cairo_surface_t *recording = Recording(c);
+    if (recording == nullptr) {
+        return;
+    }
+    intptr_t n = (intptr_t) cairo_surface_get_user_data(c->surface, &drawingsKey) + 1;
+    if (n > kMaxRecordedDrawings) {
+        cairo_tee_surface_remove(c->surface, recording);
+        n = 0;
+    }
+    SetDrawings(c, n);
+}
 
 Tcl_Obj *VexaSurfaceEncode(Tcl_Interp *interp, PathContext ctx, int format)
 {
@@ -105,17 +147,11 @@ Tcl_Obj *VexaSurfaceEncode(Tcl_Interp *interp, PathContext ctx, int format)
             cairo_svg_surface_set_document_unit(doc, CAIRO_SVG_UNIT_PX);
         }
         cairo_t *cr = cairo_create(doc);
-        if (format == VEXA_EXPORT_SVG) {
+        if (format == VEXA_EXPORT_SVG || recording == nullptr) {
             // Cairo 1.16's SVG writer keeps a reference to every recording
             // painted into it for good, so SVG gets the pixels.
-            cairo_surface_t *image = cairo_image_surface_create_for_data(
-                c->pixels, CAIRO_FORMAT_ARGB32, c->width, c->height,
-                c->bytesPerRow);
-            cairo_set_source_surface(cr, image, 0, 0);
-            cairo_paint(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0);
-            cairo_surface_destroy(image);
-        } else if (recording != nullptr) {
+            PaintPixels(cr, c);
+        } else {
             cairo_set_source_surface(cr, recording, 0, 0);
             cairo_paint(cr);
         }
