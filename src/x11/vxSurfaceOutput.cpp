@@ -49,6 +49,18 @@ cairo_surface_t *Recording(VexaCairoContext *c)
                                                                    : nullptr;
 }
 
+// Points the context at target, between drawing commands (no state of
+// ours is open on the old cairo_t).
+void Retarget(VexaCairoContext *c, cairo_surface_t *target)
+{
+    cairo_surface_reference(target);
+    cairo_destroy(c->cr);
+    cairo_surface_destroy(c->surface);
+    c->surface = target;
+    c->cr = cairo_create(target);
+    c->saveDepth = 0;
+}
+
 void SetDrawings(VexaCairoContext *c, intptr_t n)
 {
     cairo_surface_set_user_data(c->surface, &drawingsKey, (void *) n, nullptr);
@@ -78,16 +90,20 @@ cairo_surface_t *VexaSurfaceTee(cairo_surface_t *image, int width, int height)
 
 void VexaSurfaceRestartRecording(VexaCairoContext *c)
 {
-    if (cairo_surface_get_type(c->surface) != CAIRO_SURFACE_TYPE_TEE) {
-        return;
+    if (cairo_surface_get_type(c->surface) == CAIRO_SURFACE_TYPE_TEE) {
+        cairo_surface_t *old = Recording(c);
+        if (old != nullptr) {
+            cairo_tee_surface_remove(c->surface, old);
+        }
+        cairo_surface_t *recording = NewRecording(c->width, c->height);
+        cairo_tee_surface_add(c->surface, recording);
+        cairo_surface_destroy(recording);
+    } else {
+        // Recording had stopped: draw through a tee again.
+        cairo_surface_t *tee = VexaSurfaceTee(c->surface, c->width, c->height);
+        Retarget(c, tee);
+        cairo_surface_destroy(tee);
     }
-    cairo_surface_t *old = Recording(c);
-    if (old != nullptr) {
-        cairo_tee_surface_remove(c->surface, old);
-    }
-    cairo_surface_t *recording = NewRecording(c->width, c->height);
-    cairo_tee_surface_add(c->surface, recording);
-    cairo_surface_destroy(recording);
     SetDrawings(c, 0);
 }
 
@@ -102,8 +118,9 @@ void VexaSurfaceCountDrawing(PathContext ctx)
     }
     intptr_t n = (intptr_t) cairo_surface_get_user_data(c->surface, &drawingsKey) + 1;
     if (n > kMaxRecordedDrawings) {
-        cairo_tee_surface_remove(c->surface, recording);
-        n = 0;
+        // The image alone from here on: the recording goes with the tee.
+        Retarget(c, cairo_tee_surface_index(c->surface, 0));
+        return;
     }
     SetDrawings(c, n);
 }
