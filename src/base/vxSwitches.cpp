@@ -6,5 +6,6 @@ extern "C" {
 int gAntiAlias = 1;
 int gSurfaceCopyPremultiplyAlpha = 1;
 int gDepixelize = 1;
+int gSharedMemory = 1;
 
 }

@@ -19,6 +19,11 @@ extern int gDepixelize;
 
 VEXA_EXPORT_END
 
+// Repaints put their pixels through memory shared with the X server when
+// it offers that (MIT-SHM); linked to ::vx::sharedmemory. The package's
+// own: not exported.
+extern int gSharedMemory;
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,19 +4,13 @@
 #ifndef VX_WORKERS_H
 #define VX_WORKERS_H
 
-#include "vxExport.h"
-
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-VEXA_EXPORT_BEGIN
-
 // How many threads paint one repaint, the calling one included; linked to
 // ::vx::paintworkers. Starts as the number of cores; 1 paints serially.
 extern int gPaintWorkers;
-
-VEXA_EXPORT_END
 
 // Runs job(i, data) for i in 0 .. count-1, spread over up to gPaintWorkers
 // threads (at most kVexaMaxWorkers), the caller among them, and returns

@@ -67,6 +67,7 @@ int Vexa_Init(Tcl_Interp *interp)
         {"::vx::antialias", &gAntiAlias},
         {"::vx::premultiplyalpha", &gSurfaceCopyPremultiplyAlpha},
         {"::vx::depixelize", &gDepixelize},
+        {"::vx::sharedmemory", &gSharedMemory},
     };
     for (const auto &link : links) {
         if (Tcl_LinkVar(interp, link.name, (char *) link.addr,

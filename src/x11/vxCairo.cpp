@@ -5,6 +5,9 @@
 #include <cairo.h>
 #include <cairo-xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -67,6 +70,7 @@ struct VexaDrawableSurface {
     bool mirrorStale;           // the drawable changed since it was read
     bool drawableStale;         // contexts drew since the last put
     XImage *image;              // the mirror's pixels as Xlib sees them
+    XShmSegmentInfo *shm;       // memory shared with the server, or null
     GC gc;                      // for the puts
     bool clipped;               // contexts draw only inside clip
     cairo_rectangle_int_t clip;
@@ -97,14 +101,88 @@ bool MirrorFits(Visual *visual, int depth)
         && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
 }
 
+int ShmRefused(ClientData clientData, XErrorEvent *)
+{
+    *(bool *) clientData = true;
+    return 0;
+}
+
+// The mirror in memory shared with the server (MIT-SHM), so that puts and
+// reads copy nothing through the connection; null where the server has no
+// such memory for us (a remote display, the extension off or refused).
+cairo_surface_t *NewSharedMirror(Tk_Window tkwin, int width, int height,
+                                 XImage **imagePtr, XShmSegmentInfo **shmPtr)
+{
+    Display *display = Tk_Display(tkwin);
+    if (!gSharedMemory || !XShmQueryExtension(display)) {
+        return nullptr;
+    }
+    XShmSegmentInfo *shm = new XShmSegmentInfo();
+    XImage *image = XShmCreateImage(display, Tk_Visual(tkwin), Tk_Depth(tkwin),
+                                    ZPixmap, nullptr, shm, width, height);
+    if (image == nullptr || image->bits_per_pixel != 32
+        || image->bytes_per_line != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) {
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        delete shm;
+        return nullptr;
+    }
+    shm->shmid = shmget(IPC_PRIVATE, (size_t) image->bytes_per_line * height,
+                        IPC_CREAT | 0600);
+    if (shm->shmid < 0) {
+        XDestroyImage(image);
+        delete shm;
+        return nullptr;
+    }
+    shm->shmaddr = image->data = (char *) shmat(shm->shmid, nullptr, 0);
+    shm->readOnly = False;
+    bool refused = shm->shmaddr == (char *) -1;
+    if (!refused) {
+        Tk_ErrorHandler handler =
+            Tk_CreateErrorHandler(display, -1, -1, -1, ShmRefused, &refused);
+        XShmAttach(display, shm);
+        XSync(display, False);
+        Tk_DeleteErrorHandler(handler);
+    }
+    // The segment goes once both sides have let go of it.
+    shmctl(shm->shmid, IPC_RMID, nullptr);
+    cairo_surface_t *s = refused ? nullptr
+        : cairo_image_surface_create_for_data((unsigned char *) image->data,
+                                              CAIRO_FORMAT_RGB24, width, height,
+                                              image->bytes_per_line);
+    if (s == nullptr || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        if (s != nullptr) {
+            cairo_surface_destroy(s);
+            XShmDetach(display, shm);
+            XSync(display, False);
+        }
+        if (shm->shmaddr != (char *) -1) {
+            shmdt(shm->shmaddr);
+        }
+        image->data = nullptr;
+        XDestroyImage(image);
+        delete shm;
+        return nullptr;
+    }
+    *imagePtr = image;
+    *shmPtr = shm;
+    return s;
+}
+
 // An RGB24 image surface of the drawable's size and the XImage that shows
 // its memory to Xlib; null where the visual does not fit.
-cairo_surface_t *NewMirror(Tk_Window tkwin, int width, int height, XImage **imagePtr)
+cairo_surface_t *NewMirror(Tk_Window tkwin, int width, int height, XImage **imagePtr,
+                           XShmSegmentInfo **shmPtr)
 {
     if (width <= 0 || height <= 0 || !MirrorFits(Tk_Visual(tkwin), Tk_Depth(tkwin))) {
         return nullptr;
     }
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t *s = NewSharedMirror(tkwin, width, height, imagePtr, shmPtr);
+    if (s != nullptr) {
+        return s;
+    }
+    s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -165,8 +243,16 @@ void PutMirror(VexaDrawableSurface *d)
     cairo_surface_flush(d->surface);
     cairo_rectangle_int_t r = MirrorArea(d);
     if (r.width > 0 && r.height > 0) {
-        XPutImage(d->display, d->drawable, d->gc, d->image, r.x, r.y, r.x, r.y,
-                  (unsigned) r.width, (unsigned) r.height);
+        if (d->shm != nullptr) {
+            XShmPutImage(d->display, d->drawable, d->gc, d->image, r.x, r.y, r.x,
+                         r.y, (unsigned) r.width, (unsigned) r.height, False);
+            // The server reads the memory when it gets to the request: it
+            // must be done before anything draws there again.
+            XSync(d->display, False);
+        } else {
+            XPutImage(d->display, d->drawable, d->gc, d->image, r.x, r.y, r.x, r.y,
+                      (unsigned) r.width, (unsigned) r.height);
+        }
     }
     d->drawableStale = false;
 }
@@ -177,7 +263,9 @@ void ReadMirror(VexaDrawableSurface *d)
     if (d->mirrorStale) {
         cairo_surface_flush(d->surface);
         cairo_rectangle_int_t r = MirrorArea(d);
-        if (r.width > 0 && r.height > 0) {
+        if (d->shm != nullptr) {
+            XShmGetImage(d->display, d->drawable, d->image, 0, 0, AllPlanes);
+        } else if (r.width > 0 && r.height > 0) {
             XGetSubImage(d->display, d->drawable, r.x, r.y, (unsigned) r.width,
                          (unsigned) r.height, AllPlanes, ZPixmap, d->image, r.x, r.y);
         }
@@ -680,7 +768,7 @@ VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
     d->drawable = drawable;
     d->box[0] = d->box[1] = -(1 << 30);
     d->box[2] = d->box[3] = 1 << 30;
-    d->surface = NewMirror(tkwin, width, height, &d->image);
+    d->surface = NewMirror(tkwin, width, height, &d->image, &d->shm);
     if (d->surface != nullptr) {
         d->mirror = true;
         d->mirrorStale = true;
@@ -713,13 +801,22 @@ void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
         FlushList(surfacePtr);
         delete surfacePtr->list;
         PutMirror(surfacePtr);
-        // The pixels are Cairo's: the image only borrowed them.
-        surfacePtr->image->data = nullptr;
-        XDestroyImage(surfacePtr->image);
         XFreeGC(surfacePtr->display, surfacePtr->gc);
     }
     cairo_surface_finish(surfacePtr->surface);
     cairo_surface_destroy(surfacePtr->surface);
+    if (surfacePtr->mirror) {
+        if (surfacePtr->shm != nullptr) {
+            XShmDetach(surfacePtr->display, surfacePtr->shm);
+            XSync(surfacePtr->display, False);
+            shmdt(surfacePtr->shm->shmaddr);
+            delete surfacePtr->shm;
+        }
+        // The pixels are Cairo's or the shared segment's: the image only
+        // borrowed them.
+        surfacePtr->image->data = nullptr;
+        XDestroyImage(surfacePtr->image);
+    }
     vxFree(surfacePtr);
 }
 
