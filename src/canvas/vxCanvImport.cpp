@@ -16,21 +16,24 @@ public:
             int parent) override
     {
         std::vector<Tcl_Obj *> words(objv, objv + objc);
-        Tcl_Obj *parentObj = nullptr;
+        // One object for the parent's id, shared by its children.
+        if (parent >= 0 && parent != lastParent_) {
+            if (parentObj_ != nullptr) {
+                Tcl_DecrRefCount(parentObj_);
+            }
+            parentObj_ = Tcl_NewIntObj(parent);
+            Tcl_IncrRefCount(parentObj_);
+            lastParent_ = parent;
+        }
         if (parent >= 0) {
-            parentObj = Tcl_NewIntObj(parent);
-            Tcl_IncrRefCount(parentObj);
             words.push_back(parentWord_);
-            words.push_back(parentObj);
+            words.push_back(parentObj_);
         }
         PathItemType *typePtr = VexaLookupItemType(type, nullptr);
         PathItem *itemPtr = nullptr;
         int code = (typePtr == nullptr) ? TCL_ERROR : ItemCreate(interp_,
                 canvasPtr_, typePtr, 0, &itemPtr, (int) words.size(),
                 words.data());
-        if (parentObj != nullptr) {
-            Tcl_DecrRefCount(parentObj);
-        }
         if (code != TCL_OK) {
             return -1;
         }
@@ -75,6 +78,9 @@ public:
                 deleteWord_, parentWord_}) {
             Tcl_DecrRefCount(o);
         }
+        if (parentObj_ != nullptr) {
+            Tcl_DecrRefCount(parentObj_);
+        }
     }
 
 private:
@@ -100,6 +106,8 @@ private:
     Tcl_Obj *createWord_ = Word("create");
     Tcl_Obj *deleteWord_ = Word("delete");
     Tcl_Obj *parentWord_ = Word("-parent");
+    Tcl_Obj *parentObj_ = nullptr;
+    int lastParent_ = -1;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,56 @@ enum ImportOption {
     IMP_WIDTH, IMP_X, IMP_Y
 };
 
+// Items keep the objects their options are given, and values repeat from
+// item to item and from document to document (colours, widths, an icon's
+// path data): equal short words share one object, as a script's literals
+// do, so that an imported icon costs what the same shapes made by script
+// cost. The table belongs to the thread and goes with it.
+struct WordTable {
+    std::unordered_map<std::string, Tcl_Obj *> words;
+    size_t bytes = 0;
+};
+thread_local WordTable *wordTable = nullptr;
+
+void FreeWordTable(ClientData)
+{
+    if (wordTable != nullptr) {
+        for (auto &w : wordTable->words) {
+            Tcl_DecrRefCount(w.second);
+        }
+        delete wordTable;
+        wordTable = nullptr;
+    }
+}
+
+Tcl_Obj *SharedWord(const std::string &s)
+{
+    if (s.size() > 4096) {
+        return Tcl_NewStringObj(s.c_str(), (int) s.size());
+    }
+    if (wordTable == nullptr) {
+        wordTable = new WordTable;
+        Tcl_CreateThreadExitHandler(FreeWordTable, nullptr);
+    }
+    auto it = wordTable->words.find(s);
+    if (it != wordTable->words.end()) {
+        return it->second;
+    }
+    // Bounded: a table grown past 1 MB of words starts again.
+    if (wordTable->bytes > (1 << 20)) {
+        for (auto &w : wordTable->words) {
+            Tcl_DecrRefCount(w.second);
+        }
+        wordTable->words.clear();
+        wordTable->bytes = 0;
+    }
+    Tcl_Obj *o = Tcl_NewStringObj(s.c_str(), (int) s.size());
+    Tcl_IncrRefCount(o);
+    wordTable->words.emplace(s, o);
+    wordTable->bytes += s.size() + 64;
+    return o;
+}
+
 // Counted references to Tcl objects, released however the scope ends.
 struct ObjList {
     std::vector<Tcl_Obj *> objs;
@@ -46,6 +97,11 @@ struct ObjList {
         objs.push_back(o);
     }
     void Add(const std::string &s)
+    {
+        Add(SharedWord(s));
+    }
+    // A word that seldom repeats (coordinates, a matrix): its own object.
+    void AddOwn(const std::string &s)
     {
         Add(Tcl_NewStringObj(s.c_str(), (int) s.size()));
     }
@@ -113,7 +169,14 @@ struct Importer {
     {
         for (const SvgOption &o : options) {
             w.Add(o.name);
-            w.Add(o.gradient >= 0 ? gradientNames[o.gradient] : o.value);
+            if (o.gradient >= 0) {
+                w.Add(gradientNames[o.gradient]);
+            } else if (strcmp(o.name, "-matrix") == 0
+                    || strcmp(o.name, "-clippath") == 0) {
+                w.AddOwn(o.value);
+            } else {
+                w.Add(o.value);
+            }
         }
     }
 
@@ -416,7 +479,12 @@ struct Importer {
         }
         ObjList w;
         if (n.type != "group") {
-            w.Add(n.coords);
+            // A path keeps its data, which icons of one set repeat.
+            if (n.type == "path" && n.coords.size() < 256) {
+                w.Add(n.coords);
+            } else {
+                w.AddOwn(n.coords);
+            }
         }
         AddOptions(w, n.options);
         AddTags(w, n);
@@ -619,10 +687,7 @@ int VexaSvgImport(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
         return TCL_ERROR;
     }
     ObjList w;
-    for (const SvgOption &o : doc.root.options) {
-        w.Add(o.name);
-        w.Add(o.value);
-    }
+    im.AddOptions(w, doc.root.options);
     Tcl_Obj *tagList = Tcl_NewListObj(0, nullptr);
     if (tags != nullptr) {
         int count;
@@ -636,8 +701,15 @@ int VexaSvgImport(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
         Tcl_ListObjReplace(nullptr, tagList, 0, 0, count, elems);
     }
     Importer::TagList(doc.root, tagList);
-    w.Add("-tags");
-    w.Add(tagList);
+    int ntags = 0;
+    Tcl_ListObjLength(nullptr, tagList, &ntags);
+    if (ntags > 0) {
+        w.Add("-tags");
+        w.Add(tagList);
+    } else {
+        Tcl_IncrRefCount(tagList);
+        Tcl_DecrRefCount(tagList);
+    }
     if (parent != nullptr) {
         w.Add("-parent");
         w.Add(parent);

@@ -1663,8 +1663,10 @@ struct Reader {
         if (!IsIdentity(m)) {
             doc.root.options.push_back({"-matrix", MatrixText(m)});
         }
+        // The document's own viewport is not clipped: on a canvas what lies
+        // outside it stays in view (an export of the viewport crops it),
+        // and an icon costs no clip.
         Compose(s, doc.root, nullptr);
-        ClipViewport(doc.root, m, view.x, view.y, dw, dh);
         return Children(el, s, doc.root);
     }
 };
