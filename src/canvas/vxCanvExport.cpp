@@ -513,6 +513,23 @@ bool AreaHasXItems(const std::vector<PathItem *> &items, int x1, int y1,
     return false;
 }
 
+// The rows of a tile's pixmap: the margin above and below the tile, grown
+// to the canvas's band lines as the window's repaint grows its pixmap, so
+// that path items are cut into bands where the window cuts them.
+struct TileRows {
+    int top;        // the tile's first row in the pixmap
+    int height;     // of the pixmap
+};
+
+TileRows BandRows(int y, int h)
+{
+    const int m = VEXA_REPAINT_MARGIN, b = VEXA_BAND_ROWS;
+    int top = y - m, bottom = y + h + m;
+    top -= ((top % b) + b) % b;
+    bottom += (b - ((bottom % b) + b) % b) % b;
+    return {y - top, bottom - top};
+}
+
 // Paints the canvas area x1, y1, width x height into the pixmap as the
 // repaint does, the pixmap reaching the margin beyond it: the background,
 // then every shown item in tree order through its display procedure (path
@@ -522,18 +539,21 @@ bool AreaHasXItems(const std::vector<PathItem *> &items, int x1, int y1,
 // Types without a draw procedure are left out, as from every export.
 void RepaintTile(PathCanvasRecord *canvasPtr,
         const std::vector<PathItem *> &items, Pixmap pixmap, GC backgroundGC,
-        int x1, int y1, int width, int height)
+        int x1, int y1, int width, int height, const TileRows &rows)
 {
     Tk_Window tkwin = canvasPtr->window;
     Display *display = canvasPtr->display;
     const int m = VEXA_REPAINT_MARGIN;
-    int pixmapWidth = width + 2 * m, pixmapHeight = height + 2 * m;
+    int pixmapWidth = width + 2 * m, pixmapHeight = rows.height;
     canvasPtr->drawableOriginX = x1 - m;
-    canvasPtr->drawableOriginY = y1 - m;
+    canvasPtr->drawableOriginY = y1 - rows.top;
     RepaintSurface surface(canvasPtr, pixmap, pixmapWidth, pixmapHeight);
     VexaDrawableSurface *surfacePtr = surface.Get();
     VexaDrawableSurfaceSmooth(surfacePtr);
-    VexaDrawableSurfaceClip(surfacePtr, m, m, width, height);
+    VexaDrawableSurfaceClip(surfacePtr, m, rows.top, width, height);
+    // Path items are painted as the window paints them: recorded, then
+    // replayed in bands.
+    VexaDrawableSurfaceRecord(surfacePtr, 1);
     XFillRectangle(display, pixmap, backgroundGC, 0, 0,
             (unsigned) pixmapWidth, (unsigned) pixmapHeight);
     VexaNoteFilled(display, surfacePtr, backgroundGC);
@@ -548,6 +568,9 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
         if (layerCtx != nullptr) {
             VexaDrawItemIn(canvasPtr, itemPtr, layerCtx);
         } else if (typePtr->alwaysRedraw & 1) {
+            // A window's pixels come through a photo that goes when its
+            // draw procedure returns: they are painted at once.
+            VexaDrawableSurfaceRecord(surfacePtr, 0);
             PathContext ctx = VexaCanvasDrawableContext(canvasPtr, pixmap);
             if (ctx != nullptr) {
                 TMatrix toPixmap = {1.0, 0.0, 0.0, 1.0,
@@ -557,6 +580,7 @@ void RepaintTile(PathCanvasRecord *canvasPtr,
                 typePtr->drawProc(canvasPtr, itemPtr, ctx);
                 VexaFree(ctx);
             }
+            VexaDrawableSurfaceRecord(surfacePtr, 1);
         } else if (typePtr->displayProc != nullptr) {
             if (!(typePtr->typeFlags & VX_TYPE_PATH)) {
                 VexaDrawableSurfaceXlib(surfacePtr);
@@ -593,15 +617,16 @@ RepaintOutcome RepaintRegion(PathCanvasRecord *canvasPtr, Tcl_Interp *interp,
         for (int tx = 0; tx < pw && outcome == REPAINT_DONE; tx += kTileSide) {
             int w = pw - tx < kTileSide ? pw - tx : kTileSide;
             int h = ph - ty < kTileSide ? ph - ty : kTileSide;
-            Pixmap pixmap = NewTilePixmap(tkwin, w + 2 * m, h + 2 * m);
+            TileRows rows = BandRows(y + ty, h);
+            Pixmap pixmap = NewTilePixmap(tkwin, w + 2 * m, rows.height);
             if (pixmap == None) {
                 outcome = REPAINT_NO_PIXMAP;
                 break;
             }
             RepaintTile(canvasPtr, items, pixmap, backgroundGC, x + tx, y + ty,
-                    w, h);
-            if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, m, m, w, h,
-                    tx, ty)) {
+                    w, h, rows);
+            if (!VexaExportPutDrawable(interp, ctx, tkwin, pixmap, m, rows.top,
+                    w, h, tx, ty)) {
                 outcome = REPAINT_FAILED;
             }
             Tk_FreePixmap(display, pixmap);
