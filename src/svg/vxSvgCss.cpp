@@ -698,7 +698,7 @@ bool SvgParseColor(const std::string &source, SvgColor &color)
                 return false;
             }
             if (*p == '%') {
-                v[n] *= (n < 3) ? 2.55 : 0.01;
+                v[n] = (n < 3) ? v[n] * 255.0 / 100.0 : v[n] / 100.0;
                 p++;
             }
             n++;

@@ -93,7 +93,8 @@ bool VexaSvgRead(const char *data, size_t length, bool utf8,
 // The limits the reader enforces.
 enum {
     VX_SVG_MAX_DEPTH = 1000,            // element nesting
-    VX_SVG_MAX_NODES = 1000000          // drawing nodes, use copies included
+    VX_SVG_MAX_NODES = 1000000,         // drawing nodes, use copies included
+    VX_SVG_MAX_USE_NODES = 200000       // of them made by use copies
 };
 
 // A file name reference of an image: the name of the file it means relative

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 
 namespace {
@@ -52,6 +53,36 @@ struct Style {
         fill.kind = Paint::COLOR;
     }
 };
+
+// Sets index to the place of v among the words; false (index kept) when
+// it is none of them.
+bool SetKeyword(const std::string &v, std::initializer_list<const char *> words,
+        int &index)
+{
+    int i = 0;
+    for (const char *w : words) {
+        if (v == w) {
+            index = i;
+            return true;
+        }
+        i++;
+    }
+    return false;
+}
+
+// A rectangle's corner radii as SVG settles them: one missing (negative)
+// takes the other's value, and neither exceeds half its side.
+void RectRadii(double w, double h, double &rx, double &ry)
+{
+    if (rx < 0) {
+        rx = ry;
+    }
+    if (ry < 0) {
+        ry = rx;
+    }
+    rx = std::max(0.0, std::min(rx, w / 2));
+    ry = std::max(0.0, std::min(ry, h / 2));
+}
 
 std::string Fmt(double v)
 {
@@ -241,6 +272,7 @@ struct Reader {
     std::map<const XmlElement *, int> gradients;
     std::vector<const XmlElement *> useStack;
     size_t nodes = 0;
+    size_t useNodes = 0;                // made inside use copies
     double vpWidth = 100.0, vpHeight = 100.0;
 
     Reader(SvgDocument &d, std::string &e) : doc(d), error(e) {}
@@ -459,17 +491,12 @@ struct Reader {
                     s.miterLimit = d;
                 }
             } else if (name == "stroke-linecap") {
-                int i = v == "butt" ? 0 : v == "round" ? 1
-                        : v == "square" ? 2 : -1;
-                if (i >= 0) {
-                    s.lineCap = i;
-                }
+                SetKeyword(v, {"butt", "round", "square"}, s.lineCap);
             } else if (name == "stroke-linejoin") {
-                int i = (v == "miter" || v == "miter-clip") ? 0
-                        : v == "round" ? 1 : v == "bevel" ? 2
-                        : v == "arcs" ? 0 : -1;
-                if (i >= 0) {
-                    s.lineJoin = i;
+                // SVG 2's miter-clip and arcs join as miter does.
+                if (SetKeyword(v, {"miter", "round", "bevel", "miter-clip",
+                        "arcs"}, s.lineJoin) && s.lineJoin > 2) {
+                    s.lineJoin = 0;
                 }
             } else if (name == "stroke-dasharray") {
                 std::vector<double> dash;
@@ -512,17 +539,9 @@ struct Reader {
                     s.weight = w / 100 * 100;
                 }
             } else if (name == "font-style") {
-                int i = v == "normal" ? 0 : v == "italic" ? 1
-                        : v == "oblique" ? 2 : -1;
-                if (i >= 0) {
-                    s.slant = i;
-                }
+                SetKeyword(v, {"normal", "italic", "oblique"}, s.slant);
             } else if (name == "text-anchor") {
-                int i = v == "start" ? 0 : v == "middle" ? 1
-                        : v == "end" ? 2 : -1;
-                if (i >= 0) {
-                    s.anchor = i;
-                }
+                SetKeyword(v, {"start", "middle", "end"}, s.anchor);
             } else if (name == "visibility") {
                 if (v == "visible" || v == "hidden" || v == "collapse") {
                     s.visible = (v == "visible");
@@ -773,14 +792,7 @@ struct Reader {
                     || !ClipLength(el, "ry", 1, -1, ry) || !(w > 0 && h > 0)) {
                 return "";
             }
-            if (rx < 0) {
-                rx = ry;
-            }
-            if (ry < 0) {
-                ry = rx;
-            }
-            rx = std::max(0.0, std::min(rx, w / 2));
-            ry = std::max(0.0, std::min(ry, h / 2));
+            RectRadii(w, h, rx, ry);
             std::vector<double> pts;
             if (rx > 0 && ry > 0) {
                 ellipsePts(x + w - rx, y + ry, rx, ry, -M_PI / 2, 0, 8, pts);
@@ -980,6 +992,9 @@ struct Reader {
         n.element = el->name;
         n.line = el->line;
         nodes++;
+        if (!useStack.empty()) {
+            useNodes++;
+        }
         return n;
     }
 
@@ -1172,14 +1187,7 @@ struct Reader {
             if (!(w > 0 && h > 0)) {
                 return true;
             }
-            if (rx < 0) {
-                rx = ry;
-            }
-            if (ry < 0) {
-                ry = rx;
-            }
-            rx = std::max(0.0, std::min(rx, w / 2));
-            ry = std::max(0.0, std::min(ry, h / 2));
+            RectRadii(w, h, rx, ry);
             coords = Fmt(x) + " " + Fmt(y) + " " + Fmt(x + w) + " "
                     + Fmt(y + h);
             box[0] = x; box[1] = y; box[2] = w; box[3] = h;
@@ -1542,10 +1550,15 @@ struct Reader {
 
     bool Walk(const XmlElement *el, const Style &parent, SvgNode &into)
     {
-        if (nodes >= VX_SVG_MAX_NODES) {
+        // use copies can multiply a small document without end: they
+        // may make a bounded number of items.
+        if (nodes >= VX_SVG_MAX_NODES || useNodes >= VX_SVG_MAX_USE_NODES) {
             if (error.empty()) {
-                error = "the document makes more than "
-                        + std::to_string(VX_SVG_MAX_NODES) + " items";
+                error = nodes >= VX_SVG_MAX_NODES
+                        ? "the document makes more than "
+                        + std::to_string(VX_SVG_MAX_NODES) + " items"
+                        : "use elements copy more than "
+                        + std::to_string(VX_SVG_MAX_USE_NODES) + " items";
             }
             return false;
         }
