@@ -1342,11 +1342,29 @@ struct Reader {
         return true;
     }
 
+    // Whether the element keeps its white space (xml:space="preserve" on
+    // it or the nearest ancestor that says).
+    static bool Preserves(const XmlElement *el)
+    {
+        for (; el != nullptr; el = el->parent) {
+            if (const char *v = el->Attr("xml:space")) {
+                return strcmp(v, "preserve") == 0;
+            }
+        }
+        return false;
+    }
+
     void AddText(SvgNode &n, const Style &s, const std::string &raw,
-            TextState &ts, int &pending)
+            TextState &ts, int &pending, bool preserve)
     {
         std::string text;
         for (char c : raw) {
+            if (preserve) {
+                // Each newline and tab a space, nothing collapsed.
+                text += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+                ts.lastSpace = (c == ' ');
+                continue;
+            }
             if (c == '\n' || c == '\r') {
                 continue;
             }
@@ -1431,7 +1449,8 @@ struct Reader {
             size_t end = i < el->children.size() ? el->childTextAt[i]
                     : el->text.size();
             if (end > at) {
-                AddText(n, s, el->text.substr(at, end - at), ts, pending);
+                AddText(n, s, el->text.substr(at, end - at), ts, pending,
+                        Preserves(el));
                 at = end;
             }
             if (i == el->children.size()) {
@@ -1487,8 +1506,8 @@ struct Reader {
         if (!n.runs.empty()) {
             n.runs[0].hasX = n.runs[0].hasY = true;
         }
-        // Trailing white space of the whole text goes.
-        while (!n.runs.empty()) {
+        // Trailing white space of the whole text goes (unless kept).
+        while (!n.runs.empty() && !Preserves(el)) {
             std::string &t = n.runs.back().text;
             while (!t.empty() && t.back() == ' ') {
                 t.pop_back();
