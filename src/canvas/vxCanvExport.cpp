@@ -854,6 +854,13 @@ extern "C" int VexaCanvasExportCmd(PathCanvasRecord *canvasPtr,
         if (FindOrCreatePhoto(interp, req.photoName, &photo) != TCL_OK) {
             return TCL_ERROR;
         }
+        // Making the photo ran ::image, which a script may have wrapped.
+        if (VexaCanvasDestroyed(canvasPtr)) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                    "the canvas was destroyed while the export was prepared",
+                    -1));
+            return TCL_ERROR;
+        }
     } else if (req.channelName != nullptr) {
         if (sink.OpenChannel(req.channelName) != TCL_OK) {
             return TCL_ERROR;

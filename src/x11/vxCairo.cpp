@@ -1581,7 +1581,9 @@ static cairo_pattern_t *FlattenGroup(cairo_t *cr, cairo_pattern_t *group,
     if (w <= 0 || h <= 0) {
         w = h = 1;   // nothing of it shows
     }
-    double f = w * h > kMaxPixels ? std::sqrt(kMaxPixels / (w * h)) : 1.0;
+    // Within memory, and within the sides Cairo makes images of.
+    double f = std::min({1.0, std::sqrt(kMaxPixels / (w * h)),
+            32767.0 / w, 32767.0 / h});
     int iw = std::max(1, (int) std::ceil(w * f));
     int ih = std::max(1, (int) std::ceil(h * f));
     cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
