@@ -100,6 +100,21 @@ proc fz::anyTag {} {
     }
     tagName
 }
+# An item of one of the types, when the canvas has one; else any tag.
+proc fz::itemOf {types} {
+    if {[chance 75] && [winfo exists .c]} {
+        set ids {}
+        foreach id [.c find all] {
+            if {[.c type $id] in $types} {
+                lappend ids $id
+            }
+        }
+        if {[llength $ids]} {
+            return [pick $ids]
+        }
+    }
+    anyTag
+}
 proc fz::matrix {} {
     pick {{{1 0} {0 1} {0 0}} {{2 0} {0 2} {10 10}} {{1 0} {0 1} {3e9 0}}
         {{nan 0} {0 1} {0 0}} {{0 0} {0 0} {0 0}} {1 2 3} {} {{1 0} {0 1}}
@@ -419,11 +434,11 @@ proc fz::index {} {
 proc fz::genText {} {
     switch -- [rnd 6] {
         0 { list .c focus [anyTag] }
-        1 { list .c icursor [anyTag] [index] }
-        2 { list .c insert [anyTag] [index] [text] }
-        3 { list .c dchars [anyTag] [index] [index] }
-        4 { list .c select [pick {from to adjust clear item}] [anyTag] [index] }
-        5 { list .c index [anyTag] [index] }
+        1 { list .c icursor [itemOf text] [index] }
+        2 { list .c insert [itemOf {text line polygon}] [index] [text] }
+        3 { list .c dchars [itemOf {text line polygon}] [index] [index] }
+        4 { list .c select [pick {from to adjust clear item}] [itemOf text] [index] }
+        5 { list .c index [itemOf {text line polygon}] [index] }
     }
 }
 
@@ -435,6 +450,8 @@ proc fz::genText {} {
 proc fz::harmScript {} {
     pick {
         {.c delete all}
+        {.c delete all}
+        {destroy .c}
         {destroy .c}
         {catch {.c delete [lindex [.c find all] end]}}
         {catch {.c delete [lindex [.c find all] 0]}}
@@ -505,6 +522,20 @@ proc fz::during {how script cmd} {
     }
     return -code $code $r
 }
+proc fz::maskedScene {format} {
+    for {set i 0} {$i < 12} {incr i} {
+        .c create arc $i 10 [expr {$i + 40}] 50 -fill red -stipple gray50
+        .c create bitmap [expr {$i * 5}] 80 -bitmap questhead
+    }
+    .c export -format $format
+}
+proc fz::bigPage {format scale kind} {
+    set g [.c gradient create $kind -stops {{0 red} {1 blue}}]
+    .c create prect 10 10 100 100 -fill $g
+    catch {.c export -format $format -scale $scale} r
+    .c gradient delete $g
+    return $r
+}
 proc fz::region {} {
     if {[chance 60]} {
         return [list -x [num] -y [num] -width [num] -height [num]]
@@ -523,7 +554,16 @@ proc fz::genWalk {} {
     if {[lindex $ex 3] eq "photo"} {
         set ex [lreplace $ex 2 3 -photo [pick {fzphoto fzout fzphoto2}]]
     }
-    switch -- [rnd 8] {
+    switch -- [rnd 10] {
+        8 {
+            # Many masked groups in one document (Cairo's SVG surface lost
+            # those past the eighth).
+            list fz::maskedScene [pick {svg pdf ps}]
+        }
+        9 {
+            # A gradient on a page past what Cairo's fixed point holds.
+            list fz::bigPage [pick {svg pdf ps}] [pick {41000 1e5 1e7}] [pick {linear radial}]
+        }
         0 { list fz::during colormap [harmScript] $ps }
         1 { list fz::during fontmap [harmScript] $ps }
         2 { list fz::during channel [harmScript] $ps }
@@ -540,7 +580,7 @@ proc fz::genWalk {} {
 # against a scan of the items' boxes: the spatial index must follow every
 # edit.
 proc fz::genEdit {} {
-    set tag [anyTag]
+    set tag [itemOf {line polygon text}]
     set p [list [num] [num]]
     set edit [switch -- [rnd 7] {
         0 { list .c imove $tag [index] [num] [num] }
@@ -561,6 +601,26 @@ proc fz::editThenSearch {edit x1 y1 x2 y2} {
     set code [catch {uplevel #0 $edit} r]
     if {![winfo exists .c]} {
         return -code $code $r
+    }
+    # Every line and filled polygon is found in its own box.
+    foreach id [.c find all] {
+        set type [.c type $id]
+        if {$type ni {line polygon}} {
+            continue
+        }
+        set b [.c bbox $id]
+        if {[llength $b] != 4 || ($type eq "polygon"
+                && ([.c itemcget $id -fill] eq "" || [llength [.c coords $id]] < 6))} {
+            continue
+        }
+        lassign $b bx1 by1 bx2 by2
+        if {abs($bx1) > 100000 || abs($by1) > 100000 || abs($bx2) > 100000
+                || abs($by2) > 100000} {
+            continue
+        }
+        if {$id ni [.c find overlapping $bx1 $by1 $bx2 $by2]} {
+            fail "find overlapping $b missed $type $id, whose box it is"
+        }
     }
     set found [.c find overlapping $x1 $y1 $x2 $y2]
     foreach id [.c find all] {
@@ -603,7 +663,7 @@ set fz::generators {
     genCreate 18 genConfigure 9 genReparent 4 genCoords 5 genMove 4 genScale 2
     genDelete 5 genTags 5 genFind 5 genTree 5 genBind 3 genEvent 5 genUpdate 6
     genGradient 4 genStyle 4 genImage 3 genSurface 3 genView 3 genText 3
-    genCanvas 1 genWalk 3 genEdit 5
+    genCanvas 1 genWalk 6 genEdit 6
 }
 
 proc fz::nextCommand {} {
@@ -697,6 +757,44 @@ proc fz::check {} {
     }
     if {[lsort -integer $walked] ne $all} {
         fail "find all ($all) differs from the tree walk ([lsort -integer $walked])"
+    }
+    # A path item has a box exactly when it shows: hidden by itself, a
+    # group above it or the canvas, it has none; shown, a path that draws
+    # something has one.
+    set canvasHidden [expr {[.c cget -state] eq "hidden"}]
+    foreach id $all {
+        set type [.c type $id]
+        if {$type ni {path prect circle ellipse pline polyline ppolygon ptext pimage}} {
+            continue
+        }
+        set hidden 0
+        set set 0
+        set clipped 0
+        foreach a [concat $id [.c ancestors $id]] {
+            if {![catch {.c itemcget $a -clippath} clip] && $clip ne ""} {
+                set clipped 1
+            }
+            if {[catch {.c itemcget $a -state} st]} {
+                continue
+            }
+            if {$st eq "hidden"} {
+                set hidden 1
+            } elseif {$st ne ""} {
+                set set 1
+            }
+        }
+        if {!$hidden && !$set && $canvasHidden} {
+            set hidden 1
+        }
+        set b [.c bbox $id]
+        if {$hidden && $b ne ""} {
+            fail "$type $id is hidden but has the box $b"
+        }
+        # (A clip may leave nothing to show.)
+        if {!$hidden && !$clipped && $b eq "" && $type eq "path"
+                && [llength [.c coords $id]] > 3} {
+            fail "path $id shows but has no box"
+        }
     }
     # bbox all covers every item's box.
     set total [.c bbox all]
