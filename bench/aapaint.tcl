@@ -52,6 +52,7 @@ proc boxes {n} {
 }
 
 proc prects {boxes} {
+    global opt
     set c [canvas_new]
     set r(create) [timeit {
         foreach b $boxes {
@@ -62,6 +63,19 @@ proc prects {boxes} {
     set r(moveall) [timeit {$c move all 1 1; sync $c}]
     set mid [lindex [$c find all] [expr {[llength $boxes] / 2}]]
     set r(moveone) [percall {$c move $mid 1 1; sync $c}]
+    # Searches at a point of the pile: the items there, and the nearest.
+    set W [expr {$opt(-width) - 30}]
+    set H [expr {$opt(-height) - 30}]
+    set r(point) [percall {
+        set x [expr {($k * 7919) % $W}]
+        set y [expr {($k * 104729) % $H}]
+        $c find overlapping $x $y $x $y
+    }]
+    set r(closest) [percall {
+        set x [expr {($k * 7919) % $W}]
+        set y [expr {($k * 104729) % $H}]
+        $c find closest $x $y
+    }]
     destroy $c
     return [array get r]
 }
@@ -148,7 +162,7 @@ proc circles {n} {
 proc fmt {d} {
     set s {}
     foreach {k v} [lsort -stride 2 $d] {
-        append s [format " %s %.1f" $k $v]
+        append s [format " %s %.2f" $k $v]
     }
     return $s
 }

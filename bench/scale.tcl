@@ -86,6 +86,10 @@ proc workload {cmd n coords} {
         lassign [lindex $points $k] x y
         $c find overlapping $x $y [expr {$x + 20}] [expr {$y + 20}]
     }]
+    set t(point) [percall {
+        lassign [lindex $points $k] x y
+        $c find overlapping $x $y $x $y
+    }]
     set t(closest) [percall {
         lassign [lindex $points $k] x y
         $c find closest $x $y
@@ -128,7 +132,8 @@ set labels {
     configure "configure one item + redraw (ms)"
     raise "raise one item + redraw (ms)"
     overlapping "find overlapping 20x20 (ms)"
-    closest "find closest (ms)"
+    point "find overlapping x y x y (ms)"
+    closest "find closest x y, same points (ms)"
     withtag "find withtag after tag change (ms)"
     motion "pointer motion, <Enter> bound (ms)"
     fullredraw "full redraw (ms)"

@@ -179,7 +179,17 @@ PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
     PathItemType *exactPtr = nullptr, *tkPtr = nullptr, *matchPtr = nullptr;
     int tkCount = 0, count = 0;
     Tcl_MutexLock(&typeListMutex);
+    // A whole name, which loops that create many items give, is found
+    // without the prefix rules.
     for (PathItemType *typePtr = typeList; typePtr != nullptr;
+            typePtr = typePtr->nextPtr) {
+        if (name[0] == typePtr->name[0] && strcmp(name, typePtr->name) == 0) {
+            exactPtr = typePtr;
+            break;
+        }
+    }
+    for (PathItemType *typePtr = exactPtr != nullptr ? nullptr : typeList;
+            typePtr != nullptr;
             typePtr = typePtr->nextPtr) {
         if (name[0] != typePtr->name[0]
                 || strncmp(name, typePtr->name, length) != 0) {

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 // A stale tree-order array is rebuilt only on the third stale use, so
 // scripts that alternate restacks and walks cost no more than plain walks.
@@ -1087,8 +1090,12 @@ static PathItem *NearestItem(PathCanvasRecord *canvasPtr, double point[2],
     }
     VexaOrderKeysCurrent(canvasPtr);
     VexaItemList hits = {nullptr, 0, 0};
+    std::vector<std::pair<uint64_t, PathItem *>> order;
     PathItem *bestPtr = nullptr;
-    double r = halo + 16.0;
+    // The first square is the one "find overlapping x y x y" searches: on
+    // a crowded canvas the point lies in some item and no other is asked
+    // its distance; elsewhere the square grows to the nearest item found.
+    double r = halo + 1.0;
     for (;;) {
         int x1 = VexaSatFloor(point[0] - r);
         int y1 = VexaSatFloor(point[1] - r);
@@ -1097,21 +1104,37 @@ static PathItem *NearestItem(PathCanvasRecord *canvasPtr, double point[2],
         bool everything = x1 <= bounds[0] && y1 <= bounds[1]
                 && x2 >= bounds[2] && y2 >= bounds[3];
         VexaIndexSearch(canvasPtr, x1, y1, x2, y2, 0, -1, &hits);
-        double best = 0.0;
-        uint64_t bestPos = 0;
-        bestPtr = nullptr;
+        // Candidates are asked last in the cyclic order first (it wraps
+        // around: the start comes first, the items before it last), so the
+        // first of the nearest wins, and the first item the point lies in
+        // ends the search: where items pile up, few are asked at all.
+        order.clear();
         for (int i = 0; i < hits.count; i++) {
             PathItem *itemPtr = hits.items[i];
-            if (IsGroup(itemPtr) || IsHidden(canvasPtr, itemPtr)) {
+            if (!IsGroup(itemPtr)) {
+                order.emplace_back(itemPtr->orderKey - startPtr->orderKey,
+                        itemPtr);
+            }
+        }
+        std::sort(order.begin(), order.end(),
+                [](const std::pair<uint64_t, PathItem *> &a,
+                        const std::pair<uint64_t, PathItem *> &b) {
+                    return a.first > b.first;
+                });
+        double best = 0.0;
+        bestPtr = nullptr;
+        for (const auto &entry : order) {
+            PathItem *itemPtr = entry.second;
+            if (IsHidden(canvasPtr, itemPtr)) {
                 continue;
             }
             double d = ItemDistance(canvasPtr, itemPtr, point, halo);
-            // Wraps around: the start comes first, the items before it last.
-            uint64_t pos = itemPtr->orderKey - startPtr->orderKey;
-            if (bestPtr == nullptr || d < best || (d == best && pos > bestPos)) {
+            if (bestPtr == nullptr || d < best) {
                 best = d;
-                bestPos = pos;
                 bestPtr = itemPtr;
+                if (d == 0.0) {
+                    break;
+                }
             }
         }
         if (everything || (bestPtr != nullptr && best + halo < r)) {

@@ -57,6 +57,7 @@ struct PathStyle {
     Tk_OptionTable optionTable;
     const char *name;        // the key of its table entry, not interned
     int mask;
+    int fillRule;            // beside mask: two ints fill one word
     // -stroke: strokeObj as given; strokeColor is the colour, or for a
     // gradient (strokeGradient) a stand-in that says "stroked" to boxes and
     // hit tests and paints where gradients cannot. The style owns both.
@@ -72,7 +73,6 @@ struct PathStyle {
     Tcl_Obj *fillObj;
     PathColor *fill;
     double fillOpacity;
-    int fillRule;
     TMatrix *matrix;
     StyleClient *clients;
     // The interpreter that made a global style (null otherwise): the style

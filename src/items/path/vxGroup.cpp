@@ -81,7 +81,6 @@ static int CreateGroup(Tcl_Interp *interp, VexaCanvas canvas,
     GroupItem *groupPtr = (GroupItem *) itemPtr;
     PathItemEx *itemExPtr = &groupPtr->headerEx;
     VexaInitStyle(&itemExPtr->style);
-    itemExPtr->canvas = canvas;
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
     VexaCompositeInit(&itemExPtr->composite);

@@ -31,7 +31,6 @@ int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
         Tcl_Panic("canvas did not pass any coords\n");
     }
     VexaInitStyle(&itemExPtr->style);
-    itemExPtr->canvas = canvas;
     itemExPtr->styleObj = nullptr;
     itemExPtr->styleRef = nullptr;
     itemExPtr->creating = 0;
@@ -339,7 +338,7 @@ void VexaPathItemClampOpacity(PathItemEx *itemExPtr, int which)
 static void InheritedChange(PathItemEx *itemExPtr, int mask)
 {
     PathItem *itemPtr = &itemExPtr->header;
-    VexaCanvas canvas = itemExPtr->canvas;
+    VexaCanvas canvas = itemExPtr->header.canvas;
     // The caches hold what the named style or gradient gave.
     VexaCanvasInheritChanged(canvas);
     if (IsGroupItem(itemPtr)) {
@@ -426,7 +425,7 @@ void VexaPathItemExFree(VexaCanvas canvas, PathItemEx *itemExPtr)
 
 int VexaPathItemState(PathItemEx *itemExPtr)
 {
-    return VexaItemEffectiveState(itemExPtr->canvas, &itemExPtr->header);
+    return VexaItemEffectiveState(itemExPtr->header.canvas, &itemExPtr->header);
 }
 
 void VexaPathItemEmptyBbox(PathItemEx *itemExPtr)
@@ -505,7 +504,7 @@ double VexaPathItemToPoint(PathItemEx *itemExPtr, PathAtom *atomPtr,
         int styleFlags)
 {
     VexaInheritedStyle style(&itemExPtr->header, styleFlags);
-    double d = GenericPathToPoint(itemExPtr->canvas, &itemExPtr->header,
+    double d = GenericPathToPoint(itemExPtr->header.canvas, &itemExPtr->header,
             &style, atomPtr, maxNumSegments, flatPtr, pointPtr);
     return VexaCompositeClipPoint(&itemExPtr->header, d, pointPtr);
 }
@@ -515,7 +514,7 @@ int VexaPathItemToArea(PathItemEx *itemExPtr, PathAtom *atomPtr,
         int styleFlags)
 {
     VexaInheritedStyle style(&itemExPtr->header, styleFlags);
-    int r = GenericPathToArea(itemExPtr->canvas, &itemExPtr->header, &style,
+    int r = GenericPathToArea(itemExPtr->header.canvas, &itemExPtr->header, &style,
             atomPtr, maxNumSegments, flatPtr, areaPtr);
     return VexaCompositeClipArea(&itemExPtr->header, r, areaPtr);
 }

@@ -23,16 +23,15 @@ typedef struct VexaComposite {
     double opacity;         // clamped into [0, 1]
     Tcl_Obj *clipObj;       // -clippath, or null for none
     int clipRule;           // EvenOddRule or WindingRule
+    int clipBudget;         // the atoms' hit-test segment budget
     PathAtom *clipAtoms;    // clipObj parsed, or null
     PathRect clipBare;      // the atoms' extent
-    int clipBudget;         // their hit-test segment budget
     VexaFlatPath *clipFlat; // their flattening for hit tests, or null
 } VexaComposite;
 
 // The leading part of every path item record.
 typedef struct PathItemEx {
-    PathItem header;
-    VexaCanvas canvas;   // for the change notices, which get only the item
+    PathItem header;     // header.canvas serves the change notices
     PathStyle style;        // own attributes; style.mask: what was ever set
     Tcl_Obj *styleObj;      // -style, or null
     StyleClient *styleRef;  // registration with the named style, or null
