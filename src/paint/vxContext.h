@@ -120,6 +120,10 @@ struct VexaContext {
     // While VexaMakePathKept hands one arc to ArcTo: where
     // VexaArcToUsingBezier finds that arc's kept segments and keeps new ones.
     struct VexaArcKeep *arcKeep = nullptr;
+    // Set while replaying drawing that only strokes open subpaths (nothing
+    // filled, closed or clipped): a context may leave out the segments that
+    // nothing it shows is near.
+    bool openStrokes = false;
 };
 
 #endif

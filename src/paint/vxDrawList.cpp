@@ -13,7 +13,33 @@ std::mutex gSerialMutex;        // text and images, one replay at a time
 // know (no current point: arcs are recorded whole and converted on replay).
 struct VexaRecordContext final : VexaContext {
     VexaRecordContext(VexaDrawList *list) : list(list) {}
-    ~VexaRecordContext() override { list->items_.back().last = list->ops_.size(); }
+    ~VexaRecordContext() override
+    {
+        VexaDrawList::Item &item = list->items_.back();
+        item.last = list->ops_.size();
+        item.open = true;
+        for (size_t k = item.first; k < item.last && item.open; k++) {
+            switch (list->ops_[k].type) {
+            case VexaDrawList::OP_TMATRIX: case VexaDrawList::OP_SAVE:
+            case VexaDrawList::OP_RESTORE: case VexaDrawList::OP_BEGIN:
+            case VexaDrawList::OP_MOVE: case VexaDrawList::OP_LINE:
+            case VexaDrawList::OP_LINES: case VexaDrawList::OP_QUAD:
+            case VexaDrawList::OP_CURVE: case VexaDrawList::OP_ARC:
+            case VexaDrawList::OP_END: case VexaDrawList::OP_STROKE:
+                break;
+            case VexaDrawList::OP_FILL: case VexaDrawList::OP_FILL_STROKE: {
+                // Painting asks for a fill even of a style that has none.
+                int si = list->ops_[k].i;
+                const PathColor *fill = si < 0 ? nullptr : list->styles_[(size_t) si].fill;
+                item.open = fill == nullptr
+                    || (fill->color == nullptr && fill->gradient == nullptr);
+                break;
+            }
+            default:
+                item.open = false;
+            }
+        }
+    }
 
     VexaDrawList::Op &Add(VexaDrawList::OpType type)
     {
@@ -277,7 +303,7 @@ struct VexaRecordContext final : VexaContext {
 
 PathContext VexaDrawList::Record(int x1, int y1, int x2, int y2)
 {
-    items_.push_back(Item{ops_.size(), ops_.size(), x1, y1, x2, y2});
+    items_.push_back(Item{ops_.size(), ops_.size(), x1, y1, x2, y2, false});
     return new VexaRecordContext(this);
 }
 
@@ -312,6 +338,11 @@ void VexaDrawList::Replay(size_t index, VexaContext *ctx) const
     auto matrix = [this](int i) {
         return i < 0 ? nullptr : const_cast<TMatrix *>(&matrices_[(size_t) i]);
     };
+    ctx->openStrokes = item.open;
+    struct Reset {
+        VexaContext *ctx;
+        ~Reset() { ctx->openStrokes = false; }
+    } reset{ctx};
     for (size_t k = item.first; k < item.last; k++) {
         const Op &op = ops_[k];
         const double *v = op.v;

@@ -22,6 +22,7 @@ public:
     struct Item {
         size_t first, last;
         int x1, y1, x2, y2;
+        bool open;          // only strokes open subpaths (openStrokes)
     };
 
     // A context recording into the list as the next item, with that box;

@@ -559,9 +559,10 @@ struct CullBox {
     }
 };
 
-void StrokeCulled(VexaCairoContext *c)
+// How far from a segment its stroke can paint, in device pixels: half the
+// width (under the matrix), grown for joins and caps and anti-aliasing.
+double CullReach(cairo_t *cr)
 {
-    cairo_t *cr = c->cr;
     double lw = cairo_get_line_width(cr);
     double ux = lw, uy = 0.0, vx = 0.0, vy = lw;
     cairo_user_to_device_distance(cr, &ux, &uy);
@@ -574,7 +575,13 @@ void StrokeCulled(VexaCairoContext *c)
         factor = std::max(factor, cairo_get_miter_limit(cr));
     }
     reach *= factor;
-    reach += 2.0;
+    return reach + 2.0;
+}
+
+void StrokeCulled(VexaCairoContext *c)
+{
+    cairo_t *cr = c->cr;
+    double reach = CullReach(cr);
     if (!std::isfinite(reach)) {
         cairo_stroke_preserve(cr);
         return;
@@ -1057,6 +1064,8 @@ void VexaCairoContext::PushTMatrix(TMatrix *m)
         || !std::isfinite(m->ty)) {
         return;
     }
+    c->CullRejoin();
+    c->cullState = 0;
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m->a, m->b, m->c, m->d, m->tx, m->ty);
     cairo_transform(c->cr, &cm);
@@ -1072,6 +1081,8 @@ void VexaCairoContext::SaveState()
 void VexaCairoContext::RestoreState()
 {
     VexaCairoContext *c = this;
+    c->CullRejoin();
+    c->cullState = 0;
     if (c->saveDepth > 0) {
         cairo_restore(c->cr);
         c->saveDepth--;
@@ -1087,6 +1098,7 @@ void VexaCairoContext::BeginPath(PathStyle *style)
     cairo_new_path(cr);
     c->pathSegments = 0;
     c->hasCurrent = false;
+    c->cullState = 0;
     // A huge or infinite -strokewidth trips an assertion in Cairo's
     // stroker, and from about 2^15 the Xlib backend's 16.16 traps wrap and
     // the line vanishes; so wide a line covers everything near it anyway.
@@ -1139,26 +1151,105 @@ void VexaCairoContext::LineTo(double x, double y)
 {
     VexaCairoContext *c = this;
     KeepNear(c->cr, &x, &y);
-    c->SetCurrent(Snap(c, x), Snap(c, y), false);
-    cairo_line_to(c->cr, c->curX, c->curY);
+    x = Snap(c, x);
+    y = Snap(c, y);
+    if (c->CullLineTo(x, y)) {
+        return;
+    }
+    c->SetCurrent(x, y, false);
+    cairo_line_to(c->cr, x, y);
     c->pathSegments++;
+}
+
+// Where only open strokes are drawn (openStrokes) on a context that shows
+// a part of its surface, a path goes to Cairo without the line segments
+// that lie wholly away from that part, each run that is kept starting where
+// the one before it was left: Cairo would otherwise stroke every segment of
+// a long polyline for every band it crosses. The break between two runs
+// lies where nothing shown is near, so the pixels are those of the whole.
+bool VexaCairoContext::CullSetUp()
+{
+    if (cullState == 0) {
+        cullState = 1;
+        if (!openStrokes || !baseClipped || hasFill || !hasStroke
+            || cairo_get_dash_count(cr) != 0) {
+            return false;
+        }
+        double reach = CullReach(cr);
+        if (!std::isfinite(reach)) {
+            return false;
+        }
+        cullBox[0] = baseClip.x - reach;
+        cullBox[1] = baseClip.y - reach;
+        cullBox[2] = baseClip.x + baseClip.width + reach;
+        cullBox[3] = baseClip.y + baseClip.height + reach;
+        // The user-to-device map, taken apart once.
+        double ox = 0.0, oy = 0.0, ax = 1.0, ay = 0.0, bx = 0.0, by = 1.0;
+        cairo_user_to_device(cr, &ox, &oy);
+        cairo_user_to_device(cr, &ax, &ay);
+        cairo_user_to_device(cr, &bx, &by);
+        double m[6] = {ax - ox, ay - oy, bx - ox, by - oy, ox, oy};
+        memcpy(cullMap, m, sizeof m);
+        cullState = 2;
+        cullJoined = true;
+    }
+    return cullState == 2;
+}
+
+// Appends the segment from the current point to (x, y), snapped already,
+// or leaves it out; false when culling is off.
+bool VexaCairoContext::CullLineTo(double x, double y)
+{
+    if (!hasCurrent || !CullSetUp()) {
+        return false;
+    }
+    const double *m = cullMap;
+    double pdx = m[4] + m[0] * curX + m[2] * curY, pdy = m[5] + m[1] * curX + m[3] * curY;
+    double dx = m[4] + m[0] * x + m[2] * y, dy = m[5] + m[1] * x + m[3] * y;
+    CullBox box = {cullBox[0], cullBox[1], cullBox[2], cullBox[3]};
+    if (box.Meets(pdx, pdy, dx, dy)) {
+        if (!cullJoined) {
+            cairo_move_to(cr, curX, curY);
+        }
+        cairo_line_to(cr, x, y);
+        pathSegments++;
+        cullJoined = true;
+    } else {
+        cullJoined = false;
+    }
+    SetCurrent(x, y, false);
+    return true;
+}
+
+// Before anything else goes on the path, Cairo's current point is ours.
+void VexaCairoContext::CullRejoin()
+{
+    if (cullState == 2 && !cullJoined) {
+        cairo_move_to(cr, curX, curY);
+        cullJoined = true;
+    }
 }
 
 void VexaCairoContext::LinesTo(double *pts, int n)
 {
     VexaCairoContext *c = this;
-    c->pathSegments += n;
     for (int i = 0; i < n; i++) {
         double x = pts[2 * i], y = pts[2 * i + 1];
         KeepNear(c->cr, &x, &y);
-        c->SetCurrent(Snap(c, x), Snap(c, y), false);
-        cairo_line_to(c->cr, c->curX, c->curY);
+        x = Snap(c, x);
+        y = Snap(c, y);
+        if (!c->CullLineTo(x, y)) {
+            c->SetCurrent(x, y, false);
+            cairo_line_to(c->cr, x, y);
+            c->pathSegments++;
+        }
     }
 }
 
 void VexaCairoContext::QuadBezier(double ctrlX, double ctrlY, double x, double y)
 {
     VexaCairoContext *c = this;
+    c->CullRejoin();
     PathPoint p0;
     c->GetCurrentPosition(&p0);
     double x0 = p0.x, y0 = p0.y;
@@ -1177,6 +1268,7 @@ void VexaCairoContext::CurveTo(double x1, double y1, double x2, double y2,
                  double x, double y)
 {
     VexaCairoContext *c = this;
+    c->CullRejoin();
     KeepNear(c->cr, &x1, &y1);
     KeepNear(c->cr, &x2, &y2);
     KeepNear(c->cr, &x, &y);
@@ -1251,6 +1343,7 @@ void VexaCairoContext::Oval(double cx, double cy, double rx, double ry)
 
 void VexaCairoContext::ClosePath()
 {
+    CullRejoin();
     cairo_close_path(cr);
     curX = startX;
     curY = startY;
@@ -1300,6 +1393,7 @@ void VexaCairoContext::Fill(PathStyle *style)
 void VexaCairoContext::Stroke(PathStyle *)
 {
     VexaCairoContext *c = this;
+    c->CullRejoin();
     if (!c->hasStroke) {
         return;
     }

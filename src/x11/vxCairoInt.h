@@ -22,6 +22,9 @@ struct VexaCairoContext final : VexaContext {
     void MoveTo(double x, double y) override;
     void LineTo(double x, double y) override;
     void LinesTo(double *pts, int n) override;
+    bool CullSetUp();
+    bool CullLineTo(double x, double y);
+    void CullRejoin();
     void QuadBezier(double ctrlX, double ctrlY, double x, double y) override;
     void CurveTo(double x1, double y1, double x2, double y2, double x,
                  double y) override;
@@ -71,6 +74,12 @@ struct VexaCairoContext final : VexaContext {
     int width = 0, height = 0, bytesPerRow = 0;
     int snapMode = 0;               // 0 none, 1 pixel centres, 2 integers
     int pathSegments = 0;           // segments since BeginPath
+    // Culling of open strokes (CullSetUp): 0 not yet looked at since the
+    // path began or the matrix changed, 1 off, 2 on with the box and map.
+    int cullState = 0;
+    bool cullJoined = true;         // Cairo's current point is ours
+    double cullBox[4] = {0, 0, 0, 0};
+    double cullMap[6] = {1, 0, 0, 1, 0, 0};
     // The current point and its subpath's start, in user space as given;
     // hasCurrent is false where only Cairo knows it (after an oval).
     bool hasCurrent = false;
