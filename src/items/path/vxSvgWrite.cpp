@@ -117,7 +117,14 @@ struct Writer {
         Tcl_Obj *v = Tk_GetOptionValue(interp, (char *) itemPtr,
                 itemPtr->optionTable, nameObj, Vexa_CanvasTkwin(canvas));
         Tcl_DecrRefCount(nameObj);
-        return v != nullptr ? Tcl_GetString(v) : "";
+        if (v == nullptr) {
+            return "";
+        }
+        // Often a new object nobody else holds: it goes with the copy.
+        Tcl_IncrRefCount(v);
+        std::string value = Tcl_GetString(v);
+        Tcl_DecrRefCount(v);
+        return value;
     }
 
     // The item's coordinates as its coords subcommand gives them.
