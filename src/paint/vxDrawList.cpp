@@ -1,6 +1,7 @@
 // Draw lists: a context that records, and the replay of what it recorded.
 #include "vxDrawList.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -99,19 +100,48 @@ struct VexaRecordContext final : VexaContext {
         lastStyle = nullptr;
         int s = Style(style);
         Add(VexaDrawList::OP_BEGIN).i = s;
+        snapMode = style == nullptr ? 0
+            : VexaSnapMode(style->strokeColor != nullptr, style->strokeWidth);
+        known = false;
     }
-    void MoveTo(double x, double y) override { Values(VexaDrawList::OP_MOVE, {x, y}); }
-    void LineTo(double x, double y) override { Values(VexaDrawList::OP_LINE, {x, y}); }
+    // The current point as the drawing contexts keep it (snapped, as
+    // given), where recording can know it: points far out are moved by the
+    // context in device space, which recording does not see.
+    void Track(double x, double y, bool start)
+    {
+        const double kFar = 1e5;
+        known = std::fabs(x) < kFar && std::fabs(y) < kFar;
+        curX = VexaSnap(snapMode, x);
+        curY = VexaSnap(snapMode, y);
+        if (start) {
+            startX = curX;
+            startY = curY;
+        }
+    }
+    void MoveTo(double x, double y) override
+    {
+        Values(VexaDrawList::OP_MOVE, {x, y});
+        Track(x, y, true);
+    }
+    void LineTo(double x, double y) override
+    {
+        Values(VexaDrawList::OP_LINE, {x, y});
+        Track(x, y, false);
+    }
     void LinesTo(double *pts, int n) override
     {
         VexaDrawList::Op &op = Add(VexaDrawList::OP_LINES);
         op.i = (int) list->points_.size();
         op.j = n;
         list->points_.insert(list->points_.end(), pts, pts + 2 * (size_t) n);
+        if (n > 0) {
+            Track(pts[2 * n - 2], pts[2 * n - 1], false);
+        }
     }
     void QuadBezier(double cx, double cy, double x, double y) override
     {
         Values(VexaDrawList::OP_QUAD, {cx, cy, x, y});
+        Track(x, y, false);
     }
     void CurveTo(double x1, double y1, double x2, double y2, double x,
                  double y) override
@@ -120,10 +150,20 @@ struct VexaRecordContext final : VexaContext {
         op.i = (int) list->points_.size();
         double v[6] = {x1, y1, x2, y2, x, y};
         list->points_.insert(list->points_.end(), v, v + 6);
+        Track(x, y, false);
     }
+    // Converted here, as the contexts convert them (from the current point
+    // they keep, to the end point snapped), so that an item's kept arc
+    // segments serve and a replay converts nothing; recorded whole where
+    // the current point is not known.
     int ArcTo(double rx, double ry, double phi, char largeArcFlag, char sweepFlag,
               double x, double y) override
     {
+        if (known) {
+            return VexaArcToUsingBezier(this, rx, ry, phi, largeArcFlag, sweepFlag,
+                                        VexaSnap(snapMode, x), VexaSnap(snapMode, y));
+        }
+        arcKeep = nullptr;
         VexaDrawList::Op &op = Add(VexaDrawList::OP_ARC);
         op.i = largeArcFlag;
         op.j = sweepFlag;
@@ -137,16 +177,26 @@ struct VexaRecordContext final : VexaContext {
     void Rect(double x, double y, double w, double h) override
     {
         Values(VexaDrawList::OP_RECT, {x, y, w, h});
+        bool far = std::fabs(w) >= 1e5 || std::fabs(h) >= 1e5;
+        Track(x, y, true);
+        known = known && !far;
     }
     void Oval(double cx, double cy, double rx, double ry) override
     {
         Values(VexaDrawList::OP_OVAL, {cx, cy, rx, ry});
+        known = false;
     }
-    void ClosePath() override { Add(VexaDrawList::OP_CLOSE); }
+    void ClosePath() override
+    {
+        Add(VexaDrawList::OP_CLOSE);
+        curX = startX;
+        curY = startY;
+    }
     void EndPath() override { Add(VexaDrawList::OP_END); }
     int GetCurrentPosition(PathPoint *ptPtr) override
     {
-        ptPtr->x = ptPtr->y = 0.0;
+        ptPtr->x = curX;
+        ptPtr->y = curY;
         return 0;
     }
     int BoundingBox(PathRect *rPtr) override
@@ -299,6 +349,9 @@ struct VexaRecordContext final : VexaContext {
     VexaDrawList *list;
     PathStyle *lastStyle = nullptr;
     int lastIndex = -1;
+    int snapMode = 0;
+    bool known = false;
+    double curX = 0.0, curY = 0.0, startX = 0.0, startY = 0.0;
 };
 
 PathContext VexaDrawList::Record(int x1, int y1, int x2, int y2)
