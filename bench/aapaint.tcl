@@ -27,13 +27,7 @@ proc workers {{n {}}} {
 
 proc canvas_new {} {
     global opt
-    destroy .c
-    ::vx::canvas .c -width $opt(-width) -height $opt(-height) \
-        -background white -highlightthickness 0 -borderwidth 0
-    pack .c
-    tkwait visibility .c
-    sync .c
-    return .c
+    benchCanvas $opt(-width) $opt(-height)
 }
 
 proc boxes {n} {

@@ -61,3 +61,15 @@ proc scatteredRects {n size seed} {
     }
     return $rects
 }
+
+# A fresh ::vx::canvas .c of width x height, white, without border or
+# highlight, shown and drawn.
+proc benchCanvas {width height} {
+    destroy .c
+    ::vx::canvas .c -width $width -height $height \
+        -background white -highlightthickness 0 -borderwidth 0
+    pack .c
+    tkwait visibility .c
+    sync .c
+    return .c
+}
