@@ -515,6 +515,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     itemPtr->redraw_flags = ITEM_INLINE_TAGS;
     itemPtr->canvas = canvasPtr;
 
+    // The id's slot is far from the last one's once the map outgrows the
+    // caches: it is fetched while the type reads its arguments.
+    VexaWordMapPrefetch(&canvasPtr->itemsById, (uintptr_t) itemPtr->id);
     unsigned long treeEpoch = VexaTreeEpoch(canvasPtr);
     if (typePtr->createProc(interp, canvasPtr, itemPtr, objc, objv)
             != TCL_OK) {
