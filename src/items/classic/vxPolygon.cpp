@@ -21,6 +21,11 @@ typedef struct PolygonItem {
     const Tk_SmoothMethod *smoothMethod;   // null: straight edges
     int splineSteps;
     int addedClosingPoint;   // the last point is our copy of the first
+    // The smoothed outline that the renderers and hit tests draw or measure,
+    // made (vxAlloc) on the first use after a change; null until then, and
+    // for straight edges, whose points serve.
+    double *curve;
+    int curveCount;
     double pointSpace[16];   // points holds up to 8 points here
     VexaGCKey outlineKey;    // values of outline.gc
 } PolygonItem;
@@ -81,6 +86,7 @@ static void PolygonInsert(VexaCanvas canvas, PathItem *itemPtr,
 static void PolygonDeleteCoords(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr);
+static void DropCurve(PolygonItem *polyPtr);
 static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx);
 
@@ -152,6 +158,8 @@ static int CreatePolygon(Tcl_Interp *interp, VexaCanvas canvas,
     polyPtr->smoothMethod = nullptr;
     polyPtr->splineSteps = 12;
     polyPtr->addedClosingPoint = 0;
+    polyPtr->curve = nullptr;
+    polyPtr->curveCount = 0;
     memset(&polyPtr->outlineKey, 0, sizeof(VexaGCKey));
 
     return VexaCreateClassicItem(interp, canvas, itemPtr,
@@ -241,29 +249,45 @@ static void DeletePolygon(VexaCanvas canvas, PathItem *itemPtr,
     VexaReleaseGC(display, &polyPtr->outline.gc);
     VexaReleaseGC(display, &polyPtr->fill.gc);
     VexaFreePoints(&polyPtr->points, polyPtr->pointSpace);
+    DropCurve(polyPtr);
     if (itemPtr->optionTable != nullptr) {
         static const VexaOptionSlots slots(optionSpecs);
         slots.Free((char *) itemPtr, Vexa_CanvasTkwin(canvas));
     }
 }
 
-// The smoothed outline as doubles, in buffer when it has room for the
-// count, else on the heap (the caller frees what is not buffer); null
-// when the count cannot be allocated.
-static double *SmoothedPoints(VexaCanvas canvas, PolygonItem *polyPtr,
-        double *buffer, int bufferPoints, int *countPtr)
+// The outline as doubles: its smoothed curve (made once after each change)
+// when a method is set, else the points; null when the curve is too long to
+// make.
+static const double *PolygonPoints(VexaCanvas canvas, PolygonItem *polyPtr,
+        int *countPtr)
 {
     const Tk_SmoothMethod *method = polyPtr->smoothMethod;
-    size_t n = VexaSmoothedPointCount(nullptr, canvas, method,
-            polyPtr->pointCount, polyPtr->splineSteps);
-    if (n == 0) {
-        return nullptr;
+    *countPtr = polyPtr->pointCount;
+    if (method == nullptr) {
+        return polyPtr->points;
     }
-    double *out = n <= (size_t) bufferPoints ? buffer
-            : (double *) vxAlloc(2 * n * sizeof(double));
-    *countPtr = method->coordProc((Tk_Canvas) canvas, polyPtr->points,
-            polyPtr->pointCount, polyPtr->splineSteps, nullptr, out);
-    return out;
+    if (polyPtr->curve == nullptr) {
+        size_t n = VexaSmoothedPointCount(nullptr, canvas, method,
+                polyPtr->pointCount, polyPtr->splineSteps);
+        if (n == 0) {
+            return nullptr;
+        }
+        polyPtr->curve = (double *) vxAlloc(2 * n * sizeof(double));
+        polyPtr->curveCount = method->coordProc((Tk_Canvas) canvas,
+                polyPtr->points, polyPtr->pointCount, polyPtr->splineSteps,
+                nullptr, polyPtr->curve);
+    }
+    *countPtr = polyPtr->curveCount;
+    return polyPtr->curve;
+}
+
+// Forgets the smoothed curve: the points or the smoothing changed.
+static void DropCurve(PolygonItem *polyPtr)
+{
+    vxFree(polyPtr->curve);
+    polyPtr->curve = nullptr;
+    polyPtr->curveCount = 0;
 }
 
 // The diameter of the dot a one-point polygon draws for an outline width.
@@ -303,15 +327,16 @@ static void DisplayPolygon(VexaCanvas canvas, PathItem *itemPtr,
         VexaFillPolygon(canvas, polyPtr->points, polyPtr->pointCount,
                 display, drawable, fillGC, outlineGC);
     } else {
-        const Tk_SmoothMethod *method = polyPtr->smoothMethod;
-        size_t n = VexaSmoothedPointCount(nullptr, canvas, method,
-                polyPtr->pointCount, polyPtr->splineSteps);
-        if (n > 0) {
+        int count;
+        const double *curve = PolygonPoints(canvas, polyPtr, &count);
+        if (curve != nullptr) {
             XPoint stackPoints[200];
-            XPoint *points = n <= 200 ? stackPoints
-                    : (XPoint *) vxAlloc(n * sizeof(XPoint));
-            int count = method->coordProc((Tk_Canvas) canvas, polyPtr->points,
-                    polyPtr->pointCount, polyPtr->splineSteps, points, nullptr);
+            XPoint *points = count <= 200 ? stackPoints
+                    : (XPoint *) vxAlloc((size_t) count * sizeof(XPoint));
+            for (int i = 0; i < count; i++) {
+                Vexa_CanvasDrawableCoords(canvas, curve[2 * i],
+                        curve[2 * i + 1], &points[i].x, &points[i].y);
+            }
             if (fillGC != None) {
                 XFillPolygon(display, drawable, fillGC, points, count, Complex,
                         CoordModeOrigin);
@@ -356,14 +381,10 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
                 pointPtr[1] - polyPtr->points[1]) - r;
         return dist > 0.0 ? dist : 0.0;
     }
-    double stackPoints[2 * 200];
-    double *points = polyPtr->points;
-    int numPoints = polyPtr->pointCount;
-    if (polyPtr->smoothMethod != nullptr) {
-        points = SmoothedPoints(canvas, polyPtr, stackPoints, 200, &numPoints);
-        if (points == nullptr) {
-            return 1.0e36;
-        }
+    int numPoints;
+    double *points = (double *) PolygonPoints(canvas, polyPtr, &numPoints);
+    if (points == nullptr) {
+        return 1.0e36;
     }
     double best = TkPolygonToPoint(points, numPoints, pointPtr);
     if (best > 0.0 && polyPtr->outline.gc != None) {
@@ -377,9 +398,6 @@ static double PolygonToPoint(VexaCanvas canvas, PathItem *itemPtr,
                 best = edges;
             }
         }
-    }
-    if (points != polyPtr->points && points != stackPoints) {
-        vxFree(points);
     }
     return best;
 }
@@ -404,14 +422,10 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
             polyPtr->points[0] + r, polyPtr->points[1] + r};
         return TkOvalToArea(oval, rectPtr);
     }
-    double stackPoints[2 * 200];
-    double *points = polyPtr->points;
-    int numPoints = polyPtr->pointCount;
-    if (polyPtr->smoothMethod != nullptr) {
-        points = SmoothedPoints(canvas, polyPtr, stackPoints, 200, &numPoints);
-        if (points == nullptr) {
-            return -1;
-        }
+    int numPoints;
+    double *points = (double *) PolygonPoints(canvas, polyPtr, &numPoints);
+    if (points == nullptr) {
+        return -1;
     }
     int inside = TkPolygonToArea(points, numPoints, rectPtr);
     // The thick outline, its round joins drawn as round caps at the
@@ -421,9 +435,6 @@ static int PolygonToArea(VexaCanvas canvas, PathItem *itemPtr,
                 polyPtr->joinStyle == JoinRound ? CapRound : CapButt,
                 polyPtr->joinStyle, rectPtr) != inside) {
         inside = 0;
-    }
-    if (points != polyPtr->points && points != stackPoints) {
-        vxFree(points);
     }
     return inside;
 }
@@ -742,18 +753,15 @@ static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
                 style.strokeColor);
         return;
     }
-    const Tk_SmoothMethod *method = polyPtr->smoothMethod;
-    double *points = polyPtr->points;
+    // Two distinct points are drawn straight, smoothed or not, as on the
+    // screen.
+    const double *points = polyPtr->points;
     int count = n;
-    if (method != nullptr && n > 3) {
-        size_t room = VexaSmoothedPointCount(nullptr, canvas, method, n,
-                polyPtr->splineSteps);
-        if (room == 0) {
+    if (n > 3) {
+        points = PolygonPoints(canvas, polyPtr, &count);
+        if (points == nullptr) {
             return;
         }
-        points = (double *) vxAlloc(2 * room * sizeof(double));
-        count = method->coordProc((Tk_Canvas) canvas, polyPtr->points, n,
-                polyPtr->splineSteps, nullptr, points);
     }
     Display *display = Vexa_CanvasDisplay(canvas);
     if (color != nullptr) {
@@ -774,15 +782,13 @@ static void DrawPolygon(VexaCanvas canvas, PathItem *itemPtr, PathContext ctx)
             VexaPopMask(ctx);
         }
     }
-    if (points != polyPtr->points) {
-        vxFree(points);
-    }
 }
 
 // Sets the header box to the points plus the outline (with miter tips); a
 // hidden or empty polygon gets the empty box (-1, -1, -1, -1).
 static void ComputePolygonBbox(VexaCanvas canvas, PolygonItem *polyPtr)
 {
+    DropCurve(polyPtr);
     PathItem *h = &polyPtr->header;
     if (polyPtr->points == nullptr || polyPtr->pointCount <= 0
             || VexaItemEffectiveState(canvas, h) == TK_STATE_HIDDEN) {
