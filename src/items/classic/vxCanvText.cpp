@@ -13,8 +13,26 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern "C" {
+
+// One line of the layout as the drawing context draws it: where its first
+// character sits in the layout, and its characters (newlines left out), a
+// string that starts at chars[start] of its TextLines.
+typedef struct TextLine {
+    int x, y;
+    int start;
+} TextLine;
+
+// The lines of a layout that have characters to show, in one block
+// (vxAlloc): the line records, then their strings.
+typedef struct TextLines {
+    int count;
+    char *chars;
+    TextLine line[1];
+} TextLines;
 
 typedef struct TextItem {
     PathItem header;
@@ -36,6 +54,7 @@ typedef struct TextItem {
     int underline;                // character to underline; -1: none
     int numChars, numBytes;       // length of text
     Tk_TextLayout layout;
+    TextLines *lines;             // of layout: made on first use, else null
     int layoutWidth, layoutHeight; // size of layout
     int leftEdge, rightEdge;      // canvas x of the unrotated layout's sides
     GC gc;                        // None without font or colour
@@ -118,6 +137,7 @@ static void TextInsert(VexaCanvas canvas, PathItem *itemPtr, int index,
 static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr,
         int first, int last);
 static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr);
+static void DropLayout(TextItem *textPtr);
 static void PlaceText(VexaCanvas canvas, TextItem *textPtr);
 static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
         PathContext ctx);
@@ -187,6 +207,7 @@ static int CreateText(Tcl_Interp *interp, VexaCanvas canvas,
     textPtr->anchor = TK_ANCHOR_CENTER;
     textPtr->underline = -1;
     textPtr->cosine = 1.0;
+    textPtr->lines = nullptr;
     itemPtr->optionTable = VexaOptionTable(Vexa_CanvasInterp(canvas),
             optionSpecs);
     int n = VexaPointCoordWords(objc, objv);
@@ -350,10 +371,7 @@ static int TextCoords(Tcl_Interp *interp, VexaCanvas canvas,
 static void DeleteText(VexaCanvas canvas, PathItem *itemPtr, Display *display)
 {
     TextItem *textPtr = (TextItem *) itemPtr;
-    if (textPtr->layout != nullptr) {
-        Tk_FreeTextLayout(textPtr->layout);
-        textPtr->layout = nullptr;
-    }
+    DropLayout(textPtr);
     VexaReleaseGC(display, &textPtr->gc);
     VexaReleaseGC(display, &textPtr->selTextGC);
     ReplaceGC(display, &textPtr->cursorOffGC, None);
@@ -816,13 +834,72 @@ static void TextDeleteChars(VexaCanvas canvas, PathItem *itemPtr, int first,
 // Lays the text out again and places it.
 static void ComputeTextBbox(VexaCanvas canvas, TextItem *textPtr)
 {
-    if (textPtr->layout != nullptr) {
-        Tk_FreeTextLayout(textPtr->layout);
-    }
+    DropLayout(textPtr);
     textPtr->layout = Tk_ComputeTextLayout(textPtr->font, textPtr->text,
             textPtr->numChars, textPtr->wrapWidth, textPtr->justify, 0,
             &textPtr->layoutWidth, &textPtr->layoutHeight);
     PlaceText(canvas, textPtr);
+}
+
+// Frees the layout and the lines split from it.
+static void DropLayout(TextItem *textPtr)
+{
+    if (textPtr->layout != nullptr) {
+        Tk_FreeTextLayout(textPtr->layout);
+        textPtr->layout = nullptr;
+    }
+    vxFree(textPtr->lines);
+    textPtr->lines = nullptr;
+}
+
+// The layout split into lines (made once for each layout, which moves leave
+// alone): the characters that share a line's top, from its first one's
+// place. Lines of nothing but a newline are left out.
+static const TextLines *LayoutLines(TextItem *textPtr)
+{
+    if (textPtr->lines != nullptr) {
+        return textPtr->lines;
+    }
+    std::vector<TextLine> lines;
+    std::string chars;
+    const char *p = textPtr->text;
+    int i = 0;
+    while (i < textPtr->numChars) {
+        int x, y, w, h;
+        if (!Tk_CharBbox(textPtr->layout, i, &x, &y, &w, &h)) {
+            p = Tcl_UtfNext(p);
+            i++;
+            continue;
+        }
+        TextLine line = {x, y, (int) chars.size()};
+        int j = i;
+        for (; j < textPtr->numChars; j++) {
+            int jx, jy, jw, jh;
+            if (j > i && (!Tk_CharBbox(textPtr->layout, j, &jx, &jy, &jw, &jh)
+                    || jy != y)) {
+                break;
+            }
+            const char *q = Tcl_UtfNext(p);
+            if (*p != '\n') {
+                chars.append(p, (size_t) (q - p));
+            }
+            p = q;
+        }
+        if ((int) chars.size() > line.start) {
+            chars.push_back('\0');
+            lines.push_back(line);
+        }
+        i = j;
+    }
+    size_t head = offsetof(TextLines, line)
+            + (lines.empty() ? 1 : lines.size()) * sizeof(TextLine);
+    TextLines *out = (TextLines *) vxAlloc(head + chars.size());
+    out->count = (int) lines.size();
+    out->chars = (char *) out + head;
+    memcpy(out->line, lines.data(), lines.size() * sizeof(TextLine));
+    memcpy(out->chars, chars.data(), chars.size());
+    textPtr->lines = out;
+    return out;
 }
 
 // Sets the edges, the drawing origin and the header box from the anchor
@@ -932,40 +1009,15 @@ static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
     VexaSaveState(ctx);
     VexaPushTMatrix(ctx, &m);
     Tcl_Interp *interp = Vexa_CanvasInterp(canvas);
-    Tcl_DString line;
-    Tcl_DStringInit(&line);
-    int i = 0;
-    while (i < textPtr->numChars) {
-        int x, y, w, h;
-        Tk_CharBbox(textPtr->layout, i, &x, &y, &w, &h);
-        // The characters of the line that starts here, newlines left out.
-        int j = i;
-        Tcl_DStringSetLength(&line, 0);
-        int cy = y;
-        while (j < textPtr->numChars) {
-            int jx, jy, jw, jh;
-            if (!Tk_CharBbox(textPtr->layout, j, &jx, &jy, &jw, &jh)
-                    || jy != cy) {
-                break;
-            }
-            const char *p = Tcl_UtfAtIndex(textPtr->text, j);
-            const char *q = Tcl_UtfNext(p);
-            if (*p != '\n') {
-                Tcl_DStringAppend(&line, p, (int) (q - p));
-            }
-            j++;
-        }
-        if (j == i) {
-            j++;
-        }
+    const TextLines *lines = LayoutLines(textPtr);
+    for (int k = 0; k < lines->count; k++) {
+        const TextLine *line = &lines->line[k];
+        const char *chars = lines->chars + line->start;
         void *custom = nullptr;
-        if (Tcl_DStringLength(&line) == 0) {
-            // Nothing to show.
-        } else if (VexaTextConfig(interp, &textStyle, Tcl_DStringValue(&line),
-                &custom) == TCL_OK) {
+        if (VexaTextConfig(interp, &textStyle, chars, &custom) == TCL_OK) {
             VexaBeginPath(ctx, &style);
-            VexaTextDraw(ctx, &style, &textStyle, x, y + fm.ascent,
-                    Tcl_DStringValue(&line), custom);
+            VexaTextDraw(ctx, &style, &textStyle, line->x,
+                    line->y + fm.ascent, chars, custom);
             VexaEndPath(ctx);
             VexaTextFree(&textStyle, custom);
         } else {
@@ -973,9 +1025,7 @@ static void DrawCanvText(VexaCanvas canvas, PathItem *itemPtr,
             // export's own result is not this one's.
             Tcl_ResetResult(interp);
         }
-        i = j;
     }
-    Tcl_DStringFree(&line);
     int ux, uy, uw, uh;
     if (textPtr->underline >= 0 && Tk_CharBbox(textPtr->layout,
             textPtr->underline, &ux, &uy, &uw, &uh)) {
