@@ -78,6 +78,13 @@ extern "C" {
 // the interpreter's. Never cache the result across interpreters.
 Tk_OptionTable VexaOptionTable(Tcl_Interp *interp, const Tk_OptionSpec *specs);
 
+// Tk_InitOptions for a table made by VexaOptionTable: where every default
+// the table sets is a plain string option's object, those objects are
+// stored directly (items are made by the million, and Tk walks the whole
+// table for each); any other table goes to Tk_InitOptions.
+int VexaInitOptions(Tcl_Interp *interp, char *recordPtr, Tk_OptionTable table,
+        Tk_Window tkwin);
+
 // The split between coordinate and option words of a create or draw
 // command: the index of the first word from start on that is an option
 // name (a "-" and a lower-case letter, so "-5" stays a coordinate), objc

@@ -82,6 +82,20 @@ struct PathGradientMaster {
 extern thread_local VexaRegistry gGradientRegistry;
 #define gGradientHashPtr (gGradientRegistry.table)
 
+// Whether table (may be null), or else the thread's global table, holds a
+// gradient called name. Most paints are colours and most tables empty:
+// an empty table is passed over without hashing the name.
+static inline bool VexaGradientNamed(Tcl_HashTable *table, const char *name)
+{
+    if (table != nullptr && table->numEntries > 0
+            && Tcl_FindHashEntry(table, name) != nullptr) {
+        return true;
+    }
+    Tcl_HashTable *global = gGradientHashPtr;
+    return global != nullptr && global->numEntries > 0
+            && Tcl_FindHashEntry(global, name) != nullptr;
+}
+
 int PathGradientInit(Tcl_Interp *interp);
 int GradientObjCmd(ClientData clientData, Tcl_Interp *interp, int objc,
                    Tcl_Obj *const objv[]);

@@ -146,9 +146,7 @@ int VexaGetStrokePaint(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *strokeObj,
     }
     const char *name = Tcl_GetString(strokeObj);
     bool isGradient = gradientTable != nullptr
-        && (Tcl_FindHashEntry(gradientTable, name) != nullptr
-            || (gGradientHashPtr != nullptr
-                && Tcl_FindHashEntry(gGradientHashPtr, name) != nullptr));
+        && VexaGradientNamed(gradientTable, name);
     if (!isGradient) {
         *colorPtr = VexaAllocColorFromObj(interp, tkwin, strokeObj);
         return (*colorPtr != nullptr) ? TCL_OK : TCL_ERROR;

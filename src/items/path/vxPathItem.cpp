@@ -41,7 +41,7 @@ int VexaPathItemCreate(Tcl_Interp *interp, VexaCanvas canvas,
     itemExPtr->style.miterLimit = 4.0;
     itemPtr->optionTable = table;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
-    if (Tk_InitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
+    if (VexaInitOptions(interp, (char *) itemPtr, table, tkwin) != TCL_OK) {
         goto error;
     }
     // -parent is "0" until the item is linked, which rewrites the value
@@ -176,10 +176,7 @@ static int ItemExConfigure(Tcl_Interp *interp, VexaCanvas canvas,
             // message for every colour.
             Tcl_HashTable *gradients = VexaCanvasGradientTable(canvas);
             const char *name = Tcl_GetString(itemExPtr->style.fillObj);
-            if (Tcl_FindHashEntry(gradients, name) == nullptr
-                    && (gGradientHashPtr == nullptr
-                        || Tcl_FindHashEntry(gGradientHashPtr, name)
-                            == nullptr)) {
+            if (!VexaGradientNamed(gradients, name)) {
                 gradients = nullptr;
             }
             newFill = VexaGetPathColor(interp, tkwin, itemExPtr->style.fillObj,
