@@ -246,6 +246,12 @@ int Vexa_CanvasGetCoordFromObj(Tcl_Interp *, VexaCanvas canvas,
     // read from their number form, as Tk's canvas reads them.
     static const Tcl_ObjType *doubleType = Tcl_GetObjType("double");
     static const Tcl_ObjType *intType = Tcl_GetObjType("int");
+    // A double (what expr gives) is read from its number form at once.
+    if (obj->typePtr == doubleType && doubleType != nullptr
+            && std::isfinite(obj->internalRep.doubleValue)) {
+        *doublePtr = obj->internalRep.doubleValue;
+        return TCL_OK;
+    }
     if (obj->typePtr != nullptr
             && (obj->typePtr == doubleType || obj->typePtr == intType)) {
         double d;

@@ -6,6 +6,7 @@
 #include "vxGradient.h"
 #include "vxStyle.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -115,6 +116,11 @@ extern "C" {
 Tcl_Mutex typeListMutex;
 }
 static PathItemType *typeList = nullptr;
+// Counts the registrations, so that a thread's last lookup can tell that
+// the registry it answered from is still the same.
+static std::atomic<unsigned> typeListGeneration{0};
+static thread_local unsigned lastLookupGeneration = 0;
+static thread_local PathItemType *lastLookupType = nullptr;
 
 // The type of every canvas's root item (a container), set with the
 // built-in types.
@@ -156,6 +162,7 @@ void Tk_CreatePathItemType(PathItemType *typePtr)
     }
     typePtr->nextPtr = typeList;
     typeList = typePtr;
+    typeListGeneration++;
     Tcl_MutexUnlock(&typeListMutex);
 }
 
@@ -175,6 +182,15 @@ PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
         "arc", "bitmap", "image", "line", "oval", "polygon", "rectangle",
         "text", "window"
     };
+    // A loop that creates many items names one type again and again.
+    unsigned generation = typeListGeneration.load(std::memory_order_acquire);
+    if (lastLookupType != nullptr && lastLookupGeneration == generation
+            && strcmp(name, lastLookupType->name) == 0) {
+        if (ambiguousPtr != nullptr) {
+            *ambiguousPtr = 0;
+        }
+        return lastLookupType;
+    }
     size_t length = strlen(name);
     PathItemType *exactPtr = nullptr, *tkPtr = nullptr, *matchPtr = nullptr;
     int tkCount = 0, count = 0;
@@ -207,8 +223,11 @@ PathItemType *VexaLookupItemType(const char *name, int *ambiguousPtr)
             }
         }
     }
+    generation = typeListGeneration.load(std::memory_order_relaxed);
     Tcl_MutexUnlock(&typeListMutex);
     if (exactPtr != nullptr) {
+        lastLookupType = exactPtr;
+        lastLookupGeneration = generation;
         matchPtr = exactPtr;
         count = 1;
     } else if (tkCount == 1) {
