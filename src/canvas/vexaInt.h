@@ -119,6 +119,7 @@ typedef struct PathCanvasRecord {
     // items, whose windows are unmapped; types registered from outside).
     // While there are none, mass deletions may go in any order.
     int watchedItems;
+    int pathItems;              // items of path types, groups not counted
     // Ids of the items flagged ITEM_DAMAGE_RECORDED since the last repaint.
     int *damagedIds;
     int damagedCount;

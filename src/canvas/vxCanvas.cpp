@@ -549,6 +549,9 @@ int ItemCreate(Tcl_Interp *interp, PathCanvasRecord *canvasPtr,
     if (!(typePtr->typeFlags & VX_TYPE_QUIET_DELETE)) {
         canvasPtr->watchedItems++;
     }
+    if ((typePtr->typeFlags & (VX_TYPE_PATH | VX_TYPE_CONTAINER)) == VX_TYPE_PATH) {
+        canvasPtr->pathItems++;
+    }
     VexaTagIndexAddItem(canvasPtr, itemPtr);
     if (!isRoot && itemPtr->parentPtr == nullptr) {
         VexaCanvasSetParent(canvasPtr->rootItem, itemPtr);

@@ -247,6 +247,12 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     const int kPixmapMargin = VEXA_REPAINT_MARGIN;
     int viewX1 = canvasPtr->originX + inset;
     int viewX2 = canvasPtr->originX + Tk_Width(tkwin) - inset;
+    if (canvasPtr->pathItems == 0) {
+        // Only X draws: the server clips the classic items to a pixmap of
+        // the damage, which costs it less than whole rows.
+        viewX1 = x1;
+        viewX2 = x2;
+    }
     // Its rows start and end on the canvas's band lines (every
     // VEXA_BAND_ROWS rows): path items are painted in bands, and where a
     // band cuts a stroke Cairo's stroker keeps to the band, so each band

@@ -406,6 +406,10 @@ static void DeleteOne(PathCanvasRecord *canvasPtr, PathItem *itemPtr,
     if (!(itemPtr->typePtr->typeFlags & VX_TYPE_QUIET_DELETE)) {
         canvasPtr->watchedItems--;
     }
+    if ((itemPtr->typePtr->typeFlags & (VX_TYPE_PATH | VX_TYPE_CONTAINER))
+            == VX_TYPE_PATH) {
+        canvasPtr->pathItems--;
+    }
     VexaCanvasItemDetach(itemPtr);
 
     if (canvasPtr->currentItem == itemPtr) {

@@ -71,6 +71,13 @@ struct VexaDrawableSurface {
     bool drawableStale;         // contexts drew since the last put
     XImage *image;              // the mirror's pixels as Xlib sees them
     XShmSegmentInfo *shm;       // memory shared with the server, or null
+    // A mirror is made when the first context needs it: a repaint of
+    // classic items alone never makes one.
+    bool lazy;                  // a mirror may be made and is not yet
+    Tk_Window tkwin;
+    int width, height;
+    bool pendingFill;           // the drawable holds only fillPixel
+    unsigned long fillPixel;
     GC gc;                      // for the puts
     bool clipped;               // contexts draw only inside clip
     cairo_rectangle_int_t clip;
@@ -114,7 +121,11 @@ cairo_surface_t *NewSharedMirror(Tk_Window tkwin, int width, int height,
                                  XImage **imagePtr, XShmSegmentInfo **shmPtr)
 {
     Display *display = Tk_Display(tkwin);
-    if (!gSharedMemory || !XShmQueryExtension(display)) {
+    // Small puts cost less through the connection than the two round trips
+    // of attaching and detaching a segment.
+    const size_t kSharedFrom = 256u << 10;
+    if (!gSharedMemory || (size_t) width * (size_t) height * 4 < kSharedFrom
+        || !XShmQueryExtension(display)) {
         return nullptr;
     }
     XShmSegmentInfo *shm = new XShmSegmentInfo();
@@ -767,6 +778,34 @@ VexaCairoContext::~VexaCairoContext()
 
 extern "C" {
 
+static void MakeView(VexaDrawableSurface *surfacePtr);
+
+// The mirror the first context draws into, filled as the drawable is or to
+// be read back; where memory is refused, the drawable's own Xlib surface,
+// drawn on directly from then on.
+static void EnsureMirror(VexaDrawableSurface *d)
+{
+    d->lazy = false;
+    d->surface = NewMirror(d->tkwin, d->width, d->height, &d->image, &d->shm);
+    if (d->surface == nullptr) {
+        d->mirror = false;
+        delete d->list;
+        d->list = nullptr;
+        d->surface = NewXlibSurface(d->tkwin, d->drawable, d->width, d->height);
+        if (d->surface == nullptr) {
+            d->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        }
+        return;
+    }
+    XGCValues values;
+    values.graphics_exposures = False;
+    d->gc = XCreateGC(d->display, d->drawable, GCGraphicsExposures, &values);
+    MakeView(d);
+    if (d->pendingFill) {
+        VexaDrawableSurfaceFilled(d, d->fillPixel);
+    }
+}
+
 VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
                                             int width, int height)
 {
@@ -775,17 +814,17 @@ VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
     d->drawable = drawable;
     d->box[0] = d->box[1] = -(1 << 30);
     d->box[2] = d->box[3] = 1 << 30;
-    d->surface = NewMirror(tkwin, width, height, &d->image, &d->shm);
-    if (d->surface != nullptr) {
+    d->tkwin = tkwin;
+    d->width = width;
+    d->height = height;
+    if (width > 0 && height > 0 && MirrorFits(Tk_Visual(tkwin), Tk_Depth(tkwin))) {
         d->mirror = true;
+        d->lazy = true;
         d->mirrorStale = true;
-        XGCValues values;
-        values.graphics_exposures = False;
-        d->gc = XCreateGC(d->display, drawable, GCGraphicsExposures, &values);
     } else {
         d->surface = NewXlibSurface(tkwin, drawable, width, height);
     }
-    if (d->surface == nullptr) {
+    if (!d->lazy && d->surface == nullptr) {
         vxFree(d);
         return nullptr;
     }
@@ -796,6 +835,13 @@ VexaDrawableSurface *VexaDrawableSurfaceNew(Tk_Window tkwin, Drawable drawable,
 void VexaDrawableSurfaceFree(VexaDrawableSurface *surfacePtr)
 {
     if (surfacePtr == nullptr) {
+        return;
+    }
+    if (surfacePtr->lazy) {
+        // Never needed: nothing was drawn in memory.
+        liveDrawableSurfaces--;
+        delete surfacePtr->list;
+        vxFree(surfacePtr);
         return;
     }
     liveDrawableSurfaces--;
@@ -833,6 +879,11 @@ void VexaDrawableSurfaceFilled(VexaDrawableSurface *surfacePtr,
     if (surfacePtr == nullptr || !surfacePtr->mirror) {
         return;
     }
+    if (surfacePtr->lazy) {
+        surfacePtr->pendingFill = true;
+        surfacePtr->fillPixel = pixel;
+        return;
+    }
     cairo_surface_t *s = surfacePtr->surface;
     cairo_surface_flush(s);
     unsigned char *data = cairo_image_surface_get_data(s);
@@ -856,6 +907,10 @@ void VexaDrawableSurfaceFilled(VexaDrawableSurface *surfacePtr,
 void VexaDrawableSurfaceXlib(VexaDrawableSurface *surfacePtr)
 {
     if (surfacePtr == nullptr || !surfacePtr->mirror) {
+        return;
+    }
+    if (surfacePtr->lazy) {
+        surfacePtr->pendingFill = false;
         return;
     }
     FlushList(surfacePtr);
@@ -896,7 +951,12 @@ void VexaDrawableSurfaceClip(VexaDrawableSurface *surfacePtr, int x, int y,
     }
     surfacePtr->clipped = true;
     surfacePtr->clip = {x, y, width, height};
-    if (!surfacePtr->mirror) {
+    MakeView(surfacePtr);
+}
+
+void MakeView(VexaDrawableSurface *surfacePtr)
+{
+    if (!surfacePtr->mirror || surfacePtr->lazy || !surfacePtr->clipped) {
         return;
     }
     if (surfacePtr->view != nullptr) {
@@ -938,6 +998,9 @@ int VexaDrawableSurfaceCount(void)
 PathContext VexaDrawableSurfaceContext(VexaDrawableSurface *surfacePtr)
 {
     VexaDrawableSurface *live = surfacePtr;
+    if (live->lazy) {
+        EnsureMirror(live);
+    }
     if (live->list != nullptr) {
         if (live->list->Bytes() > kListBudget) {
             FlushList(live);
