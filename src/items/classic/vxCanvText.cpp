@@ -242,6 +242,18 @@ static int ConfigureText(Tcl_Interp *interp, VexaCanvas canvas,
             true);
 }
 
+// Whether the new options can be laid out: a finite angle.
+static int CheckAngle(Tcl_Interp *interp, VexaCanvas, PathItem *itemPtr)
+{
+    double angle = ((TextItem *) itemPtr)->angle;
+    if (!std::isfinite(angle)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
+                "expected finite angle but got \"%g\"", angle));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
 // The body of configure. A new item needs no saved values: a failure
 // deletes it.
 static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
@@ -251,24 +263,13 @@ static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
     PathCanvasTextInfo *textInfoPtr = textPtr->textInfoPtr;
     Tk_Window tkwin = Vexa_CanvasTkwin(canvas);
     Display *display = Tk_Display(tkwin);
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) textPtr, itemPtr->optionTable, objc,
-                objv, tkwin, restore ? &saved : nullptr, nullptr) != TCL_OK) {
-        if (restore) {
-            Tk_RestoreSavedOptions(&saved);
-        }
+    if (VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, restore,
+                CheckAngle) != TCL_OK) {
         return TCL_ERROR;
     }
-    if (!std::isfinite(textPtr->angle)) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf(
-                "expected finite angle but got \"%g\"", textPtr->angle));
-        if (restore) {
-            Tk_RestoreSavedOptions(&saved);
-        }
-        return TCL_ERROR;
-    }
-    // From here on nothing fails. (The old text lives in the saved values
-    // until the end: the layout still points into it.)
+    // From here on nothing fails. The old layout may still point into the
+    // old text and font, now released: nothing reads it before it is
+    // replaced, and freeing it reads neither.
     textPtr->angle = fmod(textPtr->angle, 360.0);
     if (textPtr->angle < 0.0) {
         textPtr->angle += 360.0;
@@ -346,9 +347,6 @@ static int ApplyTextOptions(Tcl_Interp *interp, VexaCanvas canvas,
         textPtr->insertIndex = textPtr->numChars;
     }
     ComputeTextBbox(canvas, textPtr);
-    if (restore) {
-        Tk_FreeSavedOptions(&saved);
-    }
     return TCL_OK;
 }
 
