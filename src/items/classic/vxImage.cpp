@@ -123,8 +123,9 @@ static int CreateImage(Tcl_Interp *interp, VexaCanvas canvas,
 // Gets an instance for each configured name, releasing an old instance only
 // once its replacement exists (an unchanged name keeps its image alive).
 static int GetImages(Tcl_Interp *interp, VexaCanvas canvas,
-        ImageItem *imgPtr)
+        PathItem *itemPtr)
 {
+    ImageItem *imgPtr = (ImageItem *) itemPtr;
     char *names[3] = {imgPtr->imageString, imgPtr->activeImageString,
             imgPtr->disabledImageString};
     Tk_Image *slots[3] = {&imgPtr->image, &imgPtr->activeImage,
@@ -152,26 +153,19 @@ static int ConfigureImage(Tcl_Interp *interp, VexaCanvas canvas,
         PathItem *itemPtr, int objc, Tcl_Obj *const objv[], int)
 {
     ImageItem *imgPtr = (ImageItem *) itemPtr;
-    Tk_SavedOptions saved;
-    if (Tk_SetOptions(interp, (char *) imgPtr, itemPtr->optionTable, objc,
-                objv, Vexa_CanvasTkwin(canvas), &saved, nullptr) != TCL_OK) {
-        Tk_RestoreSavedOptions(&saved);
-        return TCL_ERROR;
-    }
-    int code = GetImages(interp, canvas, imgPtr);
+    int code = VexaSetItemOptions(interp, canvas, itemPtr, objc, objv, true,
+            GetImages);
     if (code != TCL_OK) {
+        // The names are restored: they were valid a moment ago, so their
+        // images come back (should one have gone meanwhile, its slot keeps
+        // what it held).
         Tcl_Obj *msg = Tcl_GetObjResult(interp);
         Tcl_IncrRefCount(msg);
-        Tk_RestoreSavedOptions(&saved);
-        // The restored names were valid a moment ago; should one have gone
-        // meanwhile its slot is left empty.
-        if (GetImages(interp, canvas, imgPtr) != TCL_OK) {
+        if (GetImages(interp, canvas, itemPtr) != TCL_OK) {
             Tcl_ResetResult(interp);
         }
         Tcl_SetObjResult(interp, msg);
         Tcl_DecrRefCount(msg);
-    } else {
-        Tk_FreeSavedOptions(&saved);
     }
     if (imgPtr->activeImageString != nullptr) {
         itemPtr->redraw_flags |= TK_ITEM_STATE_DEPENDANT;
