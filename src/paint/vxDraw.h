@@ -103,7 +103,7 @@ void VexaDrawableSurfaceXlib(VexaDrawableSurface *surfacePtr);
 // gradients, images, text) alive and unchanged until then.
 void VexaDrawableSurfaceRecord(VexaDrawableSurface *surfacePtr, int record);
 // The bands are this many rows of the drawable, from its top row on.
-#define VEXA_BAND_ROWS 16
+#define VEXA_BAND_ROWS 32
 // The drawable pixels (x2, y2 exclusive) that the next context made on the
 // surface draws in at most; recorded items outside a band skip it.
 void VexaDrawableSurfaceItemBox(VexaDrawableSurface *surfacePtr, int x1,
