@@ -275,6 +275,9 @@ size_t VexaFlatPathBytes(void);
 
 VEXA_EXPORT_END
 
+/* The size of the record of an atom of this type; 0 for no atom type. */
+size_t VexaAtomSize(int type);
+
 #ifdef __cplusplus
 }
 

@@ -147,17 +147,13 @@ public:
 
 private:
     static size_t SizeOf(int type) {
-        switch (type) {
-        case PATH_ATOM_M: return sizeof(MoveToAtom);
-        case PATH_ATOM_L: return sizeof(LineToAtom);
-        case PATH_ATOM_A: return sizeof(ArcAtom);
-        case PATH_ATOM_Q: return sizeof(QuadBezierAtom);
-        case PATH_ATOM_C: return sizeof(CurveToAtom);
-        case PATH_ATOM_Z: return sizeof(CloseAtom);
-        default: break;
+        // Parsing makes path commands only, never shape atoms.
+        size_t size = (type == PATH_ATOM_ELLIPSE || type == PATH_ATOM_RECT) ? 0
+            : VexaAtomSize(type);
+        if (size == 0) {
+            Tcl_Panic("unexpected atom type %d in a parsed chain", type);
         }
-        Tcl_Panic("unexpected atom type %d in a parsed chain", type);
-        return 0;
+        return size;
     }
     char *Base() { return (heap_ != nullptr) ? heap_ : local_; }
     void Grow(size_t need) {
@@ -1261,3 +1257,18 @@ void VexaFreeAtoms(PathAtom *atomPtr) {
 }
 
 }  // extern "C"
+
+size_t VexaAtomSize(int type)
+{
+    switch (type) {
+    case PATH_ATOM_M: return sizeof(MoveToAtom);
+    case PATH_ATOM_L: return sizeof(LineToAtom);
+    case PATH_ATOM_A: return sizeof(ArcAtom);
+    case PATH_ATOM_Q: return sizeof(QuadBezierAtom);
+    case PATH_ATOM_C: return sizeof(CurveToAtom);
+    case PATH_ATOM_Z: return sizeof(CloseAtom);
+    case PATH_ATOM_ELLIPSE: return sizeof(EllipseAtom);
+    case PATH_ATOM_RECT: return sizeof(RectAtom);
+    }
+    return 0;
+}

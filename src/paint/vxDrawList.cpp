@@ -304,17 +304,8 @@ struct VexaRecordContext final : VexaContext {
     }
     static size_t AtomSize(const PathAtom *a)
     {
-        switch (a->type) {
-        case PATH_ATOM_M: return sizeof(MoveToAtom);
-        case PATH_ATOM_L: return sizeof(LineToAtom);
-        case PATH_ATOM_A: return sizeof(ArcAtom);
-        case PATH_ATOM_Q: return sizeof(QuadBezierAtom);
-        case PATH_ATOM_C: return sizeof(CurveToAtom);
-        case PATH_ATOM_Z: return sizeof(CloseAtom);
-        case PATH_ATOM_ELLIPSE: return sizeof(EllipseAtom);
-        case PATH_ATOM_RECT: return sizeof(RectAtom);
-        }
-        return sizeof(PathAtom);
+        size_t size = VexaAtomSize(a->type);
+        return size != 0 ? size : sizeof(PathAtom);
     }
     // The outline in one block, linked as the original was.
     PathAtom *CopyAtoms(const PathAtom *atoms)
