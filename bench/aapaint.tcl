@@ -32,17 +32,7 @@ proc canvas_new {} {
 
 proc boxes {n} {
     global opt
-    expr {srand(42)}
-    set W $opt(-width)
-    set H $opt(-height)
-    set boxes {}
-    for {set i 0} {$i < $n} {incr i} {
-        set x [expr {rand() * ($W - 30)}]
-        set y [expr {rand() * ($H - 30)}]
-        set s [expr {5 + rand() * 25}]
-        lappend boxes [list $x $y [expr {$x + $s}] [expr {$y + $s}]]
-    }
-    return $boxes
+    squareBoxes $n $opt(-width) $opt(-height)
 }
 
 proc prects {boxes} {

@@ -23,18 +23,8 @@ source [file join [file dirname [info script]] lib benchlib.tcl]
 # Random rectangles over a region scaled to keep the density of n items.
 proc makeCoords {n} {
     global opt
-    expr {srand(42)}
     set f [expr {sqrt($n / 10000.0)}]
-    set W [expr {$opt(-width) * $f}]
-    set H [expr {$opt(-height) * $f}]
-    set coords {}
-    for {set i 0} {$i < $n} {incr i} {
-        set x [expr {rand() * ($W - 30)}]
-        set y [expr {rand() * ($H - 30)}]
-        set s [expr {5 + rand() * 25}]
-        lappend coords [list $x $y [expr {$x + $s}] [expr {$y + $s}]]
-    }
-    return $coords
+    squareBoxes $n [expr {$opt(-width) * $f}] [expr {$opt(-height) * $f}]
 }
 
 proc newCanvas {cmd} {

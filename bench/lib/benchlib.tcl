@@ -73,3 +73,17 @@ proc benchCanvas {width height} {
     sync .c
     return .c
 }
+
+# n squares of 5 to 30 pixels scattered over width x height, the same for a
+# seed: {x1 y1 x2 y2} each.
+proc squareBoxes {n width height {seed 42}} {
+    expr {srand($seed)}
+    set boxes {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {rand() * ($width - 30)}]
+        set y [expr {rand() * ($height - 30)}]
+        set s [expr {5 + rand() * 25}]
+        lappend boxes [list $x $y [expr {$x + $s}] [expr {$y + $s}]]
+    }
+    return $boxes
+}

@@ -302,6 +302,21 @@ void DisplayCanvas(ClientData clientData);
 // (rotated glyphs that start outside it, wide lines) then comes out as on
 // Tk's canvas. Exports of the screen's pixels draw the same way.
 #define VEXA_REPAINT_MARGIN 30
+
+// The rows of a repaint's pixmap for canvas rows y1 .. y2: the margin above
+// and below, grown to the canvas's band lines (every VEXA_BAND_ROWS rows),
+// so that path items are cut into bands at the same rows in every repaint
+// and export. rowsPtr[0] is the pixmap's first canvas row, rowsPtr[1] its
+// height.
+inline void VexaRepaintRows(int y1, int y2, int rowsPtr[2])
+{
+    const int m = VEXA_REPAINT_MARGIN, b = VEXA_BAND_ROWS;
+    int top = y1 - m, bottom = y2 + m;
+    top -= ((top % b) + b) % b;
+    bottom += (b - ((bottom % b) + b) % b) % b;
+    rowsPtr[0] = top;
+    rowsPtr[1] = bottom - top;
+}
 // Tk_GetPixels, but a distance beyond +-VEXA_COORD_LIMIT stops there
 // instead of wrapping; NaN and infinity are refused.
 int VexaGetPixelsClamped(Tcl_Interp *interp, Tk_Window tkwin,

@@ -513,9 +513,9 @@ bool AreaHasXItems(const std::vector<PathItem *> &items, int x1, int y1,
     return false;
 }
 
-// The rows of a tile's pixmap: the margin above and below the tile, grown
-// to the canvas's band lines as the window's repaint grows its pixmap, so
-// that path items are cut into bands where the window cuts them.
+// The rows of a tile's pixmap, grown to the canvas's band lines as the
+// window's repaint grows its pixmap (VexaRepaintRows), so that path items
+// are cut into bands where the window cuts them.
 struct TileRows {
     int top;        // the tile's first row in the pixmap
     int height;     // of the pixmap
@@ -523,11 +523,9 @@ struct TileRows {
 
 TileRows BandRows(int y, int h)
 {
-    const int m = VEXA_REPAINT_MARGIN, b = VEXA_BAND_ROWS;
-    int top = y - m, bottom = y + h + m;
-    top -= ((top % b) + b) % b;
-    bottom += (b - ((bottom % b) + b) % b) % b;
-    return {y - top, bottom - top};
+    int rows[2];
+    VexaRepaintRows(y, y + h, rows);
+    return {y - rows[0], rows[1]};
 }
 
 // Paints the canvas area x1, y1, width x height into the pixmap as the

@@ -257,13 +257,10 @@ static void DisplayDamage(PathCanvasRecord *canvasPtr)
     // VEXA_BAND_ROWS rows): path items are painted in bands, and where a
     // band cuts a stroke Cairo's stroker keeps to the band, so each band
     // must be cut the same way in every repaint.
-    int pixmapTop = y1 - kPixmapMargin, pixmapBottom = y2 + kPixmapMargin;
-    pixmapTop -= ((pixmapTop % VEXA_BAND_ROWS) + VEXA_BAND_ROWS) % VEXA_BAND_ROWS;
-    pixmapBottom += (VEXA_BAND_ROWS
-            - ((pixmapBottom % VEXA_BAND_ROWS) + VEXA_BAND_ROWS) % VEXA_BAND_ROWS)
-            % VEXA_BAND_ROWS;
+    int rows[2];
+    VexaRepaintRows(y1, y2, rows);
+    int pixmapTop = rows[0], pixmapHeight = rows[1];
     int pixmapWidth = viewX2 - viewX1 + 2 * kPixmapMargin;
-    int pixmapHeight = pixmapBottom - pixmapTop;
     Pixmap pixmap = Tk_GetPixmap(display, Tk_WindowId(tkwin), pixmapWidth,
             pixmapHeight, Tk_Depth(tkwin));
     canvasPtr->drawableOriginX = viewX1 - kPixmapMargin;

@@ -32,6 +32,11 @@ inline double VexaSnap(int snapMode, double v)
     return (snapMode == 1) ? f + 0.5 : f;
 }
 
+// Beyond this a user coordinate may be moved by a context before it paints
+// (Cairo keeps device coordinates in 24.8 fixed point); below it every
+// context takes it as given.
+const double kVexaFarUser = 1e5;
+
 struct VexaContext {
     VexaContext() = default;
     VexaContext(const VexaContext &) = delete;

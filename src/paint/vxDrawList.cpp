@@ -3,10 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
-std::mutex gSerialMutex;        // text and images, one replay at a time
+std::mutex gSerialMutex;        // text, one replay at a time
 
 } // namespace
 
@@ -109,8 +110,7 @@ struct VexaRecordContext final : VexaContext {
     // context in device space, which recording does not see.
     void Track(double x, double y, bool start)
     {
-        const double kFar = 1e5;
-        known = std::fabs(x) < kFar && std::fabs(y) < kFar;
+        known = std::fabs(x) < kVexaFarUser && std::fabs(y) < kVexaFarUser;
         curX = VexaSnap(snapMode, x);
         curY = VexaSnap(snapMode, y);
         if (start) {
@@ -177,7 +177,7 @@ struct VexaRecordContext final : VexaContext {
     void Rect(double x, double y, double w, double h) override
     {
         Values(VexaDrawList::OP_RECT, {x, y, w, h});
-        bool far = std::fabs(w) >= 1e5 || std::fabs(h) >= 1e5;
+        bool far = std::fabs(w) >= kVexaFarUser || std::fabs(h) >= kVexaFarUser;
         Track(x, y, true);
         known = known && !far;
     }

@@ -405,7 +405,7 @@ inline double Snap(VexaCairoContext *c, double v)
 // first (exact for axis-aligned edges, close for others), so that a huge
 // shape still paints where it is visible. Small user coordinates skip the
 // transform.
-const double kFarUser = 1e5;
+const double kFarUser = kVexaFarUser;
 const double kFarDevice = 4e6;
 
 inline void KeepNear(cairo_t *cr, double *x, double *y)
